@@ -1,0 +1,43 @@
+// Engine micro-benchmarks: one frame of an empty and of a busy scene, and ParallelFor overhead
+// per job system.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/jobs/JobSystem.h"
+#include "engine/loop/Engine.h"
+
+namespace {
+
+class Spinner final : public engine::Component {
+ public:
+  void Update() override { GetTransform().Rotate(engine::Vec3(0, 1, 0)); }
+};
+
+void BM_FrameWithUpdatingObjects(benchmark::State& state) {
+  engine::Engine e;
+  for (int i = 0; i < state.range(0); ++i) e.GetScene().CreateObject("o").AddComponent<Spinner>();
+  for (auto _ : state) e.Step(1.0f / 60.0f);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FrameWithUpdatingObjects)->Arg(0)->Arg(1000)->Arg(10000);
+
+void BM_ParallelFor(benchmark::State& state, engine::JobBackend backend) {
+  auto jobs = engine::CreateJobSystem(backend);
+  std::vector<float> data(static_cast<size_t>(state.range(0)), 1.0f);
+  for (auto _ : state) {
+    jobs->ParallelFor(static_cast<int>(data.size()), 8, [&](int i) { data[static_cast<size_t>(i)] *= 1.0001f; });
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK_CAPTURE(BM_ParallelFor, tbb, engine::JobBackend::Tbb)->Arg(1000)->Arg(100000);
+BENCHMARK_CAPTURE(BM_ParallelFor, threads, engine::JobBackend::Threads)->Arg(1000)->Arg(100000);
+BENCHMARK_CAPTURE(BM_ParallelFor, inline, engine::JobBackend::Inline)->Arg(1000)->Arg(100000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

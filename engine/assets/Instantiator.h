@@ -1,0 +1,19 @@
+#pragma once
+/// Creates the objects of a loaded template under a parent.
+///
+/// The whole tree is built first, every field is filled and every reference wired; then the tree
+/// is activated, so each component's Awake (and OnEnable) runs before this returns, with all
+/// references in place. Start runs later, before the objects' first frame.
+/// Local poses are those of the template, relative to `parent`.
+
+#include "engine/assets/Template.h"
+
+namespace engine {
+
+class GameObject;
+class Scene;
+class Transform;
+
+GameObject& Instantiate(Scene& scene, const Template& source, Transform* parent = nullptr);
+
+}  // namespace engine

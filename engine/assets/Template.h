@@ -1,0 +1,81 @@
+#pragma once
+/// A loaded and checked template: a tree of object descriptions with their components' fields,
+/// ready to be instantiated any number of times. See TemplateLoader.h for the file format.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Asset;
+struct ComponentType;
+class Template;
+
+struct TemplateComponent {
+  const ComponentType* type = nullptr;
+  bool enabled = true;
+  const nlohmann::json* fields = nullptr;  // points into the template's document; may be null
+  std::string jsonPath;                    // of the fields object, for messages
+};
+
+struct TemplateNode {
+  std::string id;  // for references inside the file; may be empty
+  std::string name;
+  bool active = true;
+  int layer = 0;
+  std::string tag;
+  Vec3 position{0.0f};
+  Quat rotation = IdentityQuat();
+  Vec3 scale{1.0f};
+  /// Set when this node is an instance of another template (its root); the fields above then
+  /// override the other template's root, and `components` / `children` are empty.
+  std::shared_ptr<const Template> instanceOf;
+  bool hasName = false, hasActive = false, hasLayer = false, hasTransform = false;
+  std::vector<TemplateComponent> components;
+  std::vector<TemplateNode> children;
+};
+
+class Template {
+ public:
+  Template(std::string path, std::shared_ptr<const nlohmann::json> document)
+      : _path(std::move(path)), _document(std::move(document)) {}
+
+  const std::string& Path() const { return _path; }
+  const TemplateNode& Root() const { return _root; }
+  TemplateNode& MutableRoot() { return _root; }
+  /// The component types on the root (of the other template when the root is an instance).
+  std::vector<const ComponentType*> RootComponentTypes() const;
+
+  // Filled by the loader: what each "template" / "asset" value of the document resolved to, so
+  // that instantiation needs no further loading.
+  std::map<const nlohmann::json*, std::shared_ptr<const Template>> resolvedTemplates;
+  std::map<const nlohmann::json*, std::shared_ptr<Asset>> resolvedAssets;
+
+ private:
+  std::string _path;
+  std::shared_ptr<const nlohmann::json> _document;
+  TemplateNode _root;
+};
+
+/// A field that refers to a template whose root carries a T (or any template for GameObject).
+template <class T>
+class TemplateRef {
+ public:
+  TemplateRef() = default;
+  explicit TemplateRef(std::shared_ptr<const Template> t) : _template(std::move(t)) {}
+  const Template* Get() const { return _template.get(); }
+  explicit operator bool() const { return _template != nullptr; }
+  const std::shared_ptr<const Template>& Shared() const { return _template; }
+
+ private:
+  std::shared_ptr<const Template> _template;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+#include <memory>
+
+#include "engine/jobs/JobSystem.h"
+
+namespace engine {
+
+/// oneTBB's parallel_for with the batch size as grain size, in an arena of the given width.
+class TbbJobSystem final : public JobSystem {
+ public:
+  explicit TbbJobSystem(int threads);
+  ~TbbJobSystem() override;
+
+  const char* Name() const override { return "tbb"; }
+  int ThreadCount() const override { return _threads; }
+  void ParallelForRanges(int count, int batch, const std::function<void(int, int)>& body) override;
+
+ private:
+  struct Arena;
+  int _threads;
+  std::unique_ptr<Arena> _arena;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/loop/Engine.h"
+
+#include <algorithm>
+
+#include "engine/assets/Instantiator.h"
+
+namespace engine {
+
+Engine::Engine(EngineOptions options)
+    : _jobs(CreateJobSystem(options.jobs, options.jobThreads)),
+      _renderer(std::make_unique<NullRenderBackend>()),
+      _assets(options.assetsRoot),
+      _scene(std::make_unique<Scene>(*this)) {
+  if (options.seed) _random.Seed(*options.seed);
+}
+
+Engine::~Engine() {
+  _scene->DestroyAllNow();
+  _scene.reset();
+}
+
+GameObject& Engine::Instantiate(const Template& source, Transform* parent) {
+  return engine::Instantiate(*_scene, source, parent);
+}
+
+void Engine::Step(float deltaSeconds) {
+  _time.BeginFrame(deltaSeconds);
+  _input.Update(_time.RealTime());
+  _scene->RunPendingStarts();
+
+  // Fixed steps. The accumulator is a double, and a step is due within a small tolerance, so that
+  // a 0.02 s frame gives exactly one step although 0.02f is slightly below 0.02.
+  constexpr double kTolerance = 1e-6;
+  _fixedAccumulator += _time.DeltaTime();
+  int steps = 0;
+  while (_fixedAccumulator + kTolerance >= Time::kFixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
+    _fixedAccumulator -= Time::kFixedDeltaTime;
+    ++steps;
+    _time.SetInFixedStep(true);
+    _scene->RunFixedUpdate();
+    _physics.Step();
+    _time.SetInFixedStep(false);
+    _scene->RunPendingStarts();
+  }
+  if (_fixedAccumulator + kTolerance >= Time::kFixedDeltaTime) {
+    int64_t dropped = static_cast<int64_t>((_fixedAccumulator + kTolerance) / Time::kFixedDeltaTime);
+    _stats.droppedFixedSteps += dropped;
+    _fixedAccumulator -= dropped * static_cast<double>(Time::kFixedDeltaTime);
+  }
+  _fixedAccumulator = std::max(0.0, _fixedAccumulator);
+  _stats.fixedSteps += steps;
+  _stats.fixedStepsLastFrame = steps;
+
+  _scene->RunUpdate();
+  _tweens.Update(_time.DeltaTime(), _time.UnscaledDeltaTime());
+  _routines.Tick();
+  _delays.Tick();
+  _scene->RunLateUpdate();
+  _renderer->Render(*_scene);
+  _scene->FlushDestroyed();
+  ++_stats.frames;
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+/// The engine: the scene and every service, and the frame loop.
+///
+/// One frame (Step):
+///   1. input sources update the actions;
+///   2. pending Start callbacks;
+///   3. fixed steps: as many 0.02 s steps as the scaled time owes (at most kMaxFixedStepsPerFrame;
+///      a longer backlog is dropped), each running FixedUpdate, then trigger enter/leave;
+///   4. Update;
+///   5. tweens, then routines, then real-time delays that are due;
+///   6. LateUpdate;
+///   7. render;
+///   8. deferred destruction.
+/// Tests call Step(dt) to drive exact frames with no window and no GL.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/AppSettings.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/jobs/JobSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/routines/DelayScheduler.h"
+#include "engine/routines/RoutineRunner.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+struct EngineOptions {
+  JobBackend jobs = DefaultJobBackend();
+  int jobThreads = 0;  // 0: the machine's hardware concurrency
+  std::optional<uint64_t> seed;  // the engine's random source; from the clock when absent
+  std::filesystem::path assetsRoot = "assets";
+};
+
+struct FrameStats {
+  int64_t frames = 0;
+  int64_t fixedSteps = 0;
+  int fixedStepsLastFrame = 0;
+  int64_t droppedFixedSteps = 0;
+};
+
+class Engine {
+ public:
+  static constexpr int kMaxFixedStepsPerFrame = 8;
+
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// Runs one frame of `deltaSeconds` real time.
+  void Step(float deltaSeconds);
+
+  Scene& GetScene() { return *_scene; }
+  Time& GetTime() { return _time; }
+  const Time& GetTime() const { return _time; }
+  Random& GetRandom() { return _random; }
+  TweenManager& Tweens() { return _tweens; }
+  RoutineRunner& Routines() { return _routines; }
+  DelayScheduler& Delays() { return _delays; }
+  JobSystem& Jobs() { return *_jobs; }
+  void SetJobSystem(std::unique_ptr<JobSystem> jobs) { _jobs = std::move(jobs); }
+  Physics& GetPhysics() { return _physics; }
+  InputSystem& Input() { return _input; }
+  Screen& GetScreen() { return _screen; }
+  AppSettings& Settings() { return _settings; }
+  AssetDatabase& Assets() { return _assets; }
+  RenderBackend& Renderer() { return *_renderer; }
+  void SetRenderBackend(std::unique_ptr<RenderBackend> renderer) { _renderer = std::move(renderer); }
+  const FrameStats& Stats() const { return _stats; }
+
+  /// Creates the objects of a template under `parent` (see engine/assets/Instantiator.h).
+  GameObject& Instantiate(const Template& source, Transform* parent = nullptr);
+
+ private:
+  Time _time;
+  Random _random;
+  Screen _screen;
+  AppSettings _settings;
+  InputSystem _input;
+  Physics _physics;
+  TweenManager _tweens;
+  RoutineRunner _routines{_time};
+  DelayScheduler _delays{_time};
+  std::unique_ptr<JobSystem> _jobs;
+  std::unique_ptr<RenderBackend> _renderer;
+  AssetDatabase _assets;
+  FrameStats _stats;
+  double _fixedAccumulator = 0.0;
+  std::unique_ptr<Scene> _scene;  // last: destroyed first, while the services still exist
+};
+
+}  // namespace engine

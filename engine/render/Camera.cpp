@@ -1,0 +1,58 @@
+#include "engine/render/Camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/loop/Engine.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Camera)
+
+void Camera::Reflect(FieldVisitor& v) {
+  v.Field("fieldOfView", fieldOfView);
+  v.Field("nearClip", nearClip);
+  v.Field("farClip", farClip);
+  v.Field("orthographic", orthographic);
+  v.Field("orthographicSize", orthographicSize);
+}
+
+Mat4 Camera::ViewMatrix() const {
+  const Transform& t = GetTransform();
+  // Left-handed: the camera looks along its +z.
+  Vec3 eye = t.Position();
+  return glm::lookAtLH(eye, eye + t.Forward(), t.Up());
+}
+
+Mat4 Camera::ProjectionMatrix(float aspect) const {
+  if (orthographic) {
+    float h = orthographicSize;
+    return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, nearClip, farClip);
+  }
+  return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world, float width, float height) const {
+  Vec4 clip = ProjectionMatrix(width / height) * ViewMatrix() * Vec4(world, 1.0f);
+  Vec3 local = GetTransform().InverseTransformPoint(world);
+  float w = clip.w != 0.0f ? clip.w : 1e-6f;
+  Vec3 ndc = Vec3(clip) / w;
+  return Vec3((ndc.x * 0.5f + 0.5f) * width, (ndc.y * 0.5f + 0.5f) * height, local.z);
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+  const Screen& s = GetEngine().GetScreen();
+  return WorldToScreenPoint(world, static_cast<float>(s.Width()), static_cast<float>(s.Height()));
+}
+
+Camera* Camera::Main(Engine& engine) {
+  for (Camera* c : engine.GetScene().FindAll<Camera>()) {
+    if (c->IsActiveAndEnabled() && c->GetGameObject().Tag() == "MainCamera") return c;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldVisitor.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Text)
+ENGINE_REGISTER_COMPONENT(Image)
+
+void Graphic::Reflect(FieldVisitor& v) {
+  v.Field("color", color);
+  v.Field("raycastTarget", raycastTarget);
+}
+
+void Text::Reflect(FieldVisitor& v) {
+  Graphic::Reflect(v);
+  v.Field("text", text);
+  v.Field("fontSize", fontSize);
+}
+
+void Image::Reflect(FieldVisitor& v) {
+  Graphic::Reflect(v);
+  v.Field("sprite", sprite);
+}
+
+}  // namespace engine

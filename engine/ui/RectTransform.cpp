@@ -1,0 +1,69 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/loop/Engine.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(RectTransform)
+
+void RectTransform::Reflect(FieldVisitor& v) {
+  v.Field("anchorMin", anchorMin);
+  v.Field("anchorMax", anchorMax);
+  v.Field("pivot", pivot);
+  v.Field("sizeDelta", sizeDelta);
+}
+
+ScreenRect RectTransform::ParentRect() const {
+  // A screen-space canvas fills the screen whatever its own rectangle says.
+  if (auto* canvas = GetGameObject().GetComponent<Canvas>(); canvas && canvas->renderMode != CanvasRenderMode::WorldSpace) {
+    const Screen& s = GetEngine().GetScreen();
+    return ScreenRect{0, 0, static_cast<float>(s.Width()), static_cast<float>(s.Height())};
+  }
+  if (Transform* parent = GetTransform().Parent()) {
+    if (auto* rect = parent->GetGameObject().GetComponent<RectTransform>()) return rect->Rect();
+  }
+  const Screen& s = GetEngine().GetScreen();
+  return ScreenRect{0, 0, static_cast<float>(s.Width()), static_cast<float>(s.Height())};
+}
+
+Vec2 RectTransform::Size() const {
+  ScreenRect p = ParentRect();
+  return Vec2((anchorMax.x - anchorMin.x) * p.width, (anchorMax.y - anchorMin.y) * p.height) + sizeDelta;
+}
+
+Vec2 RectTransform::AnchorReference(const ScreenRect& p) const {
+  Vec2 amin(p.x + anchorMin.x * p.width, p.y + anchorMin.y * p.height);
+  Vec2 amax(p.x + anchorMax.x * p.width, p.y + anchorMax.y * p.height);
+  return amin + (amax - amin) * pivot;
+}
+
+ScreenRect RectTransform::Rect() const {
+  if (auto* canvas = GetGameObject().GetComponent<Canvas>(); canvas && canvas->renderMode != CanvasRenderMode::WorldSpace) {
+    return ParentRect();
+  }
+  Vec2 size = Size();
+  Vec3 p = GetTransform().Position();
+  return ScreenRect{p.x - pivot.x * size.x, p.y - pivot.y * size.y, size.x, size.y};
+}
+
+Vec2 RectTransform::AnchoredPosition() const {
+  Vec3 p = GetTransform().Position();
+  return Vec2(p.x, p.y) - AnchorReference(ParentRect());
+}
+
+void RectTransform::SetAnchoredPosition(const Vec2& position) {
+  Vec2 p = AnchorReference(ParentRect()) + position;
+  Vec3 current = GetTransform().Position();
+  GetTransform().SetPosition(Vec3(p.x, p.y, current.z));
+}
+
+bool RectTransform::Contains(const Vec2& point) const {
+  ScreenRect r = Rect();
+  return point.x >= r.x && point.x <= r.x + r.width && point.y >= r.y && point.y <= r.y + r.height;
+}
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+#include "Source/Enums/EWorkerTypes.h"
