@@ -1,10 +1,112 @@
 #include <gtest/gtest.h>
 
-#include "engine/jobs/JobSystem.h"
+#include <atomic>
+#include <cmath>
+#include <numeric>
+#include <vector>
 
-TEST(ParallelForSmoke, Runs) {
-  auto jobs = engine::CreateJobSystem(engine::JobBackend::Threads, 4);
-  std::vector<int> v(1000);
-  jobs->ParallelFor(1000, 8, [&](int i) { v[i] = i; });
-  EXPECT_EQ(v[999], 999);
+#include "engine/core/GameObject.h"
+#include "engine/jobs/FrameArray.h"
+#include "engine/jobs/JobSystem.h"
+#include "engine/jobs/TransformAccessArray.h"
+#include "support/SceneFixture.h"
+
+namespace {
+
+using engine::JobBackend;
+
+struct Backend {
+  JobBackend backend;
+  int threads;
+};
+
+class ParallelForTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  std::unique_ptr<engine::JobSystem> jobs = engine::CreateJobSystem(GetParam().backend, GetParam().threads);
+};
+
+/// A job in the crowd's shape: every invocation reads the whole read-only input and writes only
+/// its own slot.
+std::vector<float> Smooth(engine::JobSystem* jobs, const std::vector<float>& in, int batch) {
+  std::vector<float> out(in.size());
+  auto body = [&](int i) {
+    float left = in[static_cast<size_t>(std::max(0, i - 1))];
+    float right = in[std::min(in.size() - 1, static_cast<size_t>(i + 1))];
+    out[static_cast<size_t>(i)] = std::sqrt(left * left + right * right) + in[static_cast<size_t>(i)] * 0.5f;
+  };
+  if (jobs) {
+    jobs->ParallelFor(static_cast<int>(in.size()), batch, body);
+  } else {
+    for (int i = 0; i < static_cast<int>(in.size()); ++i) body(i);
+  }
+  return out;
 }
+
+TEST_P(ParallelForTest, GivesTheSameResultAsASerialLoop) {
+  for (int count : {0, 1, 7, 8, 9, 1000, 100003}) {
+    for (int batch : {1, 8, 64, 100000}) {
+      std::vector<float> in(static_cast<size_t>(count));
+      for (int i = 0; i < count; ++i) in[static_cast<size_t>(i)] = static_cast<float>((i * 7919) % 1000) * 0.01f;
+      EXPECT_EQ(Smooth(jobs.get(), in, batch), Smooth(nullptr, in, batch)) << count << " / " << batch;
+    }
+  }
+}
+
+TEST_P(ParallelForTest, VisitsEveryIndexExactlyOnceInBatchesNoLargerThanAsked) {
+  const int count = 50000, batch = 8;
+  std::vector<std::atomic<int>> visits(count);
+  std::atomic<int> oversized{0};
+  jobs->ParallelForRanges(count, batch, [&](int begin, int end) {
+    if (end - begin > batch || begin >= end) ++oversized;
+    for (int i = begin; i < end; ++i) visits[static_cast<size_t>(i)].fetch_add(1);
+  });
+  EXPECT_EQ(oversized.load(), 0);
+  for (int i = 0; i < count; ++i) ASSERT_EQ(visits[static_cast<size_t>(i)].load(), 1) << i;
+}
+
+TEST_P(ParallelForTest, RunsManyJobsBackToBack) {
+  // Frames call a handful of jobs each, thousands of times; a pool that loses a wake-up or lets a
+  // worker run past the end of a job shows up here.
+  std::vector<int> data(256, 0);
+  for (int round = 0; round < 2000; ++round) {
+    jobs->ParallelFor(static_cast<int>(data.size()), 8, [&](int i) { data[static_cast<size_t>(i)] += 1; });
+  }
+  for (int v : data) ASSERT_EQ(v, 2000);
+}
+
+TEST_P(ParallelForTest, WritesTransformsInParallel) {
+  engine::Engine e(test::TestEngineOptions());
+  auto& parent = e.GetScene().CreateObject("crowd");
+  parent.GetTransform().SetPosition(engine::Vec3(1, 0, 0));
+  engine::TransformAccessArray transforms;
+  for (int i = 0; i < 500; ++i) transforms.Add(e.GetScene().CreateObject("c", &parent.GetTransform()).GetTransform());
+  engine::ParallelForTransforms(*jobs, transforms, [](int i, engine::Transform& t) {
+    t.SetPosition(engine::Vec3(static_cast<float>(i), 0, 2));
+  });
+  for (size_t i = 0; i < transforms.Size(); ++i) {
+    EXPECT_FLOAT_EQ(transforms[i].Position().x, static_cast<float>(i));
+    EXPECT_FLOAT_EQ(transforms[i].LocalPosition().x, static_cast<float>(i) - 1.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ParallelForTest,
+                         ::testing::Values(Backend{JobBackend::Tbb, 4}, Backend{JobBackend::Threads, 4},
+                                           Backend{JobBackend::Threads, 1}, Backend{JobBackend::Inline, 1}),
+                         [](const auto& info) {
+                           return std::string(engine::JobBackendName(info.param.backend)) + "_" +
+                                  std::to_string(info.param.threads);
+                         });
+
+TEST(FrameArrayTest, KeepsItsStorageBetweenFrames) {
+  engine::FrameArray<int> a;
+  a.ResizeZeroed(1000);
+  a[5] = 7;
+  const int* storage = a.Data();
+  a.ResizeZeroed(800);
+  EXPECT_EQ(a.Data(), storage);
+  EXPECT_EQ(a[5], 0) << "zero-filled again";
+  a.ResizeZeroed(1000);
+  EXPECT_EQ(a.Data(), storage);
+}
+
+}  // namespace
