@@ -273,7 +273,7 @@ class StructureReader {
         return Err(path, "an instance of a template takes no \"components\" or \"children\" of its own");
       }
       auto r = _db.LoadTemplateFor(it->get<std::string>(), _ctx);
-      if (!r) return r.Error();
+      if (!r) return Err(path + ".template", "cannot load template: " + r.Error().ToString());
       node.instanceOf = r.Value();
       types = node.instanceOf->RootComponentTypes();
       if (!node.hasName) node.name = node.instanceOf->Root().name;
