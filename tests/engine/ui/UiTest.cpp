@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiPointer.h"
+#include "support/SceneFixture.h"
+
+namespace {
+
+using engine::Vec2;
+
+class UiTest : public test::SceneFixture {
+ protected:
+  UiTest() {
+    engine.GetScreen().SetSize(1080, 2400);
+    canvasObject = &Spawn("canvas");
+    canvas = &canvasObject->AddComponent<engine::Canvas>();
+    canvasObject->AddComponent<engine::RectTransform>();
+  }
+  engine::RectTransform& Element(const std::string& name, Vec2 anchorMin, Vec2 anchorMax, Vec2 size,
+                                 engine::GameObject* parent = nullptr) {
+    auto& o = Spawn(name, parent ? parent : canvasObject);
+    auto& r = o.AddComponent<engine::RectTransform>();
+    r.SetAnchors(anchorMin, anchorMax);
+    r.sizeDelta = size;
+    r.SetAnchoredPosition(Vec2(0));
+    return r;
+  }
+  engine::GameObject* canvasObject;
+  engine::Canvas* canvas;
+};
+
+TEST_F(UiTest, AnchorsPlaceRectanglesInsideTheirParent) {
+  struct Case {
+    Vec2 min, max, size;
+    engine::ScreenRect expected;
+  };
+  for (Case c : {Case{{0, 0}, {1, 1}, {0, 0}, {0, 0, 1080, 2400}},
+                 Case{{0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {490, 1175, 100, 50}},
+                 Case{{0, 0.025f}, {1, 0.9625f}, {0, 0}, {0, 60, 1080, 2250}},
+                 Case{{1, 1}, {1, 1}, {200, 100}, {980, 2350, 200, 100}}}) {
+    auto& r = Element("e", c.min, c.max, c.size);
+    engine::ScreenRect got = r.Rect();
+    EXPECT_NEAR(got.x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(got.y, c.expected.y, 1e-3f);
+    EXPECT_NEAR(got.width, c.expected.width, 1e-3f);
+    EXPECT_NEAR(got.height, c.expected.height, 1e-3f);
+  }
+}
+
+TEST_F(UiTest, ChildrenLayOutInsideTheirParentsRectangle) {
+  auto& panel = Element("panel", {0, 0}, {0.5f, 0.5f}, {0, 0});
+  auto& button = Element("button", {1, 1}, {1, 1}, {40, 20}, &panel.GetGameObject());
+  engine::ScreenRect r = button.Rect();
+  EXPECT_NEAR(r.x + r.width * 0.5f, 540.0f, 1e-3f);
+  EXPECT_NEAR(r.y + r.height * 0.5f, 1200.0f, 1e-3f);
+  // Moving the transform moves the element.
+  button.GetTransform().SetPosition(engine::Vec3(100, 200, 0));
+  EXPECT_TRUE(button.Contains(Vec2(100, 200)));
+  EXPECT_FALSE(button.Contains(Vec2(540, 1200)));
+}
+
+TEST_F(UiTest, ButtonsClickOnlyWhileInteractableAndLive) {
+  auto& rect = Element("button", {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100});
+  auto& button = rect.GetGameObject().AddComponent<engine::Button>();
+  int clicks = 0;
+  button.onClick.AddListener([&] { ++clicks; });
+  const Vec2 centre(540, 1200);
+  EXPECT_EQ(engine::UiPointer::HitTest(engine, centre), &button);
+  EXPECT_TRUE(engine::UiPointer::Click(engine, centre));
+  EXPECT_FALSE(engine::UiPointer::Click(engine, Vec2(10, 10))) << "nothing there";
+  button.interactable = false;
+  EXPECT_FALSE(button.Click());
+  button.interactable = true;
+  rect.GetGameObject().SetActive(false);
+  EXPECT_FALSE(button.Click());
+  rect.GetGameObject().SetActive(true);
+  canvas->SetEnabled(false);
+  EXPECT_EQ(engine::UiPointer::HitTest(engine, centre), nullptr) << "a hidden canvas takes no clicks";
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, TheTopCanvasTakesTheClick) {
+  auto& low = Element("low", {0, 0}, {1, 1}, {0, 0}).GetGameObject().AddComponent<engine::Button>();
+  auto& overlay = Spawn("overlay");
+  overlay.AddComponent<engine::Canvas>().sortingOrder = 10;
+  overlay.AddComponent<engine::RectTransform>();
+  auto& highRect = Element("high", {0, 0}, {1, 1}, {0, 0}, &overlay);
+  auto& high = highRect.GetGameObject().AddComponent<engine::Button>();
+  EXPECT_EQ(engine::UiPointer::HitTest(engine, Vec2(5, 5)), &high);
+  high.SetEnabled(false);
+  EXPECT_EQ(engine::UiPointer::HitTest(engine, Vec2(5, 5)), &low);
+}
+
+}  // namespace
