@@ -424,7 +424,7 @@ Result<std::shared_ptr<const json>> AssetDatabase::ParseDocument(const std::stri
   auto doc = std::make_shared<json>();
   try {
     *doc = json::parse(text, callback, true, false);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse errors, and numbers too large for any type
     std::string what = e.what();
     if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
     return LoadError{name, "$", "malformed JSON: " + what};
