@@ -89,9 +89,17 @@ TEST_P(ParallelForTest, WritesTransformsInParallel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ParallelForTest,
-                         ::testing::Values(Backend{JobBackend::Tbb, 4}, Backend{JobBackend::Threads, 4},
-                                           Backend{JobBackend::Threads, 1}, Backend{JobBackend::Inline, 1}),
+// Debian's oneTBB is not built for ThreadSanitizer and reports races inside its own headers, so the
+// ThreadSanitizer build checks the std::thread pool and leaves oneTBB to the other builds.
+#if defined(__SANITIZE_THREAD__)
+#define BACKENDS Backend{JobBackend::Threads, 4}, Backend{JobBackend::Threads, 1}, Backend{JobBackend::Inline, 1}
+#else
+#define BACKENDS                                                                                     \
+  Backend{JobBackend::Tbb, 4}, Backend{JobBackend::Threads, 4}, Backend{JobBackend::Threads, 1}, \
+      Backend{JobBackend::Inline, 1}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Backends, ParallelForTest, ::testing::Values(BACKENDS),
                          [](const auto& info) {
                            return std::string(engine::JobBackendName(info.param.backend)) + "_" +
                                   std::to_string(info.param.threads);
