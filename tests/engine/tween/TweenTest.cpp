@@ -193,3 +193,23 @@ TEST_F(TweenTest, EndlessLoopsCompleteAtTheEndOfTheirCurrentLoop) {
 }
 
 }  // namespace
+
+#include "engine/tween/ColorTweens.h"
+#include "engine/ui/Graphic.h"
+
+namespace {
+
+TEST_F(TweenTest, FadesChangeOnlyTheAlphaAndColourTweensTheWholeColour) {
+  auto& text = Spawn("text").AddComponent<engine::Text>();
+  text.color = engine::Color(0.2f, 0.4f, 0.6f, 0.0f);
+  engine::DOFade(Tweens(), text, text.color, 0.92f, 0.5f);
+  Advance(0.5);
+  EXPECT_EQ(text.color, engine::Color(0.2f, 0.4f, 0.6f, 0.92f));
+  engine::DOColor(Tweens(), text, text.color, engine::Color(1, 0, 0, 1), 0.075f).SetLoops(2, LoopType::Yoyo);
+  Step(1, 0.075f);
+  EXPECT_EQ(text.color, engine::Color(1, 0, 0, 1));
+  Step(1, 0.075f);
+  EXPECT_EQ(text.color, engine::Color(0.2f, 0.4f, 0.6f, 0.92f)) << "flashes and comes back";
+}
+
+}  // namespace
