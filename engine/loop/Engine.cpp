@@ -10,6 +10,9 @@ Engine::Engine(EngineOptions options)
     : _jobs(CreateJobSystem(options.jobs, options.jobThreads)),
       _renderer(std::make_unique<NullRenderBackend>()),
       _assets(options.assetsRoot),
+      _preferences(std::make_unique<MemoryPreferenceStore>()),
+      _analytics(std::make_unique<MemoryAnalytics>()),
+      _social(std::make_unique<LocalSocialSdk>(_delays)),
       _scene(std::make_unique<Scene>(*this)) {
   if (options.seed) _random.Seed(*options.seed);
 }
@@ -17,6 +20,7 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
   _scene->DestroyAllNow();
   _scene.reset();
+  _analytics->Shutdown();
 }
 
 GameObject& Engine::Instantiate(const Template& source, Transform* parent) {

@@ -26,7 +26,10 @@
 #include "engine/input/InputSystem.h"
 #include "engine/jobs/JobSystem.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/AnalyticsClient.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SocialSdk.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/routines/DelayScheduler.h"
 #include "engine/routines/RoutineRunner.h"
@@ -78,6 +81,15 @@ class Engine {
   void SetRenderBackend(std::unique_ptr<RenderBackend> renderer) { _renderer = std::move(renderer); }
   const FrameStats& Stats() const { return _stats; }
 
+  // Platform services. By default: preferences in memory, analytics in memory and the social SDK
+  // stand-in; the app puts the desktop backends in place.
+  PreferenceStore& Preferences() { return *_preferences; }
+  void SetPreferences(std::unique_ptr<PreferenceStore> store) { _preferences = std::move(store); }
+  AnalyticsClient& Analytics() { return *_analytics; }
+  void SetAnalytics(std::unique_ptr<AnalyticsClient> client) { _analytics = std::move(client); }
+  SocialSdk& Social() { return *_social; }
+  void SetSocial(std::unique_ptr<SocialSdk> sdk) { _social = std::move(sdk); }
+
   /// Creates the objects of a template under `parent` (see engine/assets/Instantiator.h).
   GameObject& Instantiate(const Template& source, Transform* parent = nullptr);
 
@@ -94,6 +106,9 @@ class Engine {
   std::unique_ptr<JobSystem> _jobs;
   std::unique_ptr<RenderBackend> _renderer;
   AssetDatabase _assets;
+  std::unique_ptr<PreferenceStore> _preferences;
+  std::unique_ptr<AnalyticsClient> _analytics;
+  std::unique_ptr<SocialSdk> _social;
   FrameStats _stats;
   double _fixedAccumulator = 0.0;
   std::unique_ptr<Scene> _scene;  // last: destroyed first, while the services still exist

@@ -1,0 +1,142 @@
+#include "engine/platform/AnalyticsSender.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+AnalyticsConfig AnalyticsConfig::FromEnvironment() {
+  AnalyticsConfig c;
+  if (const char* url = std::getenv("TRADESFOLK_ANALYTICS_URL")) c.collectorUrl = url;
+  if (const char* key = std::getenv("TRADESFOLK_ANALYTICS_KEY")) c.apiKey = key;
+  return c;
+}
+
+CollectorAddress ParseCollectorUrl(const std::string& url) {
+  CollectorAddress a;
+  auto scheme = url.find("://");
+  if (scheme == std::string::npos || (url.compare(0, scheme, "http") != 0 && url.compare(0, scheme, "https") != 0)) {
+    a.error = "expected an http:// or https:// address";
+    return a;
+  }
+  auto slash = url.find('/', scheme + 3);
+  std::string host = url.substr(scheme + 3, slash == std::string::npos ? std::string::npos : slash - scheme - 3);
+  if (host.empty() || host.find('@') != std::string::npos) {
+    a.error = "expected a host (and no user name) after the scheme";
+    return a;
+  }
+  a.origin = url.substr(0, scheme + 3) + host;
+  a.path = slash == std::string::npos ? "/events" : url.substr(slash);
+  return a;
+}
+
+AnalyticsSender::AnalyticsSender(AnalyticsQueue& queue, AnalyticsConfig config, std::string session)
+    : _queue(queue), _config(std::move(config)), _address(ParseCollectorUrl(_config.collectorUrl)),
+      _session(std::move(session)) {}
+
+AnalyticsSender::~AnalyticsSender() { Stop(0.0); }
+
+void AnalyticsSender::Start() {
+  if (_thread.joinable()) return;
+  if (!_address.error.empty()) {
+    Log::Error("Analytics: the collector address is not usable (" + _address.error + "); events stay queued");
+    return;
+  }
+  _thread = std::thread([this] { Run(); });
+}
+
+void AnalyticsSender::Wake() {
+  {
+    std::lock_guard lock(_mutex);
+    _pending = true;
+  }
+  _wake.notify_one();
+}
+
+void AnalyticsSender::Stop(double drainSeconds) {
+  {
+    std::lock_guard lock(_mutex);
+    if (_stopping && !_thread.joinable()) return;
+    _stopping = true;
+    _drainUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(drainSeconds * 1000));
+  }
+  _wake.notify_one();
+  if (_thread.joinable()) _thread.join();
+}
+
+bool AnalyticsSender::WaitFor(double seconds) {
+  std::unique_lock lock(_mutex);
+  _wake.wait_for(lock, std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)),
+                 [&] { return _stopping || _pending; });
+  _pending = false;
+  return !_stopping;
+}
+
+bool AnalyticsSender::Send(const std::vector<AnalyticsQueue::Stored>& batch) {
+  std::string body = "{\"session\":\"" + _session + "\",\"dropped\":" + std::to_string(_queue.Dropped()) + ",\"events\":[";
+  for (size_t i = 0; i < batch.size(); ++i) {
+    if (i) body += ',';
+    body += batch[i].body;
+  }
+  body += "]}";
+  httplib::Client client(_address.origin);
+  auto timeout = std::chrono::milliseconds(static_cast<int64_t>(_config.requestTimeoutSeconds * 1000));
+  client.set_connection_timeout(timeout);
+  client.set_read_timeout(timeout);
+  client.set_write_timeout(timeout);
+  httplib::Headers headers;
+  if (!_config.apiKey.empty()) headers.emplace("X-Api-Key", _config.apiKey);
+  auto result = client.Post(_address.path, headers, body, "application/json");
+  bool ok = result && result->status >= 200 && result->status < 300;
+  if (!ok) {
+    ++_failures;
+    if (!_reportedDown) {
+      _reportedDown = true;
+      std::string why = result ? "answered " + std::to_string(result->status) : httplib::to_string(result.error());
+      Log::Warning("Analytics: the collector at " + _address.origin + " did not take events (" + why +
+                   "); they stay queued and are retried");
+    }
+    return false;
+  }
+  if (_reportedDown) {
+    _reportedDown = false;
+    Log::Info("Analytics: the collector at " + _address.origin + " takes events again");
+  }
+  return true;
+}
+
+void AnalyticsSender::Run() {
+  double backoff = _config.minBackoffSeconds;
+  for (;;) {
+    bool stopping;
+    std::chrono::steady_clock::time_point drainUntil;
+    {
+      std::lock_guard lock(_mutex);
+      stopping = _stopping;
+      drainUntil = _drainUntil;
+    }
+    if (stopping && std::chrono::steady_clock::now() >= drainUntil) return;
+    std::vector<AnalyticsQueue::Stored> batch = _queue.Oldest(_config.batchSize);
+    if (batch.empty()) {
+      if (stopping) return;
+      WaitFor(1.0);
+      continue;
+    }
+    if (Send(batch)) {
+      std::vector<int64_t> seqs;
+      for (auto& e : batch) seqs.push_back(e.seq);
+      if (_queue.Remove(seqs)) _delivered += static_cast<int64_t>(batch.size());
+      backoff = _config.minBackoffSeconds;
+      continue;
+    }
+    if (stopping) return;  // the collector is down: what is queued waits for the next run
+    WaitFor(backoff);
+    backoff = std::min(backoff * 2.0, _config.maxBackoffSeconds);
+  }
+}
+
+}  // namespace engine
