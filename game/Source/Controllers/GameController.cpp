@@ -1,0 +1,286 @@
+#include "Source/Controllers/GameController.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "FinishView.h"
+#include "Source/Building.h"
+#include "Source/Configuration/GameSettings.h"
+#include "Source/Controllers/CrowdController.h"
+#include "Source/Controllers/PlayerController.h"
+#include "Source/Controllers/TutorialController.h"
+#include "Source/Controllers/UIController.h"
+#include "Source/Level.h"
+#include "Source/PlayerProfile.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldVisitor.h"
+#include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+ENGINE_REGISTER_COMPONENT_AS(Source::Controllers::GameController, "GameController")
+
+namespace Source::Controllers {
+
+using Source::Enums::EWorkerTypes;
+using Source::Structs_and_enums::EFollowState;
+
+GameController* GameController::_instance = nullptr;
+engine::BasicEvent<std::vector<GameController::PointTransformData>&> GameController::OnCrowdUpdate;
+
+GameController::GameController() = default;
+GameController::~GameController() = default;
+
+void GameController::Reflect(engine::FieldVisitor& v) {
+  v.Field("gameSettings", gameSettings);
+  v.Field("playerController", playerController);
+  v.Field("crowdController", crowdController);
+  v.Field("uiController", uiController);
+  v.Field("tutorialController", tutorialController);
+  v.Field("rstButton", rstButton);
+  v.Method("RestartLVL", [this] { RestartLVL(); });
+  v.Method("NextLevel", [this] { NextLevel(); });
+  v.Method("HideTutorial", [this] { HideTutorial(); });
+}
+
+Configuration::GameSettings* GameController::GetGameSettings() {
+  return _instance ? _instance->gameSettings.Get() : nullptr;
+}
+CrowdController* GameController::GetCrowdController() { return _instance ? _instance->crowdController.Get() : nullptr; }
+PlayerController* GameController::GetPlayerController() {
+  return _instance ? _instance->playerController.Get() : nullptr;
+}
+PlayerProfile* GameController::GetProfile() { return _instance ? _instance->_playerProfile.get() : nullptr; }
+engine::Vec3 GameController::PlayerPosition() {
+  PlayerController* p = GetPlayerController();
+  return p ? p->GetPlayerPosition() : engine::Vec3(0.0f);
+}
+
+int GameController::StoredLevel() const { return _playerProfile ? _playerProfile->GameLevel() : 0; }
+
+void GameController::Awake() {
+  engine::Engine& e = GetEngine();
+  e.Settings().vSyncCount = 0;
+  e.Settings().multiTouchEnabled = false;
+  e.GetScreen().SetSleepTimeout(engine::Screen::kNeverSleep);
+  if (!e.Settings().isEditor) e.Settings().targetFrameRate = static_cast<int>(std::lround(e.GetScreen().RefreshRate()));
+  if (_instance == nullptr) {
+    _instance = this;
+  } else if (_instance != this) {
+    e.GetScene().Destroy(GetGameObject());
+    return;
+  }
+  e.GetScene().KeepAcrossLoads(GetGameObject());
+}
+
+void GameController::OnDestroy() {
+  if (_instance == this) _instance = nullptr;
+}
+
+void GameController::Start() {
+  if (_instance != this) return;  // a second controller, on its way out
+  engine::Engine& e = GetEngine();
+  e.Analytics().Initialize();
+  _playerProfile = std::make_unique<PlayerProfile>(PlayerProfile::LoadProfile(e.Preferences(), e.Analytics()));
+  StartLevel();
+  if (rstButton) {
+    rstButton->onClick.RemoveAllListeners();
+    engine::Ref<GameController> self(this);
+    rstButton->onClick.AddListener([self] {
+      if (self) self->RestartLVL();
+    });
+  }
+}
+
+void GameController::MoveTutorial(ETutorialState state, engine::GameObject* pointTo, bool show) {
+  if (!tutorialController) return;
+  tutorialController->isEnabled = false;
+  tutorialController->SetState(state);
+  tutorialController->objectToPoint = engine::Ref<engine::GameObject>(pointTo);
+  if (show) tutorialController->Show(true);
+}
+
+void GameController::StartLevel() {
+  engine::Engine& e = GetEngine();
+  if (playerController) playerController->canMove = true;
+  if (_currentLevelObject.IsSet()) {
+    if (crowdController) crowdController->ClearCrowd();
+    if (_currentLevelObject) e.GetScene().Destroy(_currentLevelObject->GetGameObject());
+  }
+  if (!gameSettings || gameSettings->levelsList.empty()) {
+    engine::Log::Error("GameController: the game settings list no levels; nothing to start");
+    return;
+  }
+  const auto& levels = gameSettings->levelsList;
+  const int stored = StoredLevel();
+  int index = stored;
+  if (index < 0 || index >= static_cast<int>(levels.size())) {
+    // A stored level outside the list (an edited or older save) is played as the nearest level;
+    // the stored value itself is left alone.
+    index = std::clamp(index, 0, static_cast<int>(levels.size()) - 1);
+    engine::Log::Error(fmt::format("GameController: the stored game level {} is not in the level list (0 to {}); "
+                                   "playing level {}",
+                                   stored, levels.size() - 1, index));
+  }
+  engine::GameObject& levelObject = e.Instantiate(*levels[static_cast<size_t>(index)].Get());
+  _currentLevelObject = engine::Ref<Level>(levelObject.GetComponent<Level>());
+  Level& level = *_currentLevelObject;
+
+  if (stored == 0) MoveTutorial(ETutorialState::WELCOME, nullptr, true);
+  if (uiController) {
+    uiController->SetTasksText(level.GetTaskStrings());
+    if (uiController->levelNameText) uiController->levelNameText->SetText(level.levelName);
+    if (uiController->gameCanvas) uiController->gameCanvas->SetEnabled(true);
+  }
+  if (playerController) {
+    engine::Vec3 start = level.playerStartPoint ? level.playerStartPoint->GetTransform().Position() : engine::Vec3(0.0f);
+    playerController->ResetPlayer(start);
+  }
+  _playerProfile->SetMoney(level.startMoney);
+  if (crowdController) crowdController->Setup(level.crowdSpawnDescriptions, level.startBounds);
+  e.Analytics().ProgressionEvent(engine::ProgressionStatus::Start, fmt::format("Level {0} started", stored));
+}
+
+void GameController::RestartLVL() {
+  if (tutorialController) {
+    tutorialController->SetState(ETutorialState::WELCOME);
+    tutorialController->objectToPoint.Reset();
+    tutorialController->isEnabled = false;
+  }
+  completedBuildings.clear();
+  if (_currentLevelObject) GetEngine().GetScene().Destroy(_currentLevelObject->GetGameObject());
+  StartLevel();
+}
+
+void GameController::NextLevel() {
+  if (crowdController) crowdController->ClearCrowd();
+  if (_currentLevelObject) GetEngine().GetScene().Destroy(_currentLevelObject->GetGameObject());
+  _currentLevelObject.Reset();
+  int count = gameSettings ? static_cast<int>(gameSettings->levelsList.size()) : 0;
+  int next = StoredLevel() + 1 < count ? StoredLevel() + 1 : count - 1;
+  _playerProfile->SetGameLevel(next);
+  StartLevel();
+}
+
+void GameController::Win() {
+  GetEngine().Analytics().ProgressionEvent(engine::ProgressionStatus::Complete,
+                                           fmt::format("Level {0} completed", StoredLevel()));
+  if (uiController && _currentLevelObject) uiController->ShowWinScreen(_currentLevelObject->rewardMoney, StoredLevel());
+}
+
+void GameController::TasksComplete() {
+  if (StoredLevel() == 0 && tutorialController && tutorialController->state == ETutorialState::BUILD_MORE_HOUSES) {
+    engine::GameObject* finish = nullptr;
+    if (_currentLevelObject && _currentLevelObject->finishView) finish = &_currentLevelObject->finishView->GetGameObject();
+    MoveTutorial(ETutorialState::HAVE_MONEY_TO_MOVE, finish, true);
+  }
+}
+
+void GameController::BuildingComplete(Building& b) {
+  if (!tutorialController) return;
+  const int level = StoredLevel();
+  if (level == 0 && tutorialController->state == ETutorialState::BRING_BUILDERS && b.isTutorialObjective) {
+    MoveTutorial(ETutorialState::BUILD_MORE_HOUSES, nullptr, true);
+  }
+  if (level == 1 && tutorialController->state != ETutorialState::FARM_ALMOST_COMPLETE && b.isTutorialObjective &&
+      b.isCompletedBuildingForm && !b.IsBuildingComplete()) {
+    MoveTutorial(ETutorialState::FARM_ALMOST_COMPLETE, nullptr, true);
+  }
+  if (level == 1 && tutorialController->state != ETutorialState::FARM_WILL_WORK && b.isTutorialObjective &&
+      b.IsBuildingComplete()) {
+    engine::Ref<Building> ref(&b);
+    if (std::find(completedBuildings.begin(), completedBuildings.end(), ref) == completedBuildings.end()) {
+      completedBuildings.push_back(ref);
+      MoveTutorial(ETutorialState::FARM_WILL_WORK, nullptr, true);
+    }
+  }
+}
+
+void GameController::UserStartedMove() {
+  if (StoredLevel() != 0 || !tutorialController || tutorialController->state != ETutorialState::WELCOME) return;
+  engine::GameObject* anchor = nullptr;
+  if (_currentLevelObject && !_currentLevelObject->buildings.empty()) {
+    anchor = _currentLevelObject->buildings.front().buildersTypePickerAnchor.Get();
+  } else {
+    engine::Log::Error("GameController: the first level has no building description for the tutorial to point at");
+  }
+  MoveTutorial(ETutorialState::MOVE_HERE, anchor, true);
+}
+
+void GameController::AddMoney(int value, std::optional<engine::Vec3> from) {
+  _playerProfile->SetMoney(_playerProfile->Money() + value);
+  if (uiController) uiController->ShowMoneyPickup(value, from);
+  if (!from && StoredLevel() == 1 && tutorialController && tutorialController->state == ETutorialState::GO_TO_THE_FARM) {
+    MoveTutorial(ETutorialState::COLLECT_MONEY_TO_COMPLETE, nullptr, true);
+  }
+}
+
+void GameController::ChangePlayerPickupType(EWorkerTypes color) {
+  if (playerController) playerController->ChangePickupType(color);
+  if (tutorialController && tutorialController->state == ETutorialState::MOVE_HERE && StoredLevel() == 0) {
+    tutorialController->SetState(ETutorialState::FIND_BUILDERS);
+    tutorialController->objectToPoint.Reset();
+  }
+}
+
+void GameController::ResetPlayerPickupType() {
+  if (playerController) playerController->ChangePickupType(EWorkerTypes::NONE);
+}
+
+EWorkerTypes GameController::GetPlayerPickupType() const {
+  return playerController ? playerController->GetPickupType() : EWorkerTypes::NONE;
+}
+
+void GameController::ChangeTargetBuilding(Building* data, const engine::Vec3& position, int id) {
+  if (crowdController) crowdController->SetCurrentBuilding(data, position, id);
+}
+
+void GameController::SetCrowdPoints(std::vector<PointTransformData> points) {
+  if (crowdController) crowdController->SetCrowdPoints(std::move(points));
+}
+
+std::vector<GameController::PointTransformData>& GameController::GetCrowdPoints() {
+  return crowdController->GetCrowdPoints();
+}
+
+void GameController::AddCrowdLimit(int value) {
+  if (crowdController) crowdController->crowdLimit += value;
+}
+
+void GameController::EnableUserInput(bool value) {
+  if (playerController) playerController->canMove = value;
+}
+
+void GameController::HideTutorial() {
+  if (tutorialController) tutorialController->isEnabled = false;
+}
+
+void GameController::FixedUpdate() {
+  if (_instance != this) return;
+  if (_currentLevelObject && uiController) uiController->SetTasksState(_currentLevelObject->GetTasksCompletionState());
+  if (crowdController && uiController && uiController->crowdCountText) {
+    uiController->crowdCountText->SetText(
+        fmt::format("{0}/{1}", crowdController->GetCurrentActiveCrowdCount(), crowdController->crowdLimit));
+  }
+  if (!tutorialController) return;
+  const int level = StoredLevel();
+  if (level == 0 && _currentLevelObject && crowdController && tutorialController->state == ETutorialState::FIND_BUILDERS) {
+    auto followers = crowdController->GetPlayerFollowingPoints();
+    bool builder = std::any_of(followers.begin(), followers.end(),
+                               [](const PointTransformData& r) { return r.Type == EWorkerTypes::BUILDER; });
+    if (builder) {
+      engine::GameObject* target =
+          _currentLevelObject->buildings.empty() ? nullptr : _currentLevelObject->buildings.front().building.Get();
+      MoveTutorial(ETutorialState::BRING_BUILDERS, target, true);
+    }
+  }
+  if (level == 0 && _currentLevelObject && tutorialController->isEnabled && uiController && uiController->gameCanvas) {
+    uiController->gameCanvas->SetEnabled(tutorialController->state > ETutorialState::BRING_BUILDERS);
+  }
+}
+
+}  // namespace Source::Controllers

@@ -1,0 +1,101 @@
+#pragma once
+/// The one game-flow object: it owns the player's profile and the level being played; it starts,
+/// restarts and advances levels, routes game events to the crowd, the leader and the HUD, and
+/// moves the tutorial on through the first two levels. Everything else reaches the settings, the
+/// crowd, the leader and the profile through its single instance.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Source/Controllers/ETutorialState.h"
+#include "Source/Enums/EWorkerTypes.h"
+#include "Source/Structs_and_enums/PointTransformData.h"
+#include "engine/assets/Asset.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Button;
+}
+
+namespace Source {
+class Building;
+class Level;
+class PlayerProfile;
+namespace Configuration {
+class GameSettings;
+}
+}  // namespace Source
+
+namespace Source::Controllers {
+
+class CrowdController;
+class PlayerController;
+class TutorialController;
+class UIController;
+
+class GameController final : public engine::Component {
+ public:
+  using PointTransformData = Source::Structs_and_enums::PointTransformData;
+
+  GameController();
+  ~GameController() override;
+
+  engine::AssetRef<Configuration::GameSettings> gameSettings;
+  engine::Ref<PlayerController> playerController;
+  engine::Ref<CrowdController> crowdController;
+  engine::Ref<UIController> uiController;
+  engine::Ref<TutorialController> tutorialController;
+  engine::Ref<engine::Button> rstButton;
+  std::unique_ptr<PlayerProfile> _playerProfile;
+  engine::Ref<Level> _currentLevelObject;
+  /// Final stages of game level 1 for which the "farm will work" step has been shown.
+  std::vector<engine::Ref<Building>> completedBuildings;
+
+  /// The single instance, or null before the first game controller wakes.
+  static GameController* Instance() { return _instance; }
+  /// Raised by the crowd with its live records right after each steering step.
+  static engine::BasicEvent<std::vector<PointTransformData>&> OnCrowdUpdate;
+
+  static Configuration::GameSettings* GetGameSettings();
+  static CrowdController* GetCrowdController();
+  static PlayerController* GetPlayerController();
+  static PlayerProfile* GetProfile();
+  static engine::Vec3 PlayerPosition();
+  PlayerProfile* GetPlayerProfile() const { return _playerProfile.get(); }
+
+  void StartLevel();
+  void RestartLVL();
+  void NextLevel();
+  void Win();
+  void TasksComplete();
+  void BuildingComplete(Building& b);
+  void UserStartedMove();
+  void AddMoney(int value, std::optional<engine::Vec3> from = std::nullopt);
+  void ChangePlayerPickupType(Source::Enums::EWorkerTypes color);
+  void ResetPlayerPickupType();
+  Source::Enums::EWorkerTypes GetPlayerPickupType() const;
+  void ChangeTargetBuilding(Building* data, const engine::Vec3& position, int id);
+  void SetCrowdPoints(std::vector<PointTransformData> points);
+  std::vector<PointTransformData>& GetCrowdPoints();
+  void AddCrowdLimit(int value);
+  void EnableUserInput(bool value);
+  void HideTutorial();
+
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+  void Reflect(engine::FieldVisitor& v) override;
+
+ private:
+  /// isEnabled off, the new state, the pointer target, and (when `show`) Show(true).
+  void MoveTutorial(ETutorialState state, engine::GameObject* pointTo, bool show);
+  int StoredLevel() const;
+
+  static GameController* _instance;
+};
+
+}  // namespace Source::Controllers

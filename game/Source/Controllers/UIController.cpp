@@ -1,0 +1,80 @@
+#include "Source/Controllers/UIController.h"
+
+#include "Source/UI/TaskView.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldVisitor.h"
+#include "engine/loop/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+ENGINE_REGISTER_COMPONENT_AS(Source::Controllers::UIController, "UIController")
+
+namespace Source::Controllers {
+
+void UIController::Reflect(engine::FieldVisitor& v) {
+  v.Field("taskViewTemplate", taskViewTemplate);
+  v.Field("uiCamera", uiCamera);
+  v.Field("gameCanvas", gameCanvas);
+  v.Field("moneyPickupViewTemplate", moneyPickupViewTemplate);
+  v.Field("winScreenTemplate", winScreenTemplate);
+  v.Field("levelTasksText", levelTasksText);
+  v.Field("levelNameText", levelNameText);
+  v.Field("crowdCountText", crowdCountText);
+  v.Field("moneyTextAnchor", moneyTextAnchor);
+  v.Field("findCarText", findCarText);
+  v.Field("canvasTransform", canvasTransform);
+}
+
+void UIController::SetTasksText(const std::vector<std::string>& texts) {
+  if (displayedTasks) {
+    for (auto& t : *displayedTasks) {
+      if (t) GetEngine().GetScene().Destroy(t->GetGameObject());
+    }
+  }
+  displayedTasks.emplace();
+  if (!taskViewTemplate || !levelTasksText) return;
+  for (const std::string& text : texts) {
+    engine::GameObject& entry = GetEngine().Instantiate(*taskViewTemplate.Get(), &levelTasksText->GetTransform());
+    auto* view = entry.GetComponent<Source::UI::TaskView>();
+    view->SetText("- " + text);
+    displayedTasks->push_back(engine::Ref<Source::UI::TaskView>(view));
+  }
+}
+
+void UIController::SetTasksState(const std::vector<bool>& flags) {
+  if (!displayedTasks || displayedTasks->size() != flags.size()) return;
+  bool all = true;
+  for (size_t i = 0; i < flags.size(); ++i) {
+    if ((*displayedTasks)[i]) (*displayedTasks)[i]->_isCompleted = flags[i];
+    all = all && flags[i];
+  }
+  if (findCarText) {
+    findCarText->SetActive(all);
+    findCarText->GetTransform().SetAsLastSibling();
+  }
+}
+
+void UIController::ShowMoneyPickup(int value, std::optional<engine::Vec3> from) {
+  _moneyPickups.push_back(MoneyPickup{value, from});
+}
+
+void UIController::ShowWinScreen(int reward, int lvlNum) {
+  if (gameCanvas) gameCanvas->SetEnabled(false);
+  _winScreen = std::make_pair(reward, lvlNum);
+}
+
+void UIController::ShowGameUI(bool value) {
+  if (gameCanvas) gameCanvas->SetEnabled(value);
+}
+
+void UIController::SetLevelNameText(const std::string& name) {
+  if (levelNameText) levelNameText->SetText(name);
+}
+
+void UIController::SetCrowdCountText(const std::string& value) {
+  if (crowdCountText) crowdCountText->SetText(value);
+}
+
+}  // namespace Source::Controllers

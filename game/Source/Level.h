@@ -1,0 +1,53 @@
+#pragma once
+/// A level: its configuration (name, money, crowd, start point, tasks, finish car), its building
+/// table and the evaluation of its tasks. (Unlocking, completion tracking and the finish ride come
+/// with the level runtime.)
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Source/Building.h"
+#include "Source/LevelDescriptions.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Component.h"
+
+class BoundsData;
+class FinishView;
+
+namespace Source {
+
+class Level final : public engine::Component {
+ public:
+  std::string levelName;
+  std::vector<TaskDescription> tasks;
+  engine::TemplateRef<engine::GameObject> car;
+  engine::Ref<FinishView> finishView;
+  int32_t rewardMoney = 0;
+  int32_t startMoney = 0;
+  std::vector<CrowdSpawnDescription> crowdSpawnDescriptions;
+  int32_t minMoneyToWin = 0;
+  engine::Ref<engine::GameObject> playerStartPoint;
+  std::vector<engine::Ref<BoundsData>> startBounds;
+  std::vector<BuildingDescription> buildings;
+  std::vector<engine::Ref<Building>> _completedBuildings;
+  bool _isCompleted = false;
+
+  std::vector<std::string> GetTaskStrings() const;
+  std::vector<bool> GetTasksCompletionState() const;
+  /// The id of the target's building description; none past the end of the table.
+  std::optional<int32_t> GetTaskBuildingID(const TaskTargetBuilding& target) const;
+  bool CheckTaskCompletion(const TaskDescription& task) const;
+  /// True when every task is done (also for a level without tasks); the argument is not used.
+  bool CheckWin(const std::vector<engine::Ref<Building>>& completedBuildings) const;
+
+  /// Numbers the buildings of the table before anything else touches the level.
+  void Awake() override;
+  void Reflect(engine::FieldVisitor& v) override;
+
+ private:
+  /// The first recorded completed building with this id, if it is still alive.
+  Building* CompletedBuildingWithId(int32_t id) const;
+};
+
+}  // namespace Source
