@@ -1,0 +1,23 @@
+#include "GameFixture.h"
+
+#include <fmt/format.h>
+
+namespace test {
+
+std::string Describe(const engine::AnalyticsEvent& e) {
+  if (e.kind == "progression") return e.status + " " + e.text;
+  if (e.value) return fmt::format("{}={}", e.text, *e.value);
+  std::string s = e.text;
+  for (auto& [k, v] : e.fields) s += " " + k + "=" + v;
+  return s;
+}
+
+std::vector<std::string> GameFixture::EventTexts() const {
+  std::vector<std::string> out;
+  for (auto& e : static_cast<const engine::MemoryAnalytics&>(const_cast<engine::Engine&>(engine).Analytics()).Events()) {
+    out.push_back(Describe(e));
+  }
+  return out;
+}
+
+}  // namespace test

@@ -1,0 +1,40 @@
+#pragma once
+/// The game started on the fixture scene (tests/data/game), with in-memory services unless a test
+/// puts real ones in place first.
+
+#include "Source/Controllers/CrowdController.h"
+#include "Source/Controllers/GameController.h"
+#include "Source/Controllers/PlayerController.h"
+#include "Source/Controllers/TutorialController.h"
+#include "Source/Controllers/UIController.h"
+#include "Source/Level.h"
+#include "Source/PlayerProfile.h"
+#include "engine/platform/AnalyticsClient.h"
+#include "support/SceneFixture.h"
+
+namespace test {
+
+class GameFixture : public SceneFixture {
+ protected:
+  using GameController = Source::Controllers::GameController;
+
+  /// Instantiates the main scene and runs one frame (its first-frame step starts the level).
+  engine::GameObject& StartGame() {
+    auto t = engine.Assets().LoadTemplate("game/scenes/main.json");
+    EXPECT_TRUE(t.Ok()) << (t.Ok() ? "" : t.Error().ToString());
+    engine::GameObject& root = engine.Instantiate(*t.Value());
+    Step();
+    return root;
+  }
+  GameController& Game() { return *GameController::Instance(); }
+  Source::PlayerProfile& Profile() { return *Game().GetPlayerProfile(); }
+  Source::Level& CurrentLevel() { return *Game()._currentLevelObject; }
+  Source::Controllers::TutorialController& Tutorial() { return *Game().tutorialController; }
+  engine::MemoryAnalytics& Analytics() { return static_cast<engine::MemoryAnalytics&>(engine.Analytics()); }
+  /// The texts of the events sent so far, "text=value" or "text:field=value".
+  std::vector<std::string> EventTexts() const;
+};
+
+std::string Describe(const engine::AnalyticsEvent& e);
+
+}  // namespace test
