@@ -1,72 +1,146 @@
-// The Tradesfolk executable. For now it runs a sample scene headless for a number of frames and
-// prints frame statistics; the window and the game itself come in later.
+// The Tradesfolk executable. `--headless` runs the game with no window for a number of frames and
+// prints what happened; `--scene NAME` runs one of the engine's sandbox scenes instead.
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <numeric>
 #include <vector>
 
 #include "SampleScenes.h"
+#include "Source/Controllers/CrowdController.h"
+#include "Source/Controllers/GameController.h"
+#include "Source/Level.h"
+#include "Source/PlayerProfile.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/QueuedAnalytics.h"
+#include "engine/platform/SqlitePreferenceStore.h"
+
+namespace {
+
+/// The assets folder: the one given, else "assets" beside the executable, else the source tree's.
+std::filesystem::path FindAssets(const std::string& given, const char* argv0) {
+  if (!given.empty()) return given;
+  std::error_code ec;
+  auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::absolute(argv0);
+  if (auto beside = exe.parent_path() / "assets"; std::filesystem::is_directory(beside, ec)) return beside;
+  return TRADESFOLK_SOURCE_ASSETS;
+}
+
+struct FrameTimes {
+  std::vector<double> ms;
+  void Print() const {
+    if (ms.empty()) return;
+    std::vector<double> s = ms;
+    std::sort(s.begin(), s.end());
+    auto pct = [&](double p) { return s[std::min(s.size() - 1, static_cast<size_t>(p * s.size()))]; };
+    double mean = std::accumulate(s.begin(), s.end(), 0.0) / s.size();
+    fmt::print("frame ms: mean {:.3f} | p50 {:.3f} | p95 {:.3f} | max {:.3f}\n", mean, pct(0.5), pct(0.95), s.back());
+  }
+};
+
+FrameTimes Run(engine::Engine& e, int frames) {
+  // Headless: frames advance at the screen's refresh rate, as fast as the machine allows.
+  const float dt = 1.0f / e.GetScreen().RefreshRate();
+  FrameTimes times;
+  times.ms.reserve(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    e.Step(dt);
+    times.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return times;
+}
+
+int RunSandbox(const std::string& name, engine::EngineOptions options, int frames) {
+  const app::SampleScene* scene = app::FindSampleScene(name);
+  if (!scene) {
+    fmt::print(stderr, "unknown scene '{}' (see --list-scenes)\n", name);
+    return 2;
+  }
+  engine::Engine e(options);
+  scene->build(e);
+  FrameTimes times = Run(e, frames);
+  fmt::print("scene {} | jobs {} ({} threads) | objects {} | frames {} | fixed steps {}\n", scene->name, e.Jobs().Name(),
+             e.Jobs().ThreadCount(), e.GetScene().ObjectCount(), e.Stats().frames, e.Stats().fixedSteps);
+  times.Print();
+  return 0;
+}
+
+int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFolder, const std::string& analyticsUrl,
+            int frames) {
+  engine::Engine e(options);
+  engine::Log::Info("Data folder: " + dataFolder.string());
+  e.SetPreferences(engine::SqlitePreferenceStore::Open(dataFolder / "prefs.db"));
+  engine::AnalyticsConfig analytics = engine::AnalyticsConfig::FromEnvironment();
+  if (!analyticsUrl.empty()) analytics.collectorUrl = analyticsUrl;
+  e.SetAnalytics(engine::QueuedAnalytics::Open(dataFolder / "analytics.db", analytics));
+
+  auto scene = e.Assets().LoadTemplate("scenes/main.json");
+  if (!scene) {
+    fmt::print(stderr, "cannot start the game: {}\n", scene.Error().ToString());
+    return 1;
+  }
+  e.Instantiate(*scene.Value());
+  FrameTimes times = Run(e, frames);
+
+  using Source::Controllers::GameController;
+  GameController* game = GameController::Instance();
+  if (game && game->GetPlayerProfile() && game->_currentLevelObject) {
+    fmt::print("level {} \"{}\" | money {} | crowd {}/{} | frames {} | game time {:.2f} s\n",
+               game->GetPlayerProfile()->GameLevel(), game->_currentLevelObject->levelName,
+               game->GetPlayerProfile()->Money(),
+               game->crowdController ? game->crowdController->GetCurrentActiveCrowdCount() : 0,
+               game->crowdController ? game->crowdController->crowdLimit : 0, e.Stats().frames,
+               e.GetTime().GameTime());
+  }
+  times.Print();
+  e.Analytics().Shutdown();  // what was not delivered stays queued on disk for the next run
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"Tradesfolk"};
-  bool headless = true;
+  bool headless = false;
   int frames = 300;
-  std::string sceneName = "engine-demo";
+  std::string sandbox, assets, dataDir, analyticsUrl;
   std::string jobs = engine::JobBackendName(engine::DefaultJobBackend());
-  cli.add_flag("--headless", headless, "Run without a window (the only mode so far)");
-  cli.add_option("--frames", frames, "Frames to run")->check(CLI::PositiveNumber);
-  cli.add_option("--scene", sceneName, "Sample scene to run");
-  cli.add_option("--jobs", jobs, "Job system: tbb, threads or inline");
   bool listScenes = false;
-  cli.add_flag("--list-scenes", listScenes, "List the sample scenes and exit");
+  cli.add_flag("--headless", headless, "Run without a window (the autoplay and tests use this)");
+  cli.add_option("--frames", frames, "Frames to run")->check(CLI::PositiveNumber);
+  cli.add_option("--data-dir", dataDir, "Folder for the saved profile and the analytics queue");
+  cli.add_option("--assets", assets, "Assets folder");
+  cli.add_option("--analytics-url", analyticsUrl, "Analytics collector (else TRADESFOLK_ANALYTICS_URL)");
+  cli.add_option("--jobs", jobs, "Job system: tbb, threads or inline");
+  cli.add_option("--scene", sandbox, "Run an engine sandbox scene instead of the game");
+  cli.add_flag("--list-scenes", listScenes, "List the sandbox scenes and exit");
   CLI11_PARSE(cli, argc, argv);
 
   if (listScenes) {
     for (const auto& s : app::SampleScenes()) fmt::print("{:16} {}\n", s.name, s.description);
     return 0;
   }
-  const app::SampleScene* scene = app::FindSampleScene(sceneName);
-  if (!scene) {
-    fmt::print(stderr, "unknown scene '{}' (see --list-scenes)\n", sceneName);
-    return 2;
-  }
   engine::EngineOptions options;
   if (!engine::ParseJobBackend(jobs, options.jobs)) {
     fmt::print(stderr, "unknown job system '{}' (tbb, threads or inline)\n", jobs);
     return 2;
   }
+  if (!sandbox.empty()) return RunSandbox(sandbox, options, frames);
+  if (!headless) engine::Log::Info("No window backend yet: running headless");
 
-  engine::Engine engine(options);
-  scene->build(engine);
-
-  // Headless: frames advance at the screen's refresh rate, as fast as the machine allows.
-  const float dt = 1.0f / engine.GetScreen().RefreshRate();
-  std::vector<double> frameMs;
-  frameMs.reserve(static_cast<size_t>(frames));
-  auto started = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    engine.Step(dt);
-    frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  std::filesystem::path data = engine::ResolveDataFolder(dataDir);
+  if (data.empty()) {
+    fmt::print(stderr, "no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir\n");
+    return 2;
   }
-  double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-
-  std::vector<double> sorted = frameMs;
-  std::sort(sorted.begin(), sorted.end());
-  auto pct = [&](double p) { return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))]; };
-  double mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / sorted.size();
-  const auto& stats = engine.Stats();
-  fmt::print("scene {} | jobs {} ({} threads) | objects {}\n", scene->name, engine.Jobs().Name(),
-             engine.Jobs().ThreadCount(), engine.GetScene().ObjectCount());
-  fmt::print("frames {} | game time {:.2f} s | fixed steps {} | wall {:.1f} ms\n", stats.frames,
-             engine.GetTime().GameTime(), stats.fixedSteps, wallMs);
-  fmt::print("frame ms: mean {:.3f} | p50 {:.3f} | p95 {:.3f} | max {:.3f}\n", mean, pct(0.5), pct(0.95),
-             sorted.back());
-  return 0;
+  options.assetsRoot = FindAssets(assets, argv[0]);
+  return RunGame(options, data, analyticsUrl, frames);
 }
