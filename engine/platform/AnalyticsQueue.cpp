@@ -13,7 +13,13 @@ constexpr const char* kSchema =
     // only a power cut can lose the newest events, which is acceptable for analytics and keeps a
     // commit in the tens of microseconds.
     "PRAGMA synchronous=NORMAL;"
-    "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
+    // One connection, shared by the game and the sender under a mutex: no other process needs
+    // the file, and exclusive locking spares every commit its file-lock calls.
+    "PRAGMA locking_mode=EXCLUSIVE;"
+    // Ids are 128 random bits; an index on them would only add a page write to every commit. The
+    // row id keeps the order (a plain INTEGER PRIMARY KEY: AUTOINCREMENT would write a second
+    // table on every insert).
+    "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY, id TEXT NOT NULL,"
     " session TEXT NOT NULL, time_ms INTEGER NOT NULL, body TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
     "INSERT OR IGNORE INTO meta(key, value) VALUES('dropped', 0);";

@@ -82,11 +82,12 @@ bool SqliteDatabase::Exec(const std::string& sql) {
 std::string SqliteDatabase::LastError() const { return _db ? sqlite3_errmsg(_db) : "no database"; }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::TryOpen(const std::filesystem::path& path, const std::string& schema,
-                                                        std::string& error) {
+                                                        std::string& error, int& code) {
   std::unique_ptr<SqliteDatabase> db(new SqliteDatabase());
   db->_path = path;
   int rc = sqlite3_open_v2(path.string().c_str(), &db->_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                            nullptr);
+  code = rc;
   if (rc != SQLITE_OK) {
     error = db->_db ? sqlite3_errmsg(db->_db) : sqlite3_errstr(rc);
     return nullptr;
@@ -95,6 +96,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::TryOpen(const std::filesystem::p
   // Reading the schema and checking the pages is what reveals a damaged or foreign file.
   char* message = nullptr;
   rc = sqlite3_exec(db->_db, ("PRAGMA quick_check;" + schema).c_str(), nullptr, nullptr, &message);
+  code = rc;
   if (rc != SQLITE_OK) {
     error = message ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
@@ -102,6 +104,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::TryOpen(const std::filesystem::p
   }
   SqliteStatement check(db->_db, "PRAGMA quick_check");
   if (check.Step() && check.Text(0) != "ok") {
+    code = SQLITE_CORRUPT;
     error = "integrity check failed: " + check.Text(0);
     return nullptr;
   }
@@ -113,9 +116,15 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenOrRecover(const std::filesys
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   std::string openError;
-  if (auto db = TryOpen(path, schema, openError)) return db;
+  int code = SQLITE_OK;
+  if (auto db = TryOpen(path, schema, openError, code)) return db;
   if (!std::filesystem::exists(path, ec)) {
     error = "cannot create " + what + " at " + path.string() + ": " + openError;
+    return nullptr;
+  }
+  int primary = code & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+    error = "the " + what + " at " + path.string() + " is in use by another run of the game";
     return nullptr;
   }
   // Keep the damaged file (and its journals) for inspection; never write over it.
@@ -144,7 +153,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenOrRecover(const std::filesys
   }
   Log::Warning("The " + what + " at " + path.string() + " is unreadable (" + openError + "); moved it aside to " +
                aside.string() + " and started a new one");
-  auto db = TryOpen(path, schema, openError);
+  auto db = TryOpen(path, schema, openError, code);
   if (!db) {
     error = "cannot create " + what + " at " + path.string() + ": " + openError;
     return nullptr;

@@ -45,9 +45,10 @@ class SqliteDatabase {
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-  /// Opens (creating if needed) the database at `path` and runs `schema`. A file that fails to
-  /// open as a database is renamed to "<name>.corrupt-<time>" with a warning naming both paths,
-  /// and a new database is created. Null (with `error` set) only when even that is impossible.
+  /// Opens (creating if needed) the database at `path` and runs `schema`. A file that SQLite cannot
+  /// read as a database (damaged, foreign, unreadable) is renamed to "<name>.corrupt-<time>" with a
+  /// warning naming both paths, and a new database is created. A file that is merely in use (by
+  /// another run of the game) is left alone. Null, with `error` set, when no database can be used.
   static std::unique_ptr<SqliteDatabase> OpenOrRecover(const std::filesystem::path& path, const std::string& schema,
                                                        const std::string& what, std::string& error);
 
@@ -61,7 +62,7 @@ class SqliteDatabase {
  private:
   SqliteDatabase() = default;
   static std::unique_ptr<SqliteDatabase> TryOpen(const std::filesystem::path& path, const std::string& schema,
-                                                 std::string& error);
+                                                 std::string& error, int& code);
   sqlite3* _db = nullptr;
   std::filesystem::path _path;
   std::filesystem::path _movedAside;

@@ -8,7 +8,8 @@ namespace engine {
 
 namespace {
 constexpr const char* kSchema =
-    "PRAGMA journal_mode=DELETE;"
+    // WAL with a full sync: a commit is one write and one fsync of the log, and survives a power cut.
+    "PRAGMA journal_mode=WAL;"
     "PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT);";
 }

@@ -56,6 +56,21 @@ TEST(AnalyticsQueueTest, ADamagedQueueIsMovedAsideAndANewOneStarted) {
   EXPECT_TRUE(log.HasContaining(engine::LogLevel::Warning, "analytics queue"));
 }
 
+TEST(AnalyticsQueueTest, AQueueInUseByAnotherRunIsLeftAlone) {
+  test::TempDir dir;
+  std::string error;
+  auto first = engine::AnalyticsQueue::Open(dir / "a.db", 10, error);
+  ASSERT_TRUE(first);
+  first->Push(engine::AnalyticsEventFactory().Design("Game level changed.", 1.0f));
+  auto second = engine::AnalyticsQueue::Open(dir / "a.db", 10, error);
+  EXPECT_FALSE(second);
+  EXPECT_NE(error.find("in use by another run"), std::string::npos) << error;
+  for (auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << "nothing was moved aside";
+  }
+  EXPECT_EQ(first->Count(), 1);
+}
+
 TEST(AnalyticsSenderTest, DeliversInOrderAndWithTheKeyWhichIsNeverLogged) {
   test::TempDir dir;
   test::LoopbackCollector collector;
