@@ -115,3 +115,45 @@ TEST_F(PersistenceTest, AProcessKilledRightAfterStoringTheLevelResumesThereAndLo
 }
 
 }  // namespace
+
+namespace {
+
+/// Runs the game's executable to its end and returns its exit status.
+int RunApp(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+  std::vector<char*> argv{const_cast<char*>(TRADESFOLK_APP)};
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  for (auto& e : extraEnv) envStrings.push_back(e);
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, TRADESFOLK_APP, nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(AppTest, HeadlessRunsStartFromTheStoredProfileAndDeliverWhatTheyQueued) {
+  test::TempDir data;
+  test::LoopbackCollector collector;
+  const std::vector<std::string> env{"TRADESFOLK_ANALYTICS_URL=" + collector.Url()};
+  ASSERT_EQ(RunApp({"--headless", "--frames", "60", "--data-dir", data.Path().string()}, env), 0);
+  // The run ends by sending what it queued; a fresh install's start is five events.
+  ASSERT_TRUE(collector.WaitForEvents(5, std::chrono::seconds(5)));
+  EXPECT_EQ(collector.Events().back()["text"], "Level 0 started");
+
+  {  // A stored level is where the next run starts.
+    auto prefs = engine::SqlitePreferenceStore::Open(data / "prefs.db");
+    prefs->SetInt("GAME_LEVEL", 1);
+    prefs->Flush();
+  }
+  ASSERT_EQ(RunApp({"--headless", "--frames", "10", "--data-dir", data.Path().string()}, env), 0);
+  ASSERT_TRUE(collector.WaitForEvents(9, std::chrono::seconds(5)));
+  EXPECT_EQ(collector.Events().back()["text"], "Level 1 started");
+  EXPECT_EQ(collector.Repeats(), 0);
+}
+
+}  // namespace
