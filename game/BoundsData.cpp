@@ -1,10 +1,16 @@
 #include "BoundsData.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 ENGINE_REGISTER_COMPONENT(BoundsData)
+
+std::vector<BoundsData*> BoundsData::AllBounds;
 
 namespace {
 /// How a box is written in level files: {"center": [...], "size": [...]}.
@@ -17,12 +23,63 @@ struct BoxFields {
     box = Box::FromCenterSize(center, size);
   }
 };
+
+bool Links(const BoundsData& from, const BoundsData* to) {
+  return std::any_of(from.Connections.begin(), from.Connections.end(),
+                     [to](const engine::Ref<BoundsData>& r) { return r.Get() == to; });
+}
+void Unlink(BoundsData& from, const BoundsData* to) {
+  std::erase_if(from.Connections, [to](const engine::Ref<BoundsData>& r) { return r.Raw() == to; });
+}
 }  // namespace
 
 Box BoundsData::GetBounds() const {
   engine::Vec3 p = GetTransform().Position();
   engine::Vec3 center = engine::Vec3(p.x, 0.0f, p.z) + _localBounds.center;
   return Box::FromCenterSize(center, _localBounds.Size() * GetTransform().LossyScale());
+}
+
+BoundsData* BoundsData::GetClosestBounds(const engine::Vec3& point) { return GetClosestBounds(AllBounds, point); }
+
+BoundsData* BoundsData::GetClosestBounds(const std::vector<BoundsData*>& boundsData, const engine::Vec3& point) {
+  if (boundsData.empty()) return nullptr;
+  float best = std::numeric_limits<float>::max();
+  size_t bestIndex = 0;
+  for (size_t i = 0; i < boundsData.size(); ++i) {
+    float d = boundsData[i]->GetBounds().Distance(point);
+    if (d <= best) {
+      best = d;
+      bestIndex = i;
+    }
+  }
+  return boundsData[bestIndex];
+}
+
+void BoundsData::FindNeighbors() {
+  for (BoundsData* other : std::vector<BoundsData*>(AllBounds)) {
+    if (other == this) continue;
+    Box mine = GetBounds();
+    mine.extents.y = 1.0f;
+    mine.Expand(1.1f);
+    if (mine.Intersects(other->GetBounds())) {
+      if (!Links(*this, other)) Connections.emplace_back(other);
+      if (!Links(*other, this)) other->Connections.emplace_back(this);
+    } else {
+      Unlink(*this, other);
+      Unlink(*other, this);
+    }
+  }
+  if (Connections.empty()) engine::Log::Error("No connection found");
+}
+
+void BoundsData::OnEnable() {
+  if (std::find(AllBounds.begin(), AllBounds.end(), this) == AllBounds.end()) AllBounds.push_back(this);
+}
+
+void BoundsData::OnDisable() {
+  // Other areas forget this one; its own links stay, and are not restored elsewhere on re-enabling.
+  for (BoundsData* b : AllBounds) Unlink(*b, this);
+  std::erase(AllBounds, this);
 }
 
 void BoundsData::Reflect(engine::FieldVisitor& v) {

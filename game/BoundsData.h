@@ -1,6 +1,6 @@
 #pragma once
 /// One walkable area of a level: a box relative to its object, and the neighbouring areas a
-/// worker may walk on to. (The area registry and neighbour search come with the crowd.)
+/// worker may walk on to. Every enabled area is in the registry AllBounds, in the order enabled.
 
 #include <vector>
 
@@ -10,11 +10,29 @@
 
 class BoundsData final : public engine::Component {
  public:
+  /// Every enabled area, in the order in which they were enabled. Lives for the whole run.
+  static std::vector<BoundsData*> AllBounds;
+
   /// Default: centre (0, 0, 0), size (10, 0, 10).
   Box _localBounds = Box::FromCenterSize(engine::Vec3(0.0f), engine::Vec3(10.0f, 0.0f, 10.0f));
   std::vector<engine::Ref<BoundsData>> Connections;
 
-  /// The world box: centred on the object's x and z plus the local centre; sized by the world scale.
+  /// The world box: the object's x and z (not its height) plus the local centre; the local size
+  /// times the object's world scale. Computed on every call.
   Box GetBounds() const;
+  Box Bounds() const { return GetBounds(); }
+
+  /// The registered area nearest to the point (distance 0 inside); on equal distances the later
+  /// one wins. Null only for an empty registry.
+  static BoundsData* GetClosestBounds(const engine::Vec3& point);
+  static BoundsData* GetClosestBounds(const std::vector<BoundsData*>& boundsData, const engine::Vec3& point);
+
+  /// Rebuilds this area's links from geometry: an area touching this one's box (raised to 1 m
+  /// half-height and grown by 0.55 m on every side) becomes a neighbour both ways, any other one
+  /// is unlinked both ways. Logs "No connection found" when none is left.
+  void FindNeighbors();
+
+  void OnEnable() override;
+  void OnDisable() override;
   void Reflect(engine::FieldVisitor& v) override;
 };

@@ -2,10 +2,15 @@
 
 #include "BoundsData.h"
 #include "FinishView.h"
+#include "Source/Controllers/CrowdController.h"
 #include "Source/Controllers/GameController.h"
+#include "Source/Controllers/TutorialController.h"
 #include "Source/PlayerProfile.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
+#include "engine/loop/Engine.h"
+
+#include <algorithm>
 
 ENGINE_REGISTER_COMPONENT_AS(Source::Level, "Level")
 
@@ -31,6 +36,85 @@ void Level::Awake() {
     if (!object) continue;
     if (auto* b = object->GetComponent<Building>()) b->_id = d.ID();
   }
+}
+
+void Level::Start() {
+  for (BuildingDescription& d : buildings) {
+    if (!d.building) continue;
+    d.building->SetActive(d.unlockAfter == -1);
+    if (d.bounds) d.bounds->SetEnabled(d.unlockAfter != -1);
+  }
+  if (finishView) {
+    finishView->Setup(car, minMoneyToWin, Controllers::GameController::GetPlayerController());
+    finishView->onClick.RemoveAllListeners();
+    engine::Ref<Level> self(this);
+    finishView->onClick.AddListener([self] {
+      if (self) self->Finish();
+    });
+  }
+}
+
+void Level::FixedUpdate() {
+  if (_isCompleted) return;
+  RecordCompletedBuildings();
+  UnlockBuildings();
+  if (finishView && CheckWin(_completedBuildings) && !finishView->isEnabled) {
+    finishView->SetActive(true);
+    if (auto* game = Controllers::GameController::Instance()) game->TasksComplete();
+  }
+}
+
+void Level::RecordCompletedBuildings() {
+  auto* game = Controllers::GameController::Instance();
+  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+    if (!b->Alive()) continue;
+    engine::Ref<Building> ref(b);
+    bool recorded = std::find(_completedBuildings.begin(), _completedBuildings.end(), ref) != _completedBuildings.end();
+    if (b->IsBuildingComplete() && !recorded) {
+      auto it = std::find_if(buildings.begin(), buildings.end(), [&](const BuildingDescription& d) { return d.ID() == b->_id; });
+      auto* crowd = Controllers::GameController::GetCrowdController();
+      if (it != buildings.end() && it->addCrowdCount >= 1 && crowd) crowd->crowdLimit += it->addCrowdCount;
+      if (game) game->ResetPlayerPickupType();
+      _completedBuildings.push_back(ref);
+    }
+    if ((b->IsBuildingComplete() || b->isCompletedBuildingForm) && game) game->BuildingComplete(*b);
+  }
+}
+
+void Level::UnlockBuildings() {
+  const int32_t count = static_cast<int32_t>(buildings.size());
+  for (BuildingDescription& d : buildings) {
+    if (d.unlockAfter < 0 || d.unlockAfter >= count) continue;
+    int32_t p = buildings[static_cast<size_t>(d.unlockAfter)].ID();
+    bool unlocked = false;
+    for (const auto& b : _completedBuildings) {
+      if (b.Alive() && b->_id == p) {
+        unlocked = true;
+        break;
+      }
+    }
+    if (d.building) d.building->SetActive(unlocked);
+    if (d.bounds) d.bounds->SetEnabled(!unlocked);
+  }
+}
+
+void Level::Finish() {
+  if (!CheckWin(_completedBuildings)) return;  // a task came undone since the finish opened
+  auto* game = Controllers::GameController::Instance();
+  if (game && game->tutorialController) game->tutorialController->isEnabled = false;
+  if (!finishView) return;
+  finishView->onRideComplete.RemoveAllListeners();
+  engine::Ref<Level> self(this);
+  finishView->onRideComplete.AddListener([self] {
+    if (self) self->RideComplete();
+  });
+  finishView->Ride();
+}
+
+void Level::RideComplete() {
+  if (_isCompleted) return;
+  _isCompleted = true;
+  if (auto* game = Controllers::GameController::Instance()) game->Win();
 }
 
 std::vector<std::string> Level::GetTaskStrings() const {

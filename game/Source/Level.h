@@ -1,7 +1,8 @@
 #pragma once
-/// A level: its configuration (name, money, crowd, start point, tasks, finish car), its building
-/// table and the evaluation of its tasks. (Unlocking, completion tracking and the finish ride come
-/// with the level runtime.)
+/// A level: its configuration (name, money, crowd, start point, tasks, finish car) and its
+/// building table. At run time it numbers its buildings, keeps buildings that wait for another one
+/// hidden until that one is complete, records completed buildings (raising the crowd limit for
+/// them), activates the finish when every task is done and reports the win when the ride is over.
 
 #include <optional>
 #include <string>
@@ -41,13 +42,21 @@ class Level final : public engine::Component {
   /// True when every task is done (also for a level without tasks); the argument is not used.
   bool CheckWin(const std::vector<engine::Ref<Building>>& completedBuildings) const;
 
+  /// The leader stepped on the finish button: the ride starts if the level is still won.
+  void Finish();
+
   /// Numbers the buildings of the table before anything else touches the level.
   void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
   void Reflect(engine::FieldVisitor& v) override;
 
  private:
   /// The first recorded completed building with this id, if it is still alive.
   Building* CompletedBuildingWithId(int32_t id) const;
+  void RecordCompletedBuildings();
+  void UnlockBuildings();
+  void RideComplete();
 };
 
 }  // namespace Source

@@ -146,8 +146,10 @@ TEST_F(GameFlowTest, TheFirstLevelsTutorialFollowsTheLeader) {
   Step(1, 0.02f);
   EXPECT_FALSE(Game().uiController->gameCanvas->Enabled()) << "no HUD while bringing builders";
 
+  // The house's final stage stands: the level reports it in its next fixed step.
   auto* house = CurrentLevel().buildings[0].building->GetComponent<Source::Building>();
-  Game().BuildingComplete(*house);
+  house->isCompletedBuildingForm = true;
+  Step(1, 0.02f);
   EXPECT_EQ(Tutorial().state, ETutorialState::BUILD_MORE_HOUSES);
   Advance(1.1);
   Step(1, 0.02f);
@@ -162,6 +164,7 @@ TEST_F(GameFlowTest, TheSecondLevelsTutorialReactsToTheFarmAndToCollectedMoney) 
   engine.Preferences().SetInt("GAME_LEVEL", 1);
   StartGame();
   auto* farm = CurrentLevel().buildings[0].building->GetComponent<Source::Building>();
+  farm->isCompletedBuildingForm = true;
   Game().BuildingComplete(*farm);  // a final stage standing, not yet complete
   EXPECT_EQ(Tutorial().state, ETutorialState::FARM_ALMOST_COMPLETE);
   farm->_enoughWorkers = true;

@@ -152,7 +152,8 @@ TEST(AppTest, HeadlessRunsStartFromTheStoredProfileAndDeliverWhatTheyQueued) {
   }
   ASSERT_EQ(RunApp({"--headless", "--frames", "10", "--data-dir", data.Path().string()}, env), 0);
   ASSERT_TRUE(collector.WaitForEvents(9, std::chrono::seconds(5)));
-  EXPECT_EQ(collector.Events().back()["text"], "Level 1 started");
+  auto events = collector.Events();
+  EXPECT_EQ(events[8]["text"], "Level 1 started");
   EXPECT_EQ(collector.Repeats(), 0);
 }
 

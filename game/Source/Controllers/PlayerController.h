@@ -1,7 +1,8 @@
 #pragma once
-/// Moves the leader and is the front through which the game reads the leader's position and
-/// changes its trade. (Joystick movement, turning, scripted walks and the camera follow come with
-/// the leader.)
+/// Moves the leader: with the joystick (the "Move" action, turned by the camera's yaw), or on a
+/// scripted walk to a point, which ignores the joystick and raises onGotoComplete once on arrival.
+/// After every frame the camera is put at a fixed offset from the leader. It is also the front
+/// through which the game reads the leader's position and changes its trade.
 
 #include <optional>
 
@@ -36,12 +37,21 @@ class PlayerController final : public engine::Component {
   void EnableUserInput(bool value) { canMove = value; }
   /// Places the leader, ends any scripted walk and clears the leader's trade.
   void ResetPlayer(const engine::Vec3& position);
+  /// Walks the leader to `position` (retargets a walk under way).
   void GoTo(const engine::Vec3& position) { _gotoPosition = position; }
+  static constexpr float kArrivalDistance = 0.35f;
   Source::Enums::EWorkerTypes GetPickupType() const;
   engine::Vec3 GetPlayerPosition() const;
   void ChangePickupType(Source::Enums::EWorkerTypes type);
 
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
   void Reflect(engine::FieldVisitor& v) override;
+
+ private:
+  void Turn(const engine::Vec3& direction, float dt, float speed);
+  float PlayerSpeed() const;
 };
 
 }  // namespace Source::Controllers
