@@ -2,6 +2,7 @@
 
 #include "BoundsData.h"
 #include "FinishView.h"
+#include "LandBuyArea.h"
 #include "Source/Controllers/CrowdController.h"
 #include "Source/Controllers/GameController.h"
 #include "Source/Controllers/TutorialController.h"
@@ -34,7 +35,11 @@ void Level::Awake() {
   for (BuildingDescription& d : buildings) {
     engine::GameObject* object = d.building.Get();
     if (!object) continue;
-    if (auto* b = object->GetComponent<Building>()) b->_id = d.ID();
+    if (auto* b = object->GetComponent<Building>()) {
+      b->_id = d.ID();
+    } else if (auto* plot = object->GetComponent<LandBuyArea>()) {
+      plot->_id = d.ID();
+    }
   }
 }
 
