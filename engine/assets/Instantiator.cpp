@@ -78,7 +78,8 @@ struct Built {
   Component* component;
 };
 
-GameObject& BuildTree(Scene& scene, const Template& t, Transform* parent, bool top);
+GameObject& BuildTree(Scene& scene, const Template& t, Transform* parent, bool top,
+                      std::map<std::string, GameObject*>* idsOut = nullptr);
 
 GameObject& BuildNode(Scene& scene, const TemplateNode& node, Transform* parent, bool top,
                       std::map<std::string, GameObject*>& ids, std::vector<Built>& built) {
@@ -117,7 +118,8 @@ GameObject& BuildNode(Scene& scene, const TemplateNode& node, Transform* parent,
   return *object;
 }
 
-GameObject& BuildTree(Scene& scene, const Template& t, Transform* parent, bool top) {
+GameObject& BuildTree(Scene& scene, const Template& t, Transform* parent, bool top,
+                      std::map<std::string, GameObject*>* idsOut) {
   std::map<std::string, GameObject*> ids;
   std::vector<Built> built;
   GameObject& root = BuildNode(scene, t.Root(), parent, top, ids, built);
@@ -128,13 +130,15 @@ GameObject& BuildTree(Scene& scene, const Template& t, Transform* parent, bool t
     b.component->Reflect(reader);
     if (!reader.Ok()) Log::Error("Instantiate: " + reader.Error().ToString());
   }
+  if (idsOut) *idsOut = ids;
   return root;
 }
 
 }  // namespace
 
-GameObject& Instantiate(Scene& scene, const Template& source, Transform* parent) {
-  GameObject& root = BuildTree(scene, source, parent, true);
+GameObject& Instantiate(Scene& scene, const Template& source, Transform* parent,
+                        std::map<std::string, GameObject*>* ids) {
+  GameObject& root = BuildTree(scene, source, parent, true, ids);
   root.SetConstructing(false);
   return root;
 }

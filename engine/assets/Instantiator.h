@@ -6,6 +6,9 @@
 /// references in place. Start runs later, before the objects' first frame.
 /// Local poses are those of the template, relative to `parent`.
 
+#include <map>
+#include <string>
+
 #include "engine/assets/Template.h"
 
 namespace engine {
@@ -14,6 +17,8 @@ class GameObject;
 class Scene;
 class Transform;
 
-GameObject& Instantiate(Scene& scene, const Template& source, Transform* parent = nullptr);
+/// `ids`, when given, receives the objects of the template's own "id"s (authoring tools use it).
+GameObject& Instantiate(Scene& scene, const Template& source, Transform* parent = nullptr,
+                        std::map<std::string, GameObject*>* ids = nullptr);
 
 }  // namespace engine

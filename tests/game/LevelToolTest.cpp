@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "BoundsData.h"
+#include "LevelChecker.h"
+#include "support/TempDir.h"
+
+namespace {
+
+void Write(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+std::vector<std::string> Lines(const std::vector<engine::LoadError>& problems) {
+  std::vector<std::string> out;
+  for (auto& p : problems) out.push_back(p.ToString());
+  return out;
+}
+
+TEST(LevelToolTest, CheckReportsEveryProblemOfALevelWithItsFileAndPath) {
+  test::TempDir assets;
+  Write(assets / "levels/good.json", R"({"components": [{"type": "Level", "fields": {
+      "buildings": [{"building": {"ref": "h"}, "bounds": {"ref": "a"}}],
+      "tasks": [{"taskString": "t", "targetBuildings": [{"buildingNumber": 0}]}]}}],
+    "children": [{"id": "h", "components": [{"type": "Building"}]}, {"id": "a", "components": [{"type": "BoundsData"}]}]})");
+  Write(assets / "levels/bad.json", R"({"components": [{"type": "Level", "fields": {
+      "buildings": [{"building": {"ref": "h"}},
+                    {"bounds": {"ref": "a"}, "unlockAfter": 5},
+                    {"building": {"ref": "a"}, "bounds": {"ref": "a"}, "unlockAfter": -2}],
+      "tasks": [{"taskString": "t", "targetBuildings": [{"buildingNumber": 3}]}]}}],
+    "children": [{"id": "h", "components": [{"type": "Building"}]}, {"id": "a", "components": [{"type": "BoundsData"}]}]})");
+  Write(assets / "levels/dangling.json", R"({"components": [{"type": "Level", "fields": {
+      "buildings": [{"building": {"ref": "gone"}, "bounds": {"ref": "gone"}}]}}]})");
+  Write(assets / "settings/broken.json", R"({"type": "GameSettings", "fields": {"playerSpeed": "fast"}})");
+  auto lines = Lines(tools::CheckAssets(assets.Path()));
+  const std::string fields = "levels/bad.json: $.components[0].fields.";
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       fields + "buildings[0].bounds: building description without bounds (the walkable area used while it is hidden)",
+                       fields + "buildings[1].building: building description without its building object",
+                       fields + "buildings[1].unlockAfter: unlockAfter 5 names no building description (expected -1, or 0 to 2)",
+                       fields + "buildings[2].building: object 'a' carries neither a Building nor a LandBuyArea",
+                       fields + "buildings[2].unlockAfter: unlockAfter -2 names no building description (expected -1, or 0 to 2)",
+                       fields + "tasks[0].targetBuildings[0].buildingNumber: task target 3 is past the building table of 3 descriptions",
+                       "levels/dangling.json: $.components[0].fields.buildings[0].building: dangling reference: no object with id 'gone' in this file",
+                       "settings/broken.json: $.fields.playerSpeed: expected a number, found a string",
+                   }));
+}
+
+TEST(LevelToolTest, NeighborsLinksAreasWithinHalfAMetreAndWritesTheLinksBack) {
+  test::TempDir assets;
+  // 10 x 10 areas: A and B 0.5 m apart, B and C 0.6 m apart; D has no id in the file.
+  Write(assets / "levels/areas.json", R"({"children": [
+      {"id": "A", "transform": {"position": [0, 0, 0]}, "components": [{"type": "BoundsData"}]},
+      {"id": "B", "transform": {"position": [10.5, 0, 2]}, "components": [{"type": "BoundsData"}]},
+      {"id": "C", "transform": {"position": [21.1, 0, 2]}, "components": [{"type": "BoundsData"}]},
+      {"transform": {"position": [21.1, 0, 12]}, "components": [{"type": "BoundsData"}]}
+    ]})");
+  auto problems = tools::RebuildNeighbors(assets.Path(), assets / "levels/areas.json");
+  EXPECT_TRUE(problems.empty()) << Lines(problems).front();
+  std::ifstream in(assets / "levels/areas.json");
+  auto doc = nlohmann::json::parse(in);
+  auto links = [&](size_t child) {
+    std::vector<std::string> out;
+    for (auto& r : doc["children"][child]["components"][0]["fields"]["Connections"]) out.push_back(r["ref"]);
+    return out;
+  };
+  EXPECT_EQ(links(0), (std::vector<std::string>{"B"}));
+  EXPECT_EQ(links(1), (std::vector<std::string>{"A"})) << "0.6 m from C: not a neighbour";
+  EXPECT_EQ(doc["children"][3]["id"], "area-1") << "an unnamed area is given an id";
+  EXPECT_EQ(links(2), (std::vector<std::string>{"area-1"}));
+  EXPECT_EQ(links(3), (std::vector<std::string>{"C"}));
+  EXPECT_TRUE(BoundsData::AllBounds.empty()) << "the tool's level is gone with it";
+
+  // An area on its own is reported.
+  Write(assets / "levels/lonely.json", R"({"children": [{"id": "A", "components": [{"type": "BoundsData"}]},
+      {"id": "far", "transform": {"position": [50, 0, 0]}, "components": [{"type": "BoundsData"}]}]})");
+  auto lonely = Lines(tools::RebuildNeighbors(assets.Path(), assets / "levels/lonely.json"));
+  EXPECT_EQ(lonely, (std::vector<std::string>{"levels/lonely.json: $.children[0].components[0]: No connection found",
+                                              "levels/lonely.json: $.children[1].components[0]: No connection found"}));
+}
+
+}  // namespace
