@@ -1,0 +1,38 @@
+#pragma once
+/// Separation: each worker is clamped into its area and pushes itself away from the others'
+/// positions at the start of the step. The pushes are order-dependent (each one moves the worker
+/// before the next neighbour is measured), so the grid version visits its candidates in array
+/// order and falls back to the full scan as soon as the worker has moved far enough that a record
+/// outside the candidates could come within reach; it gives the same records as the full scan.
+
+#include <span>
+#include <vector>
+
+#include "Source/Jobs/NeighbourGrid.h"
+#include "Source/Structs_and_enums/PointTransformData.h"
+
+namespace Source::Jobs {
+
+struct CrowdPointsCollisionJob {
+  using PointTransformData = Source::Structs_and_enums::PointTransformData;
+
+  float Radius = 0.0f;
+  float Speed = 0.0f;      // carried, not used
+  float DeltaTime = 0.0f;  // carried, not used
+  std::span<const PointTransformData> PointTransformDatas;
+  std::span<PointTransformData> ResultPointTransformDatas;
+
+  /// As written: every other record of the input, in array order.
+  void Execute(int index) const;
+  /// The same result from the grid's candidates (`scratch` is reused storage).
+  void Execute(int index, const NeighbourGrid& grid, std::vector<int>& scratch) const;
+  /// The grid's cell size for this radius.
+  float CellSize() const { return 3.0f * Radius; }
+
+ private:
+  /// Applies neighbour j to the working record; returns the updated xorshift state.
+  void PushAway(PointTransformData& r, int j, uint32_t& s) const;
+  bool Skips(int index, int j) const;
+};
+
+}  // namespace Source::Jobs

@@ -1,0 +1,23 @@
+#pragma once
+/// Facing and walk-animation speed from how far each worker moved this frame; raises the pickup
+/// effect for a worker that has just started to follow the leader.
+
+#include <span>
+
+#include "Source/Structs_and_enums/PointTransformData.h"
+
+namespace Source::Jobs {
+
+struct PointRotationAndSpeedJob {
+  using PointTransformData = Source::Structs_and_enums::PointTransformData;
+
+  float Speed = 0.0f;
+  float DeltaTime = 0.0f;
+  std::span<const PointTransformData> PointTransformDatas;
+  std::span<const PointTransformData> PointTransformDatasBeforeMove;
+  std::span<PointTransformData> ResultPointTransformDatas;
+
+  void Execute(int index) const;
+};
+
+}  // namespace Source::Jobs

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "Source/Jobs/CrowdJobMath.h"
+#include "Source/Jobs/CrowdPointsCollisionJob.h"
+#include "Source/Jobs/CrowdPointsMoveJob.h"
+#include "engine/jobs/JobSystem.h"
+
+namespace {
+
+using engine::Vec3;
+using Source::Enums::EWorkerTypes;
+using Source::Jobs::CrowdPointsCollisionJob;
+using Source::Jobs::CrowdPointsMoveJob;
+using Source::Structs_and_enums::EFollowState;
+using Source::Structs_and_enums::PointTransformData;
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(const Vec3& a, const Vec3& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+bool SameBits(const Box& a, const Box& b) { return SameBits(a.center, b.center) && SameBits(a.extents, b.extents); }
+
+/// Every field, bit for bit (NaN included).
+bool SameRecord(const PointTransformData& a, const PointTransformData& b) {
+  return SameBits(a._currentPosition, b._currentPosition) && SameBits(a.TargetBuildingPosition, b.TargetBuildingPosition) &&
+         SameBits(a.TargetTeleportPosition, b.TargetTeleportPosition) && a.TargetBuildingId == b.TargetBuildingId &&
+         a.SpawnBuildingId == b.SpawnBuildingId && SameBits(a.Rotation.x, b.Rotation.x) &&
+         SameBits(a.Rotation.y, b.Rotation.y) && SameBits(a.Rotation.z, b.Rotation.z) &&
+         SameBits(a.Rotation.w, b.Rotation.w) && SameBits(a.Speed, b.Speed) && a.Type == b.Type &&
+         a.FollowState == b.FollowState && a.NeedToPlayPickupFX == b.NeedToPlayPickupFX &&
+         a.NeedToPlaySpawnFX == b.NeedToPlaySpawnFX && SameBits(a._currentBounds, b._currentBounds) &&
+         SameBits(a.TargetBounds, b.TargetBounds) && SameBits(a.FreeRideSpeed, b.FreeRideSpeed);
+}
+
+/// A crowd that exercises every branch: all states and trades, a grid of overlapping areas,
+/// workers piled on one spot, workers near the leader and the building, and a few NaN positions.
+std::vector<PointTransformData> RandomCrowd(int count, uint32_t seed, float radius) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<Box> areas;
+  for (int x = 0; x < 6; ++x) {
+    for (int z = 0; z < 6; ++z) areas.push_back(Box::FromCenterSize(Vec3(x * 9.0f, 0, z * 9.0f), Vec3(10, 0, 10)));
+  }
+  std::vector<PointTransformData> crowd(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    PointTransformData& r = crowd[static_cast<size_t>(i)];
+    r.FollowState = static_cast<EFollowState>(gen() % 8);
+    r.Type = static_cast<EWorkerTypes>(1 + gen() % 4);
+    r._currentBounds = areas[gen() % areas.size()];
+    r.TargetBounds = gen() % 3 == 0 ? r._currentBounds : areas[gen() % areas.size()];
+    Vec3 c = r._currentBounds.center;
+    switch (gen() % 6) {
+      case 0: r._currentPosition = Vec3(20, 0, 20); break;                                   // a pile on one spot
+      case 1: r._currentPosition = Vec3(20 + unit(gen) * radius, 0, 20); break;             // just beside it
+      case 2: r._currentPosition = r.TargetBounds.center; break;                             // at the target's centre
+      case 3: r._currentPosition = c + Vec3(unit(gen) * 14 - 7, unit(gen), unit(gen) * 14 - 7); break;  // maybe outside
+      default: r._currentPosition = Vec3(unit(gen) * 50, 0, unit(gen) * 50); break;
+    }
+    if (gen() % 200 == 0) r._currentPosition.x = std::numeric_limits<float>::quiet_NaN();  // raw, as a bad write would leave it
+    r.TargetBuildingPosition = Vec3(24, 0, 24);
+    r.TargetBuildingId = gen() % 2 ? 7 : 0;
+    r.TargetTeleportPosition = Vec3(unit(gen) * 50, 0, unit(gen) * 50);
+    r.FreeRideSpeed = 1.0f + unit(gen);
+  }
+  return crowd;
+}
+
+TEST(CrowdJobsTest, SteeringWithCountsTakenOnceMatchesTheJobAsWrittenBitForBit) {
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    auto crowd = RandomCrowd(3000, seed, 0.3f);
+    std::vector<PointTransformData> literal(crowd.size()), fast(crowd.size());
+    CrowdPointsMoveJob job;
+    job.Radius = 0.3f;
+    job.PlayerRadius = 1.0f;
+    job.MaxFollowDistance = 6.0f;
+    job.Speed = 4.0f;
+    job.DeltaTime = 1.0f / 60.0f;
+    job.PlayerPosition = Vec3(20, 0, 20);
+    job.TargetBuildingPosition = Vec3(24, 0, 24);
+    job.TargetBuildingid = 7;
+    job.TargetCount = static_cast<int>(seed) * 400;
+    job.PlayerColor = EWorkerTypes::BUILDER;
+    job.PlayerBounds = Box::FromCenterSize(Vec3(18, 0, 18), Vec3(10, 0, 10));
+    job.PlayerLastBounds = Box::FromCenterSize(Vec3(27, 0, 18), Vec3(10, 0, 10));
+    job.PointTransformDatas = crowd;
+    job.ResultPointTransformDatas = literal;
+    for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.Execute(i);
+    int followers, walkers;
+    CrowdPointsMoveJob::CountStates(crowd, followers, walkers);
+    job.ResultPointTransformDatas = fast;
+    auto jobs = engine::CreateJobSystem(engine::JobBackend::Tbb, 4);
+    jobs->ParallelFor(static_cast<int>(crowd.size()), 8, [&](int i) { job.Execute(i, followers, walkers); });
+    for (size_t i = 0; i < crowd.size(); ++i) ASSERT_TRUE(SameRecord(literal[i], fast[i])) << "seed " << seed << " record " << i;
+  }
+}
+
+TEST(CrowdJobsTest, SeparationThroughTheGridMatchesTheFullScanBitForBit) {
+  for (float radius : {0.3f, 0.8f, 2.5f}) {
+    for (uint32_t seed : {11u, 12u}) {
+      auto crowd = RandomCrowd(4000, seed, radius);
+      std::vector<PointTransformData> literal(crowd.size()), fast(crowd.size());
+      CrowdPointsCollisionJob job;
+      job.Radius = radius;
+      job.PointTransformDatas = crowd;
+      job.ResultPointTransformDatas = literal;
+      for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.Execute(i);
+      Source::Jobs::NeighbourGrid grid;
+      grid.Build(crowd, job.CellSize());
+      job.ResultPointTransformDatas = fast;
+      auto jobs = engine::CreateJobSystem(engine::JobBackend::Tbb, 4);
+      jobs->ParallelFor(static_cast<int>(crowd.size()), 8, [&](int i) {
+        thread_local std::vector<int> scratch;
+        job.Execute(i, grid, scratch);
+      });
+      for (size_t i = 0; i < crowd.size(); ++i) {
+        ASSERT_TRUE(SameRecord(literal[i], fast[i])) << "radius " << radius << " seed " << seed << " record " << i;
+      }
+    }
+  }
+}
+
+TEST(CrowdJobsTest, SeparationPushesToTwoRadiiAndNudgesCoincidentWorkersByTheirIndex) {
+  const float R = 0.5f;
+  auto pair = [&](Vec3 a, Vec3 b) {
+    std::vector<PointTransformData> crowd(2);
+    for (auto& r : crowd) {
+      r._currentBounds = Box::FromCenterSize(Vec3(0), Vec3(100, 10, 100));
+      r.FollowState = EFollowState::FreeRide;
+    }
+    crowd[0]._currentPosition = a;
+    crowd[1]._currentPosition = b;
+    std::vector<PointTransformData> out(2);
+    CrowdPointsCollisionJob job;
+    job.Radius = R;
+    job.PointTransformDatas = crowd;
+    job.ResultPointTransformDatas = out;
+    job.Execute(0);
+    job.Execute(1);
+    return std::make_pair(out, crowd);
+  };
+  {  // 0.5 R apart: each ends 2 R from the other's old position, on the line through both.
+    auto [out, in] = pair(Vec3(0), Vec3(0.25f, 0, 0));
+    EXPECT_NEAR(glm::length(out[0].CurrentPosition() - in[1].CurrentPosition()), 2 * R, 1e-5f);
+    EXPECT_NEAR(glm::length(out[1].CurrentPosition() - in[0].CurrentPosition()), 2 * R, 1e-5f);
+    EXPECT_NEAR(out[0].CurrentPosition().z, 0.0f, 1e-6f);
+  }
+  {  // The same spot: nudged 0.01 m by the index's own direction, then pushed to 2 R.
+    auto [out, in] = pair(Vec3(1, 0, 1), Vec3(1, 0, 1));
+    for (int i = 0; i < 2; ++i) {
+      Vec3 nudge = Source::Jobs::JitterOffset(Source::Jobs::Rho(i), 0.01f);
+      Vec3 dir = glm::normalize(out[static_cast<size_t>(i)].CurrentPosition() - Vec3(1, 0, 1));
+      EXPECT_NEAR(glm::length(out[static_cast<size_t>(i)].CurrentPosition() - Vec3(1, 0, 1)), 2 * R, 1e-5f);
+      EXPECT_NEAR(glm::dot(dir, glm::normalize(nudge)), 1.0f, 1e-4f);
+    }
+  }
+  {  // 2.5 R apart: untouched.
+    auto [out, in] = pair(Vec3(0), Vec3(1.25f, 0, 0));
+    EXPECT_EQ(out[0].CurrentPosition(), in[0].CurrentPosition());
+  }
+}
+
+TEST(CrowdJobsTest, TheFollowLimitCountsTheSnapshotInclusively) {
+  for (int followers : {20, 21}) {
+    std::vector<PointTransformData> crowd(static_cast<size_t>(followers) + 1);
+    for (auto& r : crowd) {
+      r.FollowState = EFollowState::FollowPlayer;
+      r.Type = EWorkerTypes::COOK;
+      r._currentPosition = Vec3(1, 0, 0);
+      r._currentBounds = r.TargetBounds = Box::FromCenterSize(Vec3(0), Vec3(10, 0, 10));
+      r.FreeRideSpeed = 1.0f;
+    }
+    crowd.back().FollowState = EFollowState::FreeRide;  // a candidate that does not follow yet
+    std::vector<PointTransformData> out(crowd.size());
+    CrowdPointsMoveJob job;
+    job.Radius = 0.3f;
+    job.PlayerRadius = 1.0f;
+    job.MaxFollowDistance = 5.0f;
+    job.Speed = 4.0f;
+    job.DeltaTime = 1.0f / 60.0f;
+    job.PlayerColor = EWorkerTypes::COOK;
+    job.PlayerBounds = job.PlayerLastBounds = crowd[0]._currentBounds;
+    job.PointTransformDatas = crowd;
+    job.ResultPointTransformDatas = out;
+    for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.Execute(i);
+    EFollowState expected = followers <= 20 ? EFollowState::FollowPlayer : EFollowState::FreeRide;
+    for (auto& r : out) EXPECT_EQ(r.FollowState, expected) << followers << " followers in the snapshot";
+  }
+}
+
+TEST(CrowdRecordTest, NaNPositionsTakeTheWorkerOutOfPlay) {
+  struct Case {
+    Vec3 written, stored;
+    bool disabled;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (Case c : {Case{Vec3(nan, 5, 3), Vec3(100, 5, 3), true}, Case{Vec3(1, nan, 2), Vec3(1, 0, 2), false},
+                 Case{Vec3(1, 2, nan), Vec3(1, 2, 100), true}, Case{Vec3(1, 2, 3), Vec3(1, 2, 3), false}}) {
+    PointTransformData r;
+    r.FollowState = EFollowState::FollowPlayer;
+    r.SetCurrentPosition(c.written);
+    EXPECT_EQ(r.CurrentPosition(), c.stored);
+    EXPECT_EQ(r.FollowState == EFollowState::Disabled, c.disabled);
+  }
+  PointTransformData r;
+  r.TargetBounds = Box::FromCenterSize(Vec3(20, 0, 10), Vec3(10, 0, 10));
+  r._currentPosition = Vec3(-4, 0, 99);
+  EXPECT_EQ(r.FreeRidePosition(), Vec3(20, 0, 10));
+}
+
+}  // namespace
