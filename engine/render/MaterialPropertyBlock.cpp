@@ -13,21 +13,21 @@ void MaterialPropertyBlock::SetColor(std::string_view name, const Color& value) 
 }
 
 std::optional<float> MaterialPropertyBlock::GetFloat(int id) const {
-  auto it = _values.find(id);
-  if (it == _values.end() || !std::holds_alternative<float>(it->second)) return std::nullopt;
-  return std::get<float>(it->second);
+  const PropertyValue* v = Find(id);
+  if (!v || !std::holds_alternative<float>(*v)) return std::nullopt;
+  return std::get<float>(*v);
 }
 
 std::optional<Color> MaterialPropertyBlock::GetColor(int id) const {
-  auto it = _values.find(id);
-  if (it == _values.end() || !std::holds_alternative<Color>(it->second)) return std::nullopt;
-  return std::get<Color>(it->second);
+  const PropertyValue* v = Find(id);
+  if (!v || !std::holds_alternative<Color>(*v)) return std::nullopt;
+  return std::get<Color>(*v);
 }
 
 std::optional<Vec4> MaterialPropertyBlock::GetVector(int id) const {
-  auto it = _values.find(id);
-  if (it == _values.end() || !std::holds_alternative<Vec4>(it->second)) return std::nullopt;
-  return std::get<Vec4>(it->second);
+  const PropertyValue* v = Find(id);
+  if (!v || !std::holds_alternative<Vec4>(*v)) return std::nullopt;
+  return std::get<Vec4>(*v);
 }
 
 }  // namespace engine

@@ -14,11 +14,20 @@ int32_t Building::RemainCount(Source::Enums::EWorkerTypes color) {
   return 0;
 }
 
+std::vector<WorkersData*> Building::GetNeededWorkers() {
+  std::vector<WorkersData*> out;
+  for (WorkersData& w : _workers) {
+    if (w.RemainCount() > 0) out.push_back(&w);
+  }
+  return out;
+}
+
 void Building::Reflect(engine::FieldVisitor& v) {
   v.Field("buildingLevel", buildingLevel);
   v.Field("isTutorialObjective", isTutorialObjective);
   v.Field("isCompletedBuildingForm", isCompletedBuildingForm);
   v.Field("_workers", _workers);
+  v.Field("_spawn", _spawn);
 }
 
 }  // namespace Source

@@ -17,10 +17,14 @@ class Building final : public engine::Component {
   bool isCompletedBuildingForm = false;
   int32_t _id = 0;
   std::vector<WorkersData> _workers;
+  std::vector<Source::Enums::EWorkerTypes> _spawn;
   bool _enoughWorkers = false;
 
   /// RemainCount of the first demand record of this trade; 0 when there is none.
   int32_t RemainCount(Source::Enums::EWorkerTypes color);
+  /// The demand records still needing workers, in order (the records themselves).
+  std::vector<WorkersData*> GetNeededWorkers();
+  bool IsSpawningBuilding() const { return !_spawn.empty(); }
   bool IsBuildingComplete() const { return isCompletedBuildingForm && _enoughWorkers; }
   bool IsBuildingAlmostComplete() const { return isCompletedBuildingForm; }
   int32_t GetBuildingLevel() const { return buildingLevel; }

@@ -1,31 +1,114 @@
 #include "Source/Controllers/CrowdController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "BoundsData.h"
 #include "Source/Building.h"
+#include "Source/CharacterView.h"
+#include "Source/Configuration/GameSettings.h"
+#include "Source/Controllers/GameController.h"
+#include "Source/Extensions_And_Helpers/RandomHelpers.h"
+#include "Source/Jobs/CrowdMoveToPointJob.h"
+#include "Source/Jobs/CrowdPointsCollisionJob.h"
+#include "Source/Jobs/CrowdPointsMoveJob.h"
+#include "Source/Jobs/PointRotationAndSpeedJob.h"
 #include "Source/PlayerView.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
-#include "engine/core/Random.h"
+#include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 
 ENGINE_REGISTER_COMPONENT_AS(Source::Controllers::CrowdController, "CrowdController")
 
 namespace Source::Controllers {
 
+using engine::Vec3;
 using Source::Enums::EWorkerTypes;
+using Source::Extensions_And_Helpers::RandomHelpers;
 using Source::Structs_and_enums::EFollowState;
+
+namespace {
+constexpr int kBatch = 8;
+
+/// The area's links without links to itself.
+std::vector<BoundsData*> OtherNeighbours(const BoundsData& area) {
+  std::vector<BoundsData*> out;
+  for (auto& c : area.Connections) {
+    if (c.Alive() && c.Get() != &area) out.push_back(c.Get());
+  }
+  return out;
+}
+}  // namespace
 
 void CrowdController::Reflect(engine::FieldVisitor& v) {
   v.Field("player", player);
   v.Field("crowdLimit", crowdLimit);
 }
 
-CrowdController::PointTransformData CrowdController::NewRecord(EWorkerTypes type, EFollowState state) {
+float CrowdController::Setting(float Source::Configuration::GameSettings::*field) const {
+  auto* settings = GameController::GetGameSettings();
+  return settings ? settings->*field : 0.0f;
+}
+
+void CrowdController::PlaceWorker(EWorkerTypes type, EFollowState state) {
+  engine::Engine& e = GetEngine();
+  // 1. The character of the trade.
+  engine::GameObject* object = nullptr;
+  auto* settings = GameController::GetGameSettings();
+  const Configuration::CharacterType* entry =
+      settings && settings->characterTypes ? settings->characterTypes->Find(type) : nullptr;
+  if (entry && entry->CharacterTemplate) {
+    object = &e.Instantiate(*entry->CharacterTemplate.Get());
+  } else {
+    if (!_warnedMissingTemplate) {
+      engine::Log::Error("CrowdController: no character template for trade " + engine::EnumName(type) +
+                         "; using a bare character");
+      _warnedMissingTemplate = true;
+    }
+    object = &e.GetScene().CreateObject("Character");
+  }
+  CharacterView* view = object->GetComponent<CharacterView>();
+  if (!view) view = &object->AddComponent<CharacterView>();
+
+  // 2-5. A random start area and position, the area that contains it, and a neighbour to head for.
   PointTransformData r{};
+  Vec3 position(0.0f);
+  BoundsData* area = nullptr;
+  BoundsData* target = nullptr;
+  if (!crowdStartBounds.empty()) {
+    const engine::Ref<BoundsData>& start = RandomHelpers::RandomElement(crowdStartBounds);
+    if (start) {
+      Box box = start->GetBounds();
+      float x = e.GetRandom().Range(box.Min().x, box.Max().x);
+      float z = e.GetRandom().Range(box.Min().z, box.Max().z);
+      position = Vec3(x, 0.0f, z);
+    }
+  }
+  object->GetTransform().SetPosition(position);
+  for (BoundsData* b : BoundsData::AllBounds) {
+    if (b->GetBounds().Contains(position)) {
+      area = b;
+      break;
+    }
+  }
+  if (area) {
+    auto neighbours = OtherNeighbours(*area);
+    target = neighbours.empty() ? area : RandomHelpers::RandomElement(neighbours);
+  }
+  // 6. The record.
+  r.SetCurrentPosition(position);
+  if (area) r.SetCurrentBounds(area->GetBounds());
+  if (target) r.TargetBounds = target->GetBounds();
+  r.Rotation = {0.0f, 0.0f, 0.0f, 1.0f};
+  r.Speed = 0.0f;
   r.Type = type;
   r.FollowState = state;
-  r.FreeRideSpeed = GetEngine().GetRandom().Range(1.0f, 2.0f);
-  return r;
+  r.NeedToPlayPickupFX = 0;
+  r.NeedToPlaySpawnFX = 0;
+  r.FreeRideSpeed = e.GetRandom().Range(1.0f, 2.0f);
+  _crowdPoints.push_back(r);
+  _characters.emplace_back(view);
 }
 
 void CrowdController::Setup(const std::vector<CrowdSpawnDescription>& spawnDescription,
@@ -33,25 +116,59 @@ void CrowdController::Setup(const std::vector<CrowdSpawnDescription>& spawnDescr
   int32_t total = 0;
   for (const auto& d : spawnDescription) total += std::max(0, d.count);
   crowdStartBounds = boundsDatas;
+  _characters.clear();
   _crowdPoints.clear();
+  _characters.reserve(static_cast<size_t>(total));
   _crowdPoints.reserve(static_cast<size_t>(total));
   crowdLimit = total;
   _workerTypesList.clear();
   for (const auto& d : spawnDescription) {
     _workerTypesList.push_back(d.type);
-    for (int32_t i = 0; i < d.count; ++i) _crowdPoints.push_back(NewRecord(d.type, EFollowState::FreeRide));
+    for (int32_t i = 0; i < d.count; ++i) PlaceWorker(d.type, EFollowState::FreeRide);
   }
 }
 
 void CrowdController::SpawnMoreCharacters(int32_t count) {
   if (_workerTypesList.empty()) return;
+  const auto builders = std::count_if(_crowdPoints.begin(), _crowdPoints.end(),
+                                      [](const PointTransformData& r) { return r.Type == EWorkerTypes::BUILDER; });
   for (int32_t i = 0; i < count; ++i) {
-    EWorkerTypes type = _workerTypesList[static_cast<size_t>(GetEngine().GetRandom().Range(0, static_cast<int>(_workerTypesList.size())))];
-    _crowdPoints.push_back(NewRecord(type, EFollowState::Disabled));
+    std::vector<EWorkerTypes> candidates = _workerTypesList;
+    if (builders >= 12 && _workerTypesList.size() >= 2) {
+      auto it = std::find(candidates.begin(), candidates.end(), EWorkerTypes::BUILDER);
+      if (it != candidates.end()) candidates.erase(it);
+    }
+    PlaceWorker(RandomHelpers::RandomElement(candidates), EFollowState::Disabled);
   }
 }
 
-void CrowdController::ClearCrowd() { _crowdPoints.clear(); }
+void CrowdController::ForceSpawnMoreCharacters(EWorkerTypes type, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) PlaceWorker(type, EFollowState::FreeRide);
+}
+
+void CrowdController::ClearCrowd() {
+  for (auto& c : _characters) {
+    if (c) GetEngine().GetScene().Destroy(c->GetGameObject());
+  }
+  _characters.clear();
+  _crowdPoints.clear();
+}
+
+void CrowdController::CheckNeededWorkers() {
+  auto buildings = GetEngine().GetScene().FindAll<Building>();
+  for (Building* b : buildings) {
+    if (b->IsSpawningBuilding() && b->isCompletedBuildingForm) return;  // producing buildings supply workers
+  }
+  for (Building* b : buildings) {
+    for (WorkersData* need : b->GetNeededWorkers()) {
+      if (need->RemainCount() <= 0) continue;
+      bool present = std::any_of(_crowdPoints.begin(), _crowdPoints.end(), [&](const PointTransformData& r) {
+        return r.Type == need->Color && r.FollowState != EFollowState::Disabled && r.FollowState != EFollowState::Spawn;
+      });
+      if (!present) ForceSpawnMoreCharacters(need->Color, 1);
+    }
+  }
+}
 
 int32_t CrowdController::GetCurrentActiveCrowdCount() const {
   int32_t n = 0;
@@ -69,7 +186,7 @@ std::vector<CrowdController::PointTransformData> CrowdController::GetPlayerFollo
   return out;
 }
 
-void CrowdController::SetCurrentBuilding(Building* data, const engine::Vec3& position, int32_t id) {
+void CrowdController::SetCurrentBuilding(Building* data, const Vec3& position, int32_t id) {
   _currentBuildingId = id;
   _currentBuildingPosition = position;
   _currentTargetCount = data && data->Alive() && player ? data->RemainCount(player->currentPickupType) : 0;
@@ -78,6 +195,228 @@ void CrowdController::SetCurrentBuilding(Building* data, const engine::Vec3& pos
 void CrowdController::FixedUpdate() {
   int32_t length = static_cast<int32_t>(_crowdPoints.size());
   if (length < crowdLimit) SpawnMoreCharacters(crowdLimit - length);
+  CheckNeededWorkers();
+}
+
+void CrowdController::OnDisable() { _onCharactersUpdate.clear(); }
+
+void CrowdController::Update() {
+  if (_crowdPoints.empty() || _characters.empty()) return;
+  UpdatePlayerBounds();
+  _crowdPointsBeforeMove = _crowdPoints;
+  FindPath();
+  CollideCrowd();
+  MoveCrowd();
+  CalcSpeedAndRotation();
+  MoveCharacters();
+  for (CharacterView* c : _onCharactersUpdate) c->UpdateCharacter();
+}
+
+void CrowdController::UpdatePlayerBounds() {
+  if (!player || BoundsData::AllBounds.empty()) return;
+  engine::Transform& leader = player->GetTransform();
+  const Vec3 p = leader.Position();
+  BoundsData* area = nullptr;
+  for (BoundsData* b : BoundsData::AllBounds) {
+    if (b->GetBounds().Contains(p)) {
+      area = b;
+      break;
+    }
+  }
+  if (!area) area = BoundsData::GetClosestBounds(p);
+  Box old = _playerBounds;
+  _playerBounds = area->GetBounds();
+  if (!(old == _playerBounds) && !engine::VecEqual(_playerBounds.Size(), Vec3(0.0f))) _playerLastBounds = old;
+  leader.SetPosition(_playerBounds.ClosestPoint(p));
+}
+
+void CrowdController::FindPath() {
+  const auto& areas = BoundsData::AllBounds;
+  if (areas.empty()) return;
+  // The areas' world boxes, once for the whole pass (areas do not move while it runs), and for
+  // each area the first one equal to it: a record's box that is a bit-for-bit copy of area k is
+  // equal to exactly the areas equal to k, so the first of them answers "the first equal area".
+  const size_t k = areas.size();
+  _areaBoxes.resize(k);
+  for (size_t i = 0; i < k; ++i) _areaBoxes[i] = areas[i]->GetBounds();
+  _firstEqualArea.resize(k);
+  for (size_t i = 0; i < k; ++i) {
+    size_t first = i;
+    for (size_t j = 0; j < i; ++j) {
+      if (_areaBoxes[j] == _areaBoxes[i]) {
+        first = j;
+        break;
+      }
+    }
+    _firstEqualArea[i] = static_cast<int>(first);
+  }
+  auto sameBits = [](const Box& a, const Box& b) {
+    return a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
+           a.extents.x == b.extents.x && a.extents.y == b.extents.y && a.extents.z == b.extents.z;
+  };
+  // The first registered area whose box equals `box`, or -1.
+  int lastHit = 0;
+  auto firstEqual = [&](const Box& box) -> int {
+    if (lastHit < static_cast<int>(k) && sameBits(_areaBoxes[static_cast<size_t>(lastHit)], box)) {
+      return _firstEqualArea[static_cast<size_t>(lastHit)];
+    }
+    for (size_t i = 0; i < k; ++i) {
+      if (sameBits(_areaBoxes[i], box)) {
+        lastHit = static_cast<int>(i);
+        return _firstEqualArea[i];
+      }
+    }
+    for (size_t i = 0; i < k; ++i) {
+      if (_areaBoxes[i] == box) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  auto closest = [&](const Vec3& p) -> size_t {
+    float best = std::numeric_limits<float>::max();
+    size_t index = 0;
+    for (size_t i = 0; i < k; ++i) {
+      float d = _areaBoxes[i].Distance(p);
+      if (d <= best) {
+        best = d;
+        index = i;
+      }
+    }
+    return index;
+  };
+  for (PointTransformData& record : _crowdPoints) {
+    PointTransformData r(record);
+    const Vec3 p = r.CurrentPosition();
+    if (firstEqual(r.CurrentBounds()) < 0) r.SetCurrentBounds(_areaBoxes[closest(p)]);
+    const float gx = std::floor(p.x / 10.0f) * 10.0f;
+    const float gz = std::floor(p.z / 10.0f) * 10.0f;
+    if (gx != r.CurrentBounds().center.x || gz != r.CurrentBounds().center.z) {
+      r.SetCurrentBounds(_areaBoxes[closest(p)]);
+    }
+    if (firstEqual(r.TargetBounds) < 0) {
+      int current = firstEqual(r.CurrentBounds());
+      if (current >= 0) {
+        const auto& links = areas[static_cast<size_t>(current)]->Connections;
+        if (!links.empty()) {
+          const engine::Ref<BoundsData>& drawn = RandomHelpers::RandomElement(links);
+          if (drawn) r.TargetBounds = drawn->GetBounds();
+        }
+      }
+    }
+    if (r.FollowState == EFollowState::FreeRide && engine::VecEqual(r.CurrentBounds().center, r.TargetBounds.center)) {
+      int current = firstEqual(r.CurrentBounds());
+      if (current >= 0) {
+        auto neighbours = OtherNeighbours(*areas[static_cast<size_t>(current)]);
+        if (!neighbours.empty()) r.TargetBounds = RandomHelpers::RandomElement(neighbours)->GetBounds();
+      }
+    }
+    record = r;
+  }
+}
+
+void CrowdController::CollideCrowd() {
+  const int n = static_cast<int>(_crowdPoints.size());
+  _jobInput.CopyFrom(_crowdPoints);
+  _jobOutput.ResizeZeroed(_crowdPoints.size());
+  Source::Jobs::CrowdPointsCollisionJob job;
+  job.Radius = Setting(&Configuration::GameSettings::enemyRadius);
+  job.Speed = Setting(&Configuration::GameSettings::enemySpeed);
+  job.DeltaTime = GetEngine().GetTime().DeltaTime();
+  job.PointTransformDatas = _jobInput.Span();
+  job.ResultPointTransformDatas = _jobOutput.Span();
+  if (useReferenceJobs) {
+    GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i); });
+  } else {
+    _grid.Build(_jobInput.Span(), job.CellSize());
+    GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) {
+      thread_local std::vector<int> scratch;
+      job.Execute(i, _grid, scratch);
+    });
+  }
+  std::copy(_jobOutput.Data(), _jobOutput.Data() + n, _crowdPoints.begin());
+}
+
+void CrowdController::MoveCrowd() {
+  const int n = static_cast<int>(_crowdPoints.size());
+  _jobInput.CopyFrom(_crowdPoints);
+  _jobOutput.ResizeZeroed(_crowdPoints.size());
+  Source::Jobs::CrowdPointsMoveJob job;
+  job.Radius = Setting(&Configuration::GameSettings::enemyRadius);
+  job.PlayerRadius = Setting(&Configuration::GameSettings::playerRadius);
+  job.MaxFollowDistance = Setting(&Configuration::GameSettings::maxFollowDistance);
+  job.Speed = Setting(&Configuration::GameSettings::enemySpeed);
+  job.DeltaTime = GetEngine().GetTime().DeltaTime();
+  job.PlayerPosition = player ? player->GetTransform().Position() : Vec3(0.0f);
+  job.TargetBuildingPosition = _currentBuildingPosition;
+  job.TargetBuildingid = _currentBuildingId;
+  job.TargetCount = _currentTargetCount;
+  job.PlayerColor = player ? player->currentPickupType : EWorkerTypes::NONE;
+  job.PlayerBounds = _playerBounds;
+  job.PlayerLastBounds = _playerLastBounds;
+  job.PointTransformDatas = _jobInput.Span();
+  job.ResultPointTransformDatas = _jobOutput.Span();
+  if (useReferenceJobs) {
+    GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i); });
+  } else {
+    int followers = 0, walkers = 0;
+    Source::Jobs::CrowdPointsMoveJob::CountStates(_jobInput.Span(), followers, walkers);
+    GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i, followers, walkers); });
+  }
+  std::copy(_jobOutput.Data(), _jobOutput.Data() + n, _crowdPoints.begin());
+  if (!GameController::OnCrowdUpdate.Empty()) GameController::OnCrowdUpdate.Invoke(_crowdPoints);
+}
+
+void CrowdController::CalcSpeedAndRotation() {
+  if (_crowdPoints.size() != _crowdPointsBeforeMove.size()) return;
+  const int n = static_cast<int>(_crowdPoints.size());
+  _jobInput.CopyFrom(_crowdPoints);
+  _jobBefore.CopyFrom(_crowdPointsBeforeMove);
+  _jobOutput.ResizeZeroed(_crowdPoints.size());
+  Source::Jobs::PointRotationAndSpeedJob job;
+  job.Speed = Setting(&Configuration::GameSettings::enemySpeed);
+  job.DeltaTime = GetEngine().GetTime().DeltaTime();
+  job.PointTransformDatas = _jobInput.Span();
+  job.PointTransformDatasBeforeMove = _jobBefore.Span();
+  job.ResultPointTransformDatas = _jobOutput.Span();
+  GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i); });
+  std::copy(_jobOutput.Data(), _jobOutput.Data() + n, _crowdPoints.begin());
+}
+
+void CrowdController::MoveCharacters() {
+  const size_t n = std::min(_crowdPoints.size(), _characters.size());
+  _jobInput.CopyFrom(_crowdPoints);
+  _transforms.Clear();
+  _transforms.Reserve(n);
+  _transformRecord.clear();
+  for (size_t i = 0; i < n; ++i) {
+    if (CharacterView* c = _characters[i].Get()) {
+      _transforms.Add(c->GetTransform());
+      _transformRecord.push_back(static_cast<int>(i));
+    }
+  }
+  Source::Jobs::CrowdMoveToPointJob job;
+  job.DeltaTime = GetEngine().GetTime().DeltaTime();
+  job.CrowdPositions = _jobInput.Span();
+  engine::ParallelForTransforms(GetEngine().Jobs(), _transforms, [&](int slot, engine::Transform& t) {
+    job.Execute(_transformRecord[static_cast<size_t>(slot)], t);
+  });
+  _onCharactersUpdate.clear();
+  _onCharactersUpdate.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    CharacterView* c = _characters[i].Get();
+    PointTransformData& r = _crowdPoints[i];
+    if (!c) continue;
+    c->SetSpeed(r.Speed);
+    if (r.NeedToPlayPickupFX == 1) {
+      r.NeedToPlayPickupFX = 0;
+      c->PlayPickupFX();
+    }
+    if (r.NeedToPlaySpawnFX == 1) {
+      r.NeedToPlaySpawnFX = 0;
+      c->PlaySpawnFX();
+    }
+    c->SetVisibility(r.FollowState != EFollowState::Disabled && r.FollowState != EFollowState::Teleportation);
+    _onCharactersUpdate.push_back(c);
+  }
 }
 
 }  // namespace Source::Controllers

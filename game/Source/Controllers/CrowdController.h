@@ -1,20 +1,36 @@
 #pragma once
-/// Owns the crowd: its records, its limit and the building the leader is at. (Placement in the
-/// walkable areas, characters and the per-frame pipeline come with the crowd simulation.)
+/// Owns the crowd: the flat array of records, the parallel array of character views, the crowd
+/// limit and the building the leader is at. It places the level's starting crowd, tops the crowd
+/// up to its limit, spawns a worker of a trade that buildings need and nobody has, and runs the
+/// per-frame pipeline: leader's area, path finding, separation, steering (and the crowd-update
+/// notification), rotation and speed, transfer to the characters.
+///
+/// The jobs run in their fast form (states counted once, separation through a spatial grid,
+/// scratch arrays kept between frames); `useReferenceJobs` runs them exactly as written instead,
+/// which tests and benchmarks compare against record for record.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "Box.h"
 #include "Source/LevelDescriptions.h"
+#include "Source/Jobs/NeighbourGrid.h"
 #include "Source/Structs_and_enums/PointTransformData.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/jobs/FrameArray.h"
+#include "engine/jobs/TransformAccessArray.h"
 
 class BoundsData;
 
 namespace Source {
 class Building;
+class CharacterView;
 class PlayerView;
+namespace Configuration {
+class GameSettings;
+}
 }  // namespace Source
 
 namespace Source::Controllers {
@@ -26,16 +42,24 @@ class CrowdController final : public engine::Component {
   engine::Ref<PlayerView> player;
   std::vector<engine::Ref<BoundsData>> crowdStartBounds;
   int32_t crowdLimit = 0;
+  std::vector<CharacterView*> _onCharactersUpdate;
+  std::vector<engine::Ref<CharacterView>> _characters;
   std::vector<PointTransformData> _crowdPoints;
+  std::vector<PointTransformData> _crowdPointsBeforeMove;
   int32_t _currentBuildingId = 0;
   int32_t _currentTargetCount = 0;
   engine::Vec3 _currentBuildingPosition{0.0f};
+  Box _playerBounds;
+  Box _playerLastBounds;
   std::vector<Source::Enums::EWorkerTypes> _workerTypesList;
+  bool useReferenceJobs = false;
 
   void Setup(const std::vector<CrowdSpawnDescription>& spawnDescription,
              const std::vector<engine::Ref<BoundsData>>& boundsDatas);
   void SpawnMoreCharacters(int32_t count);
+  void ForceSpawnMoreCharacters(Source::Enums::EWorkerTypes type, int32_t count);
   void ClearCrowd();
+  void CheckNeededWorkers();
   /// Records in any state but Teleportation and Disabled.
   int32_t GetCurrentActiveCrowdCount() const;
   std::vector<PointTransformData> GetPlayerFollowingPoints() const;
@@ -43,11 +67,30 @@ class CrowdController final : public engine::Component {
   std::vector<PointTransformData>& GetCrowdPoints() { return _crowdPoints; }
   void SetCrowdPoints(std::vector<PointTransformData> points) { _crowdPoints = std::move(points); }
 
+  // The steps of the frame, in order (public for tests and benchmarks).
+  void UpdatePlayerBounds();
+  void FindPath();
+  void CollideCrowd();
+  void MoveCrowd();
+  void CalcSpeedAndRotation();
+  void MoveCharacters();
+
   void FixedUpdate() override;
+  void Update() override;
+  void OnDisable() override;
   void Reflect(engine::FieldVisitor& v) override;
 
  private:
-  PointTransformData NewRecord(Source::Enums::EWorkerTypes type, Source::Structs_and_enums::EFollowState state);
+  void PlaceWorker(Source::Enums::EWorkerTypes type, Source::Structs_and_enums::EFollowState state);
+  float Setting(float Source::Configuration::GameSettings::*field) const;
+
+  engine::FrameArray<PointTransformData> _jobInput, _jobOutput, _jobBefore;
+  Source::Jobs::NeighbourGrid _grid;
+  engine::TransformAccessArray _transforms;
+  std::vector<int> _transformRecord;  // per transform slot: its record
+  std::vector<Box> _areaBoxes;       // registered areas' world boxes, for one path-finding pass
+  std::vector<int> _firstEqualArea;  // per area: the first area whose box equals it
+  bool _warnedMissingTemplate = false;
 };
 
 }  // namespace Source::Controllers

@@ -1,0 +1,71 @@
+#include "Source/CharacterView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Source/Structs_and_enums/CharacterShaderProperties.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldVisitor.h"
+#include "engine/loop/Engine.h"
+#include "engine/render/Renderer.h"
+
+ENGINE_REGISTER_COMPONENT_AS(Source::CharacterView, "CharacterView")
+
+namespace Source {
+
+using P = Source::Structs_and_enums::CharacterShaderProperties;
+
+void CharacterView::Reflect(engine::FieldVisitor& v) {
+  v.Field("pickupFX", pickupFX);
+  v.Field("spawnFX", spawnFX);
+  v.Field("renderer", renderer);
+  v.Field("shadow", shadow);
+  v.Field("CurrentColor", CurrentColor);
+}
+
+void CharacterView::Awake() { materialPropertyBlock = engine::MaterialPropertyBlock(); }
+
+void CharacterView::SetSpeed(float speed) {
+  float s = std::clamp(speed, 0.0f, 1.0f);
+  float rate = s > texLerp ? 8.0f : 2.0f;
+  texLerp = texLerp + (s - texLerp) * (GetEngine().GetTime().DeltaTime() * rate);
+  if (std::isnan(texLerp)) texLerp = 0.0f;
+  isSomethingChanged = true;
+}
+
+void CharacterView::SetVisibility(bool value) {
+  if (renderer) renderer->SetEnabled(value);
+  if (shadow) shadow->SetActive(value);
+}
+
+engine::Task CharacterView::ShowFor(engine::Ref<engine::GameObject> fx) {
+  if (fx) fx->SetActive(true);
+  co_await GetEngine().Delays().Delay(1.0);
+  if (fx) fx->SetActive(false);  // the character may be gone by now: then nothing happens
+}
+
+void CharacterView::PlayPickupFX() { ShowFor(pickupFX); }
+void CharacterView::PlaySpawnFX() { ShowFor(spawnFX); }
+
+void CharacterView::UpdateCharacter() {
+  if (isSomethingChanged) SendParameters();
+}
+
+void CharacterView::SendParameters() {
+  if (renderer) renderer->GetPropertyBlock(materialPropertyBlock);
+  materialPropertyBlock.SetColor(P::Color1Property(), color1);
+  materialPropertyBlock.SetColor(P::RimColor1Property(), rimColor1);
+  materialPropertyBlock.SetColor(P::SpecularColor1Property(), specularColor1);
+  materialPropertyBlock.SetColor(P::Color2Property(), color2);
+  materialPropertyBlock.SetColor(P::RimColor2Property(), rimColor2);
+  materialPropertyBlock.SetColor(P::SpecularColor2Property(), specularColor2);
+  materialPropertyBlock.SetFloat(P::ColorLerpProperty(), colorLerp);
+  materialPropertyBlock.SetFloat(P::TEXLerpProperty(), texLerp);
+  materialPropertyBlock.SetFloat(P::DanceProperty(), dance);
+  materialPropertyBlock.SetFloat(P::LengthProperty(), length);
+  materialPropertyBlock.SetFloat(P::DTProperty(), dt);
+  if (renderer) renderer->SetPropertyBlock(materialPropertyBlock);
+  isSomethingChanged = false;
+}
+
+}  // namespace Source

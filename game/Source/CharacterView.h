@@ -1,0 +1,59 @@
+#pragma once
+/// A crowd member on screen. The crowd's transfer step moves its transform and hands it the
+/// member's speed, visibility and effect requests every frame; the view turns the speed into the
+/// animation blend value and sends its material parameters through a per-renderer property block.
+
+#include "Source/Enums/EWorkerTypes.h"
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/routines/DelayScheduler.h"
+
+namespace engine {
+class Renderer;
+}
+
+namespace Source {
+
+class CharacterView final : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> pickupFX;
+  engine::Ref<engine::GameObject> spawnFX;
+  engine::Ref<engine::Renderer> renderer;
+  engine::Ref<engine::GameObject> shadow;
+  Source::Enums::EWorkerTypes CurrentColor = Source::Enums::EWorkerTypes::NONE;
+  bool isSomethingChanged = false;
+  engine::MaterialPropertyBlock materialPropertyBlock;
+
+  float TexLerp() const { return texLerp; }
+
+  /// Blends texLerp toward the speed (clamped to 0..1): 8 per second rising, 2 falling.
+  void SetSpeed(float speed);
+  void SetVisibility(bool value);
+  void PlayPickupFX();
+  void PlaySpawnFX();
+  /// Sends the parameters when something changed since the last send.
+  void UpdateCharacter();
+
+  void Awake() override;
+  void Reflect(engine::FieldVisitor& v) override;
+
+ private:
+  void SendParameters();
+  engine::Task ShowFor(engine::Ref<engine::GameObject> fx);
+
+  engine::Color color1{0.75f, 0.75f, 0.75f, 1.0f};
+  engine::Color rimColor1 = engine::Color::Black();
+  engine::Color specularColor1 = engine::Color::White();
+  engine::Color color2{0.5f, 0.5f, 0.5f, 1.0f};
+  engine::Color rimColor2 = engine::Color::Black();
+  engine::Color specularColor2 = engine::Color::White();
+  float colorLerp = 0.0f;
+  float texLerp = 0.0f;
+  float dance = 0.0f;
+  float length = 1.25f;
+  float dt = 0.0f;
+};
+
+}  // namespace Source
