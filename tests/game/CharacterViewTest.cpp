@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "Source/CharacterView.h"
+#include "Source/Structs_and_enums/CharacterShaderProperties.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderProperty.h"
+#include "support/SceneFixture.h"
+
+namespace {
+
+using P = Source::Structs_and_enums::CharacterShaderProperties;
+
+class CharacterViewTest : public test::SceneFixture {
+ protected:
+  CharacterViewTest() {
+    auto& o = Spawn("character");
+    renderer = &o.AddComponent<engine::MeshRenderer>();
+    view = &o.AddComponent<Source::CharacterView>();
+    view->renderer = renderer;
+    shadow = &Spawn("shadow", &o);
+    view->shadow = shadow;
+    Step(1, 1.0f / 60.0f);  // the frame time the blend uses
+  }
+  engine::MeshRenderer* renderer;
+  Source::CharacterView* view;
+  engine::GameObject* shadow;
+};
+
+TEST_F(CharacterViewTest, TheBlendRisesEightTimesAndFallsTwiceTheFrameTime) {
+  view->SetSpeed(1.0f);
+  EXPECT_NEAR(view->TexLerp(), 8.0f / 60.0f, 1e-6f);
+  float risen = view->TexLerp();
+  view->SetSpeed(0.0f);
+  EXPECT_NEAR(view->TexLerp(), risen - risen * (2.0f / 60.0f), 1e-6f);
+  view->SetSpeed(5.0f);  // clamped to 1
+  view->SetSpeed(-3.0f);  // clamped to 0
+  EXPECT_GE(view->TexLerp(), 0.0f);
+  view->SetSpeed(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(view->TexLerp(), 0.0f);
+}
+
+TEST_F(CharacterViewTest, ParametersGoOutOnlyAfterASpeedAndKeepOthersValues) {
+  view->UpdateCharacter();
+  EXPECT_EQ(renderer->PropertyBlockWrites(), 0) << "nothing changed";
+  engine::MaterialPropertyBlock foreign;
+  foreign.SetFloat("_Outline", 2.0f);
+  renderer->SetPropertyBlock(foreign);
+  view->SetVisibility(false);  // hidden characters still get their parameters
+  view->SetSpeed(1.0f);
+  view->UpdateCharacter();
+  EXPECT_EQ(renderer->PropertyBlockWrites(), 2);
+  const auto& block = renderer->PropertyBlock();
+  EXPECT_EQ(*block.GetColor(P::Color1Property()), engine::Color(0.75f, 0.75f, 0.75f, 1));
+  EXPECT_EQ(*block.GetColor(P::RimColor1Property()), engine::Color::Black());
+  EXPECT_EQ(*block.GetColor(P::Color2Property()), engine::Color(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_EQ(*block.GetFloat(P::TEXLerpProperty()), view->TexLerp());
+  EXPECT_EQ(*block.GetFloat(P::LengthProperty()), 1.25f);
+  EXPECT_EQ(*block.GetFloat(P::DTProperty()), 0.0f);
+  EXPECT_EQ(*block.GetFloat(engine::ShaderProperty::PropertyToID("_Outline")), 2.0f) << "values set by others stay";
+  EXPECT_FALSE(renderer->Enabled());
+  EXPECT_FALSE(shadow->ActiveSelf());
+  view->UpdateCharacter();
+  EXPECT_EQ(renderer->PropertyBlockWrites(), 2) << "sent once per change";
+}
+
+TEST_F(CharacterViewTest, EffectsShowForOneSecondOfRealTime) {
+  auto& fx = Spawn("pickup fx");
+  fx.SetActive(false);
+  view->pickupFX = &fx;
+  engine.GetTime().SetTimeScale(0.0f);
+  view->PlayPickupFX();
+  EXPECT_TRUE(fx.ActiveSelf());
+  Advance(0.5);
+  view->PlayPickupFX();  // a second one within the second
+  Advance(0.55);
+  EXPECT_FALSE(fx.ActiveSelf()) << "the first one ends it one second after it started";
+  Advance(0.5);
+  EXPECT_FALSE(fx.ActiveSelf());
+}
+
+}  // namespace

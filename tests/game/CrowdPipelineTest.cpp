@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <set>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "BoundsData.h"
+#include "GameFixture.h"
+#include "Source/CharacterView.h"
+#include "Source/Configuration/GameSettings.h"
+#include "Source/Extensions_And_Helpers/RandomHelpers.h"
+#include "Source/PlayerView.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+using Source::Enums::EWorkerTypes;
+using Source::Structs_and_enums::EFollowState;
+using Source::Structs_and_enums::PointTransformData;
+
+/// A level of 6 x 6 areas of 10 m on multiples of 10 m (two of them overlapping a third), each
+/// linked to its four neighbours, with a large starting crowd of every trade.
+std::string CrowdLevel(int perTrade) {
+  nlohmann::json children = nlohmann::json::array();
+  auto id = [](int x, int z) { return "a" + std::to_string(x) + "_" + std::to_string(z); };
+  for (int x = 0; x < 6; ++x) {
+    for (int z = 0; z < 6; ++z) {
+      nlohmann::json links = nlohmann::json::array();
+      for (auto [dx, dz] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        if (x + dx >= 0 && x + dx < 6 && z + dz >= 0 && z + dz < 6) links.push_back({{"ref", id(x + dx, z + dz)}});
+      }
+      children.push_back({{"id", id(x, z)},
+                          {"transform", {{"position", {x * 10, 0, z * 10}}}},
+                          {"components", {{{"type", "BoundsData"}, {"fields", {{"Connections", links}}}}}}});
+    }
+  }
+  children.push_back({{"id", "overlap"},
+                      {"transform", {{"position", {15, 0, 15}}}},
+                      {"components", {{{"type", "BoundsData"}, {"fields", {{"Connections", {{{"ref", "a1_1"}}, {{"ref", "a2_2"}}}}}}}}}});
+  children.push_back({{"id", "start"}, {"transform", {{"position", {22, 0, 22}}}}});
+  nlohmann::json spawn = nlohmann::json::array();
+  for (const char* t : {"BUILDER", "COOK", "MEDIC", "FARMER"}) spawn.push_back({{"type", t}, {"count", perTrade}});
+  nlohmann::json level = {
+      {"name", "Crowd level"},
+      {"components",
+       {{{"type", "Level"},
+         {"fields",
+          {{"levelName", "Crowd"},
+           {"playerStartPoint", {{"ref", "start"}}},
+           {"crowdSpawnDescriptions", spawn},
+           {"startBounds", {{{"ref", "a1_1"}}, {{"ref", "a2_2"}}, {{"ref", "overlap"}}, {{"ref", "a4_3"}}}}}}}}},
+      {"children", children}};
+  return level.dump();
+}
+
+class CrowdPipelineTest : public test::GameFixture {
+ public:
+  void TestBody() override {}
+  std::vector<std::vector<PointTransformData>> Play(bool reference);
+  Source::Controllers::CrowdController& Crowd() { return *Game().crowdController; }
+  void StartCrowdLevel(int perTrade, bool reference) {
+    Source::Extensions_And_Helpers::RandomHelpers::Seed(77);
+    auto scene = engine.Assets().LoadTemplate("game/scenes/main.json");
+    ASSERT_TRUE(scene.Ok());
+    engine.Instantiate(*scene.Value());
+    auto level = engine.Assets().LoadTemplateFromText("crowd.json", CrowdLevel(perTrade));
+    ASSERT_TRUE(level.Ok()) << level.Error().ToString();
+    Game().gameSettings->levelsList = {engine::TemplateRef<Source::Level>(level.Value())};
+    Crowd().useReferenceJobs = reference;
+    Step();
+  }
+};
+
+bool SameBytes(const std::vector<PointTransformData>& a, const std::vector<PointTransformData>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const float* x = reinterpret_cast<const float*>(&a[i]);
+    const float* y = reinterpret_cast<const float*>(&b[i]);
+    for (size_t k = 0; k < sizeof(PointTransformData) / sizeof(float); ++k) {
+      if (std::bit_cast<uint32_t>(x[k]) != std::bit_cast<uint32_t>(y[k])) return false;
+    }
+  }
+  return true;
+}
+
+/// Plays 120 frames of the crowd level: the leader picks builders, walks through the crowd and
+/// stands at a building; the records after every frame.
+std::vector<std::vector<PointTransformData>> CrowdPipelineTest::Play(bool reference) {
+  CrowdPipelineTest& run = *this;
+  run.StartCrowdLevel(120, reference);
+  auto& crowd = run.Crowd();
+  auto& script = run.engine.Input().AddSource<engine::ScriptedInputSource>();
+  script.Then(engine::Vec2(0, 1), 0.6);
+  script.Then(engine::Vec2(1, 0), 0.6);
+  script.Then(engine::Vec2(-0.5f, -0.5f), 10.0);
+  run.Game().ChangePlayerPickupType(EWorkerTypes::BUILDER);
+  std::vector<std::vector<PointTransformData>> frames;
+  for (int f = 0; f < 120; ++f) {
+    if (f == 60) crowd.SetCurrentBuilding(nullptr, engine::Vec3(25, 0, 28), 99);
+    if (f == 60) crowd._currentTargetCount = 6;
+    if (f == 90) crowd.SetCurrentBuilding(nullptr, engine::Vec3(0), 0);
+    run.Step();
+    frames.push_back(crowd._crowdPoints);
+  }
+  return frames;
+}
+
+TEST_F(CrowdPipelineTest, TheShippedJobsGiveTheSameRecordsAsTheJobsAsWrittenEveryFrame) {
+  // One game at a time: each run has its own engine and game controller.
+  auto fast = std::make_unique<CrowdPipelineTest>()->Play(false);
+  auto reference = std::make_unique<CrowdPipelineTest>()->Play(true);
+  ASSERT_EQ(fast.size(), reference.size());
+  for (size_t f = 0; f < fast.size(); ++f) ASSERT_TRUE(SameBytes(fast[f], reference[f])) << "frame " << f;
+  // The run went through the interesting states.
+  std::set<EFollowState> seen;
+  for (auto& frame : fast) {
+    for (auto& r : frame) seen.insert(r.FollowState);
+  }
+  EXPECT_TRUE(seen.count(EFollowState::FollowPlayer));
+  EXPECT_TRUE(seen.count(EFollowState::FollowBuilding));
+  EXPECT_TRUE(seen.count(EFollowState::FreeRide));
+}
+
+TEST_F(CrowdPipelineTest, SetupPlacesTheStartingCrowdInItsAreasInDescriptionOrder) {
+  StartCrowdLevel(3, false);
+  auto& points = Crowd()._crowdPoints;
+  ASSERT_EQ(points.size(), 12u);
+  EXPECT_EQ(Crowd().crowdLimit, 12);
+  EXPECT_EQ(Crowd()._workerTypesList,
+            (std::vector<EWorkerTypes>{EWorkerTypes::BUILDER, EWorkerTypes::COOK, EWorkerTypes::MEDIC, EWorkerTypes::FARMER}));
+  for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(points[i].Type, static_cast<EWorkerTypes>(1 + i / 3));
+    EXPECT_EQ(Crowd()._characters[i]->GetTransform().Position().y, 0.0f);
+    bool inArea = false;
+    for (BoundsData* b : BoundsData::AllBounds) inArea = inArea || b->GetBounds() == points[i].CurrentBounds();
+    EXPECT_TRUE(inArea) << i;
+    EXPECT_GE(points[i].FreeRideSpeed, 1.0f);
+    EXPECT_LE(points[i].FreeRideSpeed, 2.0f);
+  }
+}
+
+TEST_F(CrowdPipelineTest, TopUpDrawsHiddenWorkersAndSkipsBuildersOnceThereAreTwelve) {
+  StartCrowdLevel(3, false);  // 3 builders: any trade may be drawn
+  Crowd().crowdLimit = 40;
+  Step(1, 0.02f);
+  ASSERT_EQ(Crowd()._crowdPoints.size(), 40u);
+  for (size_t i = 12; i < 40; ++i) EXPECT_EQ(Crowd()._crowdPoints[i].FollowState, EFollowState::Disabled);
+  Step();
+  for (size_t i = 12; i < 40; ++i) {
+    EXPECT_FALSE(Crowd()._characters[i]->renderer.IsSet() && Crowd()._characters[i]->renderer->Enabled());
+  }
+  int builders = 0;
+  for (auto& r : Crowd()._crowdPoints) builders += r.Type == EWorkerTypes::BUILDER;
+  // With 12 builders or more, a top-up worker is never a builder.
+  while (builders < 12) {
+    Crowd().ForceSpawnMoreCharacters(EWorkerTypes::BUILDER, 1);
+    ++builders;
+  }
+  size_t before = Crowd()._crowdPoints.size();
+  Crowd().SpawnMoreCharacters(50);
+  for (size_t i = before; i < Crowd()._crowdPoints.size(); ++i) EXPECT_NE(Crowd()._crowdPoints[i].Type, EWorkerTypes::BUILDER);
+}
+
+}  // namespace
