@@ -271,7 +271,12 @@ void CrowdController::FindPath() {
     }
     return -1;
   };
+  BuildAreaIndex();
   auto closest = [&](const Vec3& p) -> size_t {
+    // Inside an area the nearest distance is 0 and the answer is the last area that contains the
+    // point, which must overlap the point's cell; elsewhere, the full scan as written.
+    int inside = LastAreaContaining(p);
+    if (inside >= 0) return static_cast<size_t>(inside);
     float best = std::numeric_limits<float>::max();
     size_t index = 0;
     for (size_t i = 0; i < k; ++i) {
@@ -311,6 +316,55 @@ void CrowdController::FindPath() {
     }
     record = r;
   }
+}
+
+void CrowdController::BuildAreaIndex() {
+  const size_t k = _areaBoxes.size();
+  _areaCellStart.clear();
+  _areaCells.clear();
+  if (k == 0) return;
+  Vec3 lo = _areaBoxes[0].Min(), hi = _areaBoxes[0].Max();
+  float size = 1.0f;
+  for (const Box& b : _areaBoxes) {
+    lo = glm::min(lo, b.Min());
+    hi = glm::max(hi, b.Max());
+    size = std::max({size, b.Size().x, b.Size().z});
+  }
+  if (!std::isfinite(lo.x) || !std::isfinite(lo.z) || !std::isfinite(hi.x) || !std::isfinite(hi.z)) return;
+  _areaCellSize = size;
+  _areaOrigin = lo;
+  _areaColumns = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / size)) + 1);
+  _areaRows = std::max(1, static_cast<int>(std::ceil((hi.z - lo.z) / size)) + 1);
+  if (static_cast<int64_t>(_areaColumns) * _areaRows > 1 << 20) return;  // degenerate layout: scan instead
+  const size_t cells = static_cast<size_t>(_areaColumns) * static_cast<size_t>(_areaRows);
+  _areaCellStart.assign(cells + 1, 0);
+  auto forCells = [&](const Box& b, auto&& fn) {
+    int x0 = static_cast<int>((b.Min().x - lo.x) / size), x1 = static_cast<int>((b.Max().x - lo.x) / size);
+    int z0 = static_cast<int>((b.Min().z - lo.z) / size), z1 = static_cast<int>((b.Max().z - lo.z) / size);
+    for (int x = std::max(0, x0 - 1); x <= std::min(_areaColumns - 1, x1 + 1); ++x) {
+      for (int z = std::max(0, z0 - 1); z <= std::min(_areaRows - 1, z1 + 1); ++z) {
+        fn(static_cast<size_t>(x) * static_cast<size_t>(_areaRows) + static_cast<size_t>(z));
+      }
+    }
+  };
+  for (const Box& b : _areaBoxes) forCells(b, [&](size_t c) { ++_areaCellStart[c + 1]; });
+  for (size_t c = 0; c < cells; ++c) _areaCellStart[c + 1] += _areaCellStart[c];
+  _areaCells.resize(_areaCellStart[cells]);
+  _areaCellFill.assign(_areaCellStart.begin(), _areaCellStart.end() - 1);
+  for (size_t i = 0; i < k; ++i) forCells(_areaBoxes[i], [&](size_t c) { _areaCells[_areaCellFill[c]++] = static_cast<int>(i); });
+}
+
+int CrowdController::LastAreaContaining(const Vec3& p) const {
+  if (_areaCellStart.empty()) return -1;
+  float fx = (p.x - _areaOrigin.x) / _areaCellSize, fz = (p.z - _areaOrigin.z) / _areaCellSize;
+  if (!(fx >= 0.0f && fz >= 0.0f && fx < static_cast<float>(_areaColumns) && fz < static_cast<float>(_areaRows))) return -1;
+  size_t cell = static_cast<size_t>(static_cast<int>(fx)) * static_cast<size_t>(_areaRows) + static_cast<size_t>(static_cast<int>(fz));
+  int best = -1;
+  for (size_t e = _areaCellStart[cell]; e < _areaCellStart[cell + 1]; ++e) {
+    int i = _areaCells[e];
+    if (i > best && _areaBoxes[static_cast<size_t>(i)].Distance(p) == 0.0f) best = i;  // as the scan measures it
+  }
+  return best;
 }
 
 void CrowdController::CollideCrowd() {

@@ -83,6 +83,11 @@ class CrowdController final : public engine::Component {
  private:
   void PlaceWorker(Source::Enums::EWorkerTypes type, Source::Structs_and_enums::EFollowState state);
   float Setting(float Source::Configuration::GameSettings::*field) const;
+  /// A grid over the areas' boxes (each cell lists the areas that overlap it or its neighbours),
+  /// so that the closest-area search for a point inside an area looks at a few areas only.
+  void BuildAreaIndex();
+  /// The last registered area that contains the point, or -1 (none, or the point is off the grid).
+  int LastAreaContaining(const engine::Vec3& p) const;
 
   engine::FrameArray<PointTransformData> _jobInput, _jobOutput, _jobBefore;
   Source::Jobs::NeighbourGrid _grid;
@@ -90,6 +95,11 @@ class CrowdController final : public engine::Component {
   std::vector<int> _transformRecord;  // per transform slot: its record
   std::vector<Box> _areaBoxes;       // registered areas' world boxes, for one path-finding pass
   std::vector<int> _firstEqualArea;  // per area: the first area whose box equals it
+  std::vector<uint32_t> _areaCellStart, _areaCellFill;
+  std::vector<int> _areaCells;
+  engine::Vec3 _areaOrigin{0.0f};
+  float _areaCellSize = 10.0f;
+  int _areaColumns = 0, _areaRows = 0;
   bool _warnedMissingTemplate = false;
 };
 
