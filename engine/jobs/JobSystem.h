@@ -25,7 +25,8 @@ class JobSystem {
   virtual const char* Name() const = 0;
   /// Threads that run batches, the caller included.
   virtual int ThreadCount() const = 0;
-  /// Runs body(begin, end) over [0, count) in batches of at most `batch` indices and waits.
+  /// Runs body(begin, end) over [0, count) in ranges of at least `batch` indices (the last one
+  /// may be shorter) and waits.
   virtual void ParallelForRanges(int count, int batch, const std::function<void(int, int)>& body) = 0;
 
   template <class Fn>

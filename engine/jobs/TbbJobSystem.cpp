@@ -2,7 +2,6 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
@@ -28,7 +27,7 @@ void TbbJobSystem::ParallelForRanges(int count, int batch, const std::function<v
   _arena->arena.execute([&] {
     tbb::parallel_for(
         tbb::blocked_range<int>(0, count, static_cast<size_t>(batch)),
-        [&body](const tbb::blocked_range<int>& r) { body(r.begin(), r.end()); }, tbb::simple_partitioner());
+        [&body](const tbb::blocked_range<int>& r) { body(r.begin(), r.end()); });
   });
 }
 

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-/// oneTBB's parallel_for with the batch size as grain size, in an arena of the given width.
+/// oneTBB's parallel_for with the batch size as grain size, in an arena of the given width. The
+/// scheduler's own partitioner decides how many batches go into one task: handing out thousands
+/// of 8-index tasks one by one costs more than the work in them.
 class TbbJobSystem final : public JobSystem {
  public:
   explicit TbbJobSystem(int threads);

@@ -272,21 +272,14 @@ void CrowdController::FindPath() {
     return -1;
   };
   BuildAreaIndex();
+  // Parked workers all stand on one spot: the answer for the point asked last is kept.
+  Vec3 lastPoint(std::numeric_limits<float>::quiet_NaN());
+  size_t lastAnswer = 0;
   auto closest = [&](const Vec3& p) -> size_t {
-    // Inside an area the nearest distance is 0 and the answer is the last area that contains the
-    // point, which must overlap the point's cell; elsewhere, the full scan as written.
-    int inside = LastAreaContaining(p);
-    if (inside >= 0) return static_cast<size_t>(inside);
-    float best = std::numeric_limits<float>::max();
-    size_t index = 0;
-    for (size_t i = 0; i < k; ++i) {
-      float d = _areaBoxes[i].Distance(p);
-      if (d <= best) {
-        best = d;
-        index = i;
-      }
-    }
-    return index;
+    if (p.x == lastPoint.x && p.y == lastPoint.y && p.z == lastPoint.z) return lastAnswer;
+    lastPoint = p;
+    lastAnswer = ClosestArea(p);
+    return lastAnswer;
   };
   for (PointTransformData& record : _crowdPoints) {
     PointTransformData r(record);
@@ -352,6 +345,23 @@ void CrowdController::BuildAreaIndex() {
   _areaCells.resize(_areaCellStart[cells]);
   _areaCellFill.assign(_areaCellStart.begin(), _areaCellStart.end() - 1);
   for (size_t i = 0; i < k; ++i) forCells(_areaBoxes[i], [&](size_t c) { _areaCells[_areaCellFill[c]++] = static_cast<int>(i); });
+}
+
+size_t CrowdController::ClosestArea(const Vec3& p) const {
+  // Inside an area the nearest distance is 0 and the answer is the last area at distance 0,
+  // which must overlap the point's cell; elsewhere, the full scan as written.
+  int inside = LastAreaContaining(p);
+  if (inside >= 0) return static_cast<size_t>(inside);
+  float best = std::numeric_limits<float>::max();
+  size_t index = 0;
+  for (size_t i = 0; i < _areaBoxes.size(); ++i) {
+    float d = _areaBoxes[i].Distance(p);
+    if (d <= best) {
+      best = d;
+      index = i;
+    }
+  }
+  return index;
 }
 
 int CrowdController::LastAreaContaining(const Vec3& p) const {

@@ -86,6 +86,8 @@ class CrowdController final : public engine::Component {
   /// A grid over the areas' boxes (each cell lists the areas that overlap it or its neighbours),
   /// so that the closest-area search for a point inside an area looks at a few areas only.
   void BuildAreaIndex();
+  /// The registered area nearest to the point (the later one on ties), as the scan would find it.
+  size_t ClosestArea(const engine::Vec3& p) const;
   /// The last registered area that contains the point, or -1 (none, or the point is off the grid).
   int LastAreaContaining(const engine::Vec3& p) const;
 

@@ -1,5 +1,6 @@
 #include "Source/Jobs/CrowdPointsCollisionJob.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Source/Extensions_And_Helpers/MathHelpers.h"
@@ -60,29 +61,43 @@ void CrowdPointsCollisionJob::Execute(int index, const NeighbourGrid& grid, std:
   r.SetCurrentPosition(r.CurrentBounds().ClosestPoint(r.CurrentPosition()));
   uint32_t s = XorShift(static_cast<uint32_t>(index) + 1u);
   const int n = static_cast<int>(PointTransformDatas.size());
-  const Vec3 start = r.CurrentPosition();
-  // A record outside the candidates lies more than one cell (3 radii) from the start. While the
-  // worker stays within half a radius of the start, such a record is more than 2.5 radii away,
-  // beyond the 2 radii of a push, with room to spare for rounding.
-  const float slack = 0.5f * Radius;
-  bool exact = std::isfinite(start.x) && std::isfinite(start.y) && std::isfinite(start.z) && std::isfinite(Radius) &&
-               Radius > 0.0f && grid.CellSize() >= CellSize();
-  int next = 0;  // first index the full scan would visit next
-  if (exact) {
+  auto finite = [](const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+  // A record outside the candidates of an anchor lies more than one cell (4 radii) from it on x or
+  // z. While the worker stays within 1.5 radii of the anchor, such a record is more than 2.5 radii
+  // away: beyond the 2 radii of a push, with room to spare for rounding. When the pushes carry the
+  // worker farther, the candidates are gathered again around where it is now, and the scan goes on
+  // after the last record it visited, in the same order as the full scan.
+  const float slack = 1.5f * Radius;
+  if (!(std::isfinite(Radius) && Radius > 0.0f && grid.CellSize() >= CellSize())) {
+    for (int j = 0; j < n; ++j) {
+      if (!Skips(index, j)) PushAway(r, j, s);
+    }
+    ResultPointTransformDatas[static_cast<size_t>(index)] = r;
+    return;
+  }
+  int next = 0;  // the full scan's next index
+  while (next < n) {
+    Vec3 anchor = r.CurrentPosition();
+    if (!finite(anchor)) {
+      for (int j = next; j < n; ++j) {
+        if (!Skips(index, j)) PushAway(r, j, s);
+      }
+      break;
+    }
     scratch.clear();
-    grid.Gather(start, scratch);
-    for (int j : scratch) {
+    grid.Gather(anchor, scratch);
+    auto it = std::lower_bound(scratch.begin(), scratch.end(), next);
+    bool drifted = false;
+    for (; it != scratch.end(); ++it) {
+      int j = *it;
       if (!Skips(index, j)) PushAway(r, j, s);
       next = j + 1;
-      if (!(Distance(r.CurrentPosition(), start) <= slack)) {
-        exact = false;
+      if (!(Distance(r.CurrentPosition(), anchor) <= slack)) {
+        drifted = true;
         break;
       }
     }
-    if (exact) next = n;
-  }
-  for (int j = next; j < n; ++j) {
-    if (!Skips(index, j)) PushAway(r, j, s);
+    if (!drifted) break;  // no candidate left: the rest of the crowd is out of reach
   }
   ResultPointTransformDatas[static_cast<size_t>(index)] = r;
 }

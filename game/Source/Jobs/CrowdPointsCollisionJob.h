@@ -2,8 +2,8 @@
 /// Separation: each worker is clamped into its area and pushes itself away from the others'
 /// positions at the start of the step. The pushes are order-dependent (each one moves the worker
 /// before the next neighbour is measured), so the grid version visits its candidates in array
-/// order and falls back to the full scan as soon as the worker has moved far enough that a record
-/// outside the candidates could come within reach; it gives the same records as the full scan.
+/// order and gathers them again wherever the pushes carry the worker, so that no record the full
+/// scan would reach is missed; it gives the same records as the full scan, bit for bit.
 
 #include <span>
 #include <vector>
@@ -27,7 +27,7 @@ struct CrowdPointsCollisionJob {
   /// The same result from the grid's candidates (`scratch` is reused storage).
   void Execute(int index, const NeighbourGrid& grid, std::vector<int>& scratch) const;
   /// The grid's cell size for this radius.
-  float CellSize() const { return 3.0f * Radius; }
+  float CellSize() const { return 4.0f * Radius; }
 
  private:
   /// Applies neighbour j to the working record; returns the updated xorshift state.
