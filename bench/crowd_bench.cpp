@@ -27,6 +27,7 @@
 #include "engine/loop/Engine.h"
 
 // Every heap allocation of the process is counted, to check that a frame allocates nothing.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // our new is malloc, so our delete is free
 static std::atomic<long> g_allocations{0};
 void* operator new(size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
