@@ -81,6 +81,34 @@ std::string StringMember(const json& value, const char* key, std::string& out) {
   return {};
 }
 
+/// Loads the template a {"template": path} value names and checks that it fits the slot.
+std::string LoadTemplateRef(AssetDatabase& db, AssetDatabase::LoadContext& ctx, const json& value, TemplateSlot& slot,
+                            std::shared_ptr<const Template>& out) {
+  if (auto e = CheckKeys(value, "", "", {"template"}, "a template reference")) return e->message;
+  std::string path;
+  if (auto err = StringMember(value, "template", path); !err.empty()) return err;
+  auto r = db.LoadTemplateFor(path, ctx);
+  if (!r) return "cannot load template: " + r.Error().ToString();
+  if (!slot.Accepts(*r.Value())) return "expected " + slot.ExpectedName() + ", but " + path + " is not one";
+  slot.Assign(r.Value());
+  out = r.Value();
+  return {};
+}
+
+/// Loads the asset an {"asset": path} value names and checks that it fits the slot.
+std::string LoadAssetRef(AssetDatabase& db, AssetDatabase::LoadContext& ctx, const json& value, AssetSlot& slot,
+                         std::shared_ptr<Asset>& out) {
+  if (auto e = CheckKeys(value, "", "", {"asset"}, "an asset reference")) return e->message;
+  std::string path;
+  if (auto err = StringMember(value, "asset", path); !err.empty()) return err;
+  auto r = db.LoadAssetFor(path, ctx);
+  if (!r) return "cannot load asset: " + r.Error().ToString();
+  if (!slot.Accepts(*r.Value())) return "expected " + slot.ExpectedName() + ", but " + path + " is not one";
+  slot.Assign(r.Value());
+  out = r.Value();
+  return {};
+}
+
 /// Checks references while a template loads; records what "template" and "asset" values resolve to.
 class CheckingResolver final : public ReferenceResolver {
  public:
@@ -120,27 +148,11 @@ class CheckingResolver final : public ReferenceResolver {
   }
 
   std::string ResolveTemplate(const json& value, TemplateSlot& slot) override {
-    if (auto e = CheckKeys(value, "", "", {"template"}, "a template reference")) return e->message;
-    std::string path;
-    if (auto err = StringMember(value, "template", path); !err.empty()) return err;
-    auto r = _db.LoadTemplateFor(path, _ctx);
-    if (!r) return "cannot load template: " + r.Error().ToString();
-    if (!slot.Accepts(*r.Value())) return "expected " + slot.ExpectedName() + ", but " + path + " is not one";
-    slot.Assign(r.Value());
-    _template.resolvedTemplates[&value] = r.Value();
-    return {};
+    return LoadTemplateRef(_db, _ctx, value, slot, _template.resolvedTemplates[&value]);
   }
 
   std::string ResolveAsset(const json& value, AssetSlot& slot) override {
-    if (auto e = CheckKeys(value, "", "", {"asset"}, "an asset reference")) return e->message;
-    std::string path;
-    if (auto err = StringMember(value, "asset", path); !err.empty()) return err;
-    auto r = _db.LoadAssetFor(path, _ctx);
-    if (!r) return "cannot load asset: " + r.Error().ToString();
-    if (!slot.Accepts(*r.Value())) return "expected " + slot.ExpectedName() + ", but " + path + " is not one";
-    slot.Assign(r.Value());
-    _template.resolvedAssets[&value] = r.Value();
-    return {};
+    return LoadAssetRef(_db, _ctx, value, slot, _template.resolvedAssets[&value]);
   }
 
   std::string ResolveListener(const json& value, Event&) override {
@@ -184,24 +196,12 @@ class AssetResolver final : public ReferenceResolver {
     return "a configuration asset cannot refer to scene objects";
   }
   std::string ResolveTemplate(const json& value, TemplateSlot& slot) override {
-    if (auto e = CheckKeys(value, "", "", {"template"}, "a template reference")) return e->message;
-    std::string path;
-    if (auto err = StringMember(value, "template", path); !err.empty()) return err;
-    auto r = _db.LoadTemplateFor(path, _ctx);
-    if (!r) return "cannot load template: " + r.Error().ToString();
-    if (!slot.Accepts(*r.Value())) return "expected " + slot.ExpectedName() + ", but " + path + " is not one";
-    slot.Assign(r.Value());
-    return {};
+    std::shared_ptr<const Template> loaded;
+    return LoadTemplateRef(_db, _ctx, value, slot, loaded);
   }
   std::string ResolveAsset(const json& value, AssetSlot& slot) override {
-    if (auto e = CheckKeys(value, "", "", {"asset"}, "an asset reference")) return e->message;
-    std::string path;
-    if (auto err = StringMember(value, "asset", path); !err.empty()) return err;
-    auto r = _db.LoadAssetFor(path, _ctx);
-    if (!r) return "cannot load asset: " + r.Error().ToString();
-    if (!slot.Accepts(*r.Value())) return "expected " + slot.ExpectedName() + ", but " + path + " is not one";
-    slot.Assign(r.Value());
-    return {};
+    std::shared_ptr<Asset> loaded;
+    return LoadAssetRef(_db, _ctx, value, slot, loaded);
   }
   std::string ResolveListener(const json&, Event&) override { return "a configuration asset cannot have listeners"; }
 

@@ -10,10 +10,6 @@
 
 namespace tools {
 
-struct LevelProblem {
-  engine::LoadError where;
-};
-
 /// Every problem in every JSON file under `assetsRoot`, one per entry, in file order.
 std::vector<engine::LoadError> CheckAssets(const std::filesystem::path& assetsRoot);
 
