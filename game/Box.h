@@ -22,3 +22,5 @@ struct Box {
   /// Centres and half-extents equal by the tolerant vector rule.
   bool operator==(const Box& other) const;
 };
+
+static_assert(sizeof(Box) == 6 * sizeof(float), "Box is compared and hashed as six packed floats");

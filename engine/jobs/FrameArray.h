@@ -23,6 +23,8 @@ class FrameArray {
   T& operator[](size_t i) { return _items[i]; }
   const T& operator[](size_t i) const { return _items[i]; }
   std::span<T> Span() { return _items; }
+  /// The storage itself, to swap results into place instead of copying them.
+  std::vector<T>& Storage() { return _items; }
   std::span<const T> Span() const { return _items; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "BoundsData.h"
 #include "Source/Building.h"
@@ -250,21 +251,27 @@ void CrowdController::FindPath() {
     }
     _firstEqualArea[i] = static_cast<int>(first);
   }
-  auto sameBits = [](const Box& a, const Box& b) {
-    return a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
-           a.extents.x == b.extents.x && a.extents.y == b.extents.y && a.extents.z == b.extents.z;
+  auto sameBits = [](const Box& a, const Box& b) { return std::memcmp(&a, &b, sizeof(Box)) == 0; };
+  auto hashOf = [](const Box& b) {
+    uint64_t h = 1469598103934665603ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&b);
+    for (size_t i = 0; i < sizeof(Box); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
   };
-  // The first registered area whose box equals `box`, or -1.
-  int lastHit = 0;
+  _areaHashes.resize(k);
+  for (size_t i = 0; i < k; ++i) _areaHashes[i] = {hashOf(_areaBoxes[i]), static_cast<int>(i)};
+  std::sort(_areaHashes.begin(), _areaHashes.end());
+  // The first registered area whose box equals `box`, or -1: a bit-for-bit copy of an area's box
+  // is found by its hash; anything else by the tolerant scan as written.
+  auto finite = [](const Box& b) {
+    return std::isfinite(b.center.x) && std::isfinite(b.center.y) && std::isfinite(b.center.z) &&
+           std::isfinite(b.extents.x) && std::isfinite(b.extents.y) && std::isfinite(b.extents.z);
+  };
   auto firstEqual = [&](const Box& box) -> int {
-    if (lastHit < static_cast<int>(k) && sameBits(_areaBoxes[static_cast<size_t>(lastHit)], box)) {
-      return _firstEqualArea[static_cast<size_t>(lastHit)];
-    }
-    for (size_t i = 0; i < k; ++i) {
-      if (sameBits(_areaBoxes[i], box)) {
-        lastHit = static_cast<int>(i);
-        return _firstEqualArea[i];
-      }
+    const uint64_t h = finite(box) ? hashOf(box) : 0;  // a NaN box equals nothing: leave it to the scan
+    auto it = std::lower_bound(_areaHashes.begin(), _areaHashes.end(), std::pair<uint64_t, int>{h, -1});
+    for (; finite(box) && it != _areaHashes.end() && it->first == h; ++it) {
+      if (sameBits(_areaBoxes[static_cast<size_t>(it->second)], box)) return _firstEqualArea[static_cast<size_t>(it->second)];
     }
     for (size_t i = 0; i < k; ++i) {
       if (_areaBoxes[i] == box) return static_cast<int>(i);
@@ -396,7 +403,7 @@ void CrowdController::CollideCrowd() {
       job.Execute(i, _grid, scratch);
     });
   }
-  std::copy(_jobOutput.Data(), _jobOutput.Data() + n, _crowdPoints.begin());
+  _crowdPoints.swap(_jobOutput.Storage());  // the results become the crowd; the old storage is reused
 }
 
 void CrowdController::MoveCrowd() {
@@ -425,7 +432,7 @@ void CrowdController::MoveCrowd() {
     Source::Jobs::CrowdPointsMoveJob::CountStates(_jobInput.Span(), followers, walkers);
     GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i, followers, walkers); });
   }
-  std::copy(_jobOutput.Data(), _jobOutput.Data() + n, _crowdPoints.begin());
+  _crowdPoints.swap(_jobOutput.Storage());
   if (!GameController::OnCrowdUpdate.Empty()) GameController::OnCrowdUpdate.Invoke(_crowdPoints);
 }
 
@@ -442,7 +449,7 @@ void CrowdController::CalcSpeedAndRotation() {
   job.PointTransformDatasBeforeMove = _jobBefore.Span();
   job.ResultPointTransformDatas = _jobOutput.Span();
   GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i); });
-  std::copy(_jobOutput.Data(), _jobOutput.Data() + n, _crowdPoints.begin());
+  _crowdPoints.swap(_jobOutput.Storage());
 }
 
 void CrowdController::MoveCharacters() {
