@@ -3,7 +3,8 @@
 // Prints a table and ends with one summary line:
 //   crowd-summary speedup_10k=<x> growth_10k_100k=<y> allocs_per_frame=<n> detour_ratio_10k=<z>
 // `--quick` times fewer frames. For profiling: CROWD_ONLY=<workers> times one size alone, and
-// STAGES=1 prints the time of every step of every frame.
+// STAGES=1 prints the time of every step of every frame, CROWD_JOBS=tbb|threads|inline picks the
+// job system.
 
 #include <fmt/format.h>
 #include <sys/resource.h>
@@ -88,6 +89,7 @@ Result Measure(int workers, bool reference, int frames) {
   Source::Extensions_And_Helpers::RandomHelpers::Seed(5);
   engine::EngineOptions options;
   options.seed = 5;
+  if (const char* jobs = std::getenv("CROWD_JOBS")) engine::ParseJobBackend(jobs, options.jobs);
   options.assetsRoot = TRADESFOLK_SOURCE_ASSETS;
   engine::Engine e(options);
   auto scene = e.Assets().LoadTemplate("scenes/main.json");

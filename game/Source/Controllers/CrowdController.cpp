@@ -384,20 +384,22 @@ int CrowdController::LastAreaContaining(const Vec3& p) const {
   return best;
 }
 
+// The jobs read the crowd array itself as their snapshot (nothing writes it while they run) and
+// write into a second array of the same length, every slot of it, which then swaps into place.
+
 void CrowdController::CollideCrowd() {
   const int n = static_cast<int>(_crowdPoints.size());
-  _jobInput.CopyFrom(_crowdPoints);
-  _jobOutput.ResizeZeroed(_crowdPoints.size());
+  _jobOutput.Storage().resize(_crowdPoints.size());
   Source::Jobs::CrowdPointsCollisionJob job;
   job.Radius = Setting(&Configuration::GameSettings::enemyRadius);
   job.Speed = Setting(&Configuration::GameSettings::enemySpeed);
   job.DeltaTime = GetEngine().GetTime().DeltaTime();
-  job.PointTransformDatas = _jobInput.Span();
+  job.PointTransformDatas = _crowdPoints;
   job.ResultPointTransformDatas = _jobOutput.Span();
   if (useReferenceJobs) {
     GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i); });
   } else {
-    _grid.Build(_jobInput.Span(), job.CellSize());
+    _grid.Build(_crowdPoints, job.CellSize());
     GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) {
       thread_local std::vector<int> scratch;
       job.Execute(i, _grid, scratch);
@@ -408,8 +410,7 @@ void CrowdController::CollideCrowd() {
 
 void CrowdController::MoveCrowd() {
   const int n = static_cast<int>(_crowdPoints.size());
-  _jobInput.CopyFrom(_crowdPoints);
-  _jobOutput.ResizeZeroed(_crowdPoints.size());
+  _jobOutput.Storage().resize(_crowdPoints.size());
   Source::Jobs::CrowdPointsMoveJob job;
   job.Radius = Setting(&Configuration::GameSettings::enemyRadius);
   job.PlayerRadius = Setting(&Configuration::GameSettings::playerRadius);
@@ -423,13 +424,13 @@ void CrowdController::MoveCrowd() {
   job.PlayerColor = player ? player->currentPickupType : EWorkerTypes::NONE;
   job.PlayerBounds = _playerBounds;
   job.PlayerLastBounds = _playerLastBounds;
-  job.PointTransformDatas = _jobInput.Span();
+  job.PointTransformDatas = _crowdPoints;
   job.ResultPointTransformDatas = _jobOutput.Span();
   if (useReferenceJobs) {
     GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i); });
   } else {
     int followers = 0, walkers = 0;
-    Source::Jobs::CrowdPointsMoveJob::CountStates(_jobInput.Span(), followers, walkers);
+    Source::Jobs::CrowdPointsMoveJob::CountStates(_crowdPoints, followers, walkers);
     GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i, followers, walkers); });
   }
   _crowdPoints.swap(_jobOutput.Storage());
@@ -439,14 +440,12 @@ void CrowdController::MoveCrowd() {
 void CrowdController::CalcSpeedAndRotation() {
   if (_crowdPoints.size() != _crowdPointsBeforeMove.size()) return;
   const int n = static_cast<int>(_crowdPoints.size());
-  _jobInput.CopyFrom(_crowdPoints);
-  _jobBefore.CopyFrom(_crowdPointsBeforeMove);
-  _jobOutput.ResizeZeroed(_crowdPoints.size());
+  _jobOutput.Storage().resize(_crowdPoints.size());
   Source::Jobs::PointRotationAndSpeedJob job;
   job.Speed = Setting(&Configuration::GameSettings::enemySpeed);
   job.DeltaTime = GetEngine().GetTime().DeltaTime();
-  job.PointTransformDatas = _jobInput.Span();
-  job.PointTransformDatasBeforeMove = _jobBefore.Span();
+  job.PointTransformDatas = _crowdPoints;
+  job.PointTransformDatasBeforeMove = _crowdPointsBeforeMove;
   job.ResultPointTransformDatas = _jobOutput.Span();
   GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i); });
   _crowdPoints.swap(_jobOutput.Storage());
@@ -454,7 +453,6 @@ void CrowdController::CalcSpeedAndRotation() {
 
 void CrowdController::MoveCharacters() {
   const size_t n = std::min(_crowdPoints.size(), _characters.size());
-  _jobInput.CopyFrom(_crowdPoints);
   _transforms.Clear();
   _transforms.Reserve(n);
   _transformRecord.clear();
@@ -466,7 +464,7 @@ void CrowdController::MoveCharacters() {
   }
   Source::Jobs::CrowdMoveToPointJob job;
   job.DeltaTime = GetEngine().GetTime().DeltaTime();
-  job.CrowdPositions = _jobInput.Span();
+  job.CrowdPositions = _crowdPoints;
   engine::ParallelForTransforms(GetEngine().Jobs(), _transforms, [&](int slot, engine::Transform& t) {
     job.Execute(_transformRecord[static_cast<size_t>(slot)], t);
   });

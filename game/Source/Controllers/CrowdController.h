@@ -91,7 +91,7 @@ class CrowdController final : public engine::Component {
   /// The last registered area that contains the point, or -1 (none, or the point is off the grid).
   int LastAreaContaining(const engine::Vec3& p) const;
 
-  engine::FrameArray<PointTransformData> _jobInput, _jobOutput, _jobBefore;
+  engine::FrameArray<PointTransformData> _jobOutput;
   Source::Jobs::NeighbourGrid _grid;
   engine::TransformAccessArray _transforms;
   std::vector<int> _transformRecord;  // per transform slot: its record
