@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   bool quick = argc > 1 && std::string(argv[1]) == "--quick";
   if (const char* only = std::getenv("CROWD_ONLY")) {  // profiling one size: CROWD_ONLY=10000
     Result r = Measure(std::atoi(only), false, 30);
-    fmt::print("{} workers: {:.3f} ms / frame\n", only, r.msPerFrame);
+    fmt::print("{} workers: {:.3f} ms / frame, {:.1f} allocations / frame\n", only, r.msPerFrame, r.allocationsPerFrame);
     return 0;
   }
   const int frames = quick ? 5 : 30;

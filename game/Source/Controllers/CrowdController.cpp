@@ -32,9 +32,9 @@ using Source::Structs_and_enums::EFollowState;
 namespace {
 constexpr int kBatch = 8;
 
-/// The area's links without links to itself.
-std::vector<BoundsData*> OtherNeighbours(const BoundsData& area) {
-  std::vector<BoundsData*> out;
+/// The area's links without links to itself, into reused storage.
+const std::vector<BoundsData*>& OtherNeighbours(const BoundsData& area, std::vector<BoundsData*>& out) {
+  out.clear();
   for (auto& c : area.Connections) {
     if (c.Alive() && c.Get() != &area) out.push_back(c.Get());
   }
@@ -94,7 +94,7 @@ void CrowdController::PlaceWorker(EWorkerTypes type, EFollowState state) {
     }
   }
   if (area) {
-    auto neighbours = OtherNeighbours(*area);
+    const auto& neighbours = OtherNeighbours(*area, _neighbourScratch);
     target = neighbours.empty() ? area : RandomHelpers::RandomElement(neighbours);
   }
   // 6. The record.
@@ -310,7 +310,7 @@ void CrowdController::FindPath() {
     if (r.FollowState == EFollowState::FreeRide && engine::VecEqual(r.CurrentBounds().center, r.TargetBounds.center)) {
       int current = firstEqual(r.CurrentBounds());
       if (current >= 0) {
-        auto neighbours = OtherNeighbours(*areas[static_cast<size_t>(current)]);
+        const auto& neighbours = OtherNeighbours(*areas[static_cast<size_t>(current)], _neighbourScratch);
         if (!neighbours.empty()) r.TargetBounds = RandomHelpers::RandomElement(neighbours)->GetBounds();
       }
     }

@@ -98,6 +98,7 @@ class CrowdController final : public engine::Component {
   std::vector<Box> _areaBoxes;       // registered areas' world boxes, for one path-finding pass
   std::vector<int> _firstEqualArea;  // per area: the first area whose box equals it
   std::vector<std::pair<uint64_t, int>> _areaHashes;  // (hash of the box's bits, area), sorted
+  std::vector<BoundsData*> _neighbourScratch;
   std::vector<uint32_t> _areaCellStart, _areaCellFill;
   std::vector<int> _areaCells;
   engine::Vec3 _areaOrigin{0.0f};
