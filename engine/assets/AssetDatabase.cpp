@@ -501,10 +501,7 @@ Result<std::shared_ptr<Asset>> AssetDatabase::LoadAssetFor(const std::string& pa
 Result<std::shared_ptr<const Template>> AssetDatabase::LoadTemplate(const std::string& path) {
   LoadContext ctx;
   auto r = LoadTemplateFor(path, ctx);
-  if (!r) {
-    for (auto& p : ctx.addedTemplates) _templates.erase(p);
-    for (auto& p : ctx.addedAssets) _assets.erase(p);
-  }
+  if (!r) Forget(ctx);
   return r;
 }
 
@@ -514,10 +511,7 @@ Result<std::shared_ptr<const Template>> AssetDatabase::LoadTemplateFromText(cons
   auto doc = ParseDocument(name, text);
   if (!doc) return doc.Error();
   auto r = BuildTemplate(name, doc.Value(), ctx, false);
-  if (!r) {
-    for (auto& p : ctx.addedTemplates) _templates.erase(p);
-    for (auto& p : ctx.addedAssets) _assets.erase(p);
-  }
+  if (!r) Forget(ctx);
   return r;
 }
 
@@ -525,11 +519,13 @@ Result<std::shared_ptr<Asset>> AssetDatabase::LoadAsset(const std::string& path)
   if (!IsSafeRelativePath(path)) return LoadError{path, "$", "expected a relative path inside the assets folder"};
   LoadContext ctx;
   auto r = LoadAssetFor(path, ctx);
-  if (!r) {
-    for (auto& p : ctx.addedTemplates) _templates.erase(p);
-    for (auto& p : ctx.addedAssets) _assets.erase(p);
-  }
+  if (!r) Forget(ctx);
   return r;
+}
+
+void AssetDatabase::Forget(const LoadContext& ctx) {
+  for (auto& p : ctx.addedTemplates) _templates.erase(p);
+  for (auto& p : ctx.addedAssets) _assets.erase(p);
 }
 
 void AssetDatabase::ClearCache() {
