@@ -26,10 +26,8 @@ void FinishFX::Start() {
     RevealAll();
     return;
   }
-  engine::Ref<FinishFX> self(this);
-  engine::DOFade(GetEngine().Tweens(), *background, background->color, 0.92f, 0.5f).OnComplete([self] {
-    if (self) self->RevealAll();
-  });
+  engine::DOFade(GetEngine().Tweens(), *background, background->color, 0.92f, 0.5f)
+      .OnComplete(engine::WhileAlive(this, &FinishFX::RevealAll));
 }
 
 void FinishFX::RevealAll() {

@@ -71,10 +71,7 @@ void FinishView::Ride() {
   if (!_playerController || !carRideAnchor) return;
   _playerController->GoTo(carRideAnchor->GetTransform().Position());
   _playerController->onGotoComplete.RemoveAllListeners();
-  engine::Ref<FinishView> self(this);
-  _playerController->onGotoComplete.AddListener([self] {
-    if (self) self->AnimateCarRide();
-  });
+  _playerController->onGotoComplete.AddListener(engine::WhileAlive(this, &FinishView::AnimateCarRide));
 }
 
 void FinishView::AnimateCarRide() {

@@ -25,10 +25,7 @@ void LandBuyArea::Start() {
   if (priceText) priceText->SetText(fmt::format("BUY {0}$", price));
   if (button) {
     button->onClick.RemoveAllListeners();
-    engine::Ref<LandBuyArea> self(this);
-    button->onClick.AddListener([self] {
-      if (self) self->BuyLand();
-    });
+    button->onClick.AddListener(engine::WhileAlive(this, &LandBuyArea::BuyLand));
   }
 }
 

@@ -13,14 +13,7 @@ void SocialInit::Awake() {
     return;
   }
   // The SDK may answer after this object is gone: the callbacks hold a handle, not a pointer.
-  engine::Ref<SocialInit> self(this);
-  sdk.Init(
-      [self] {
-        if (self) self->InitCallback();
-      },
-      [self](bool shown) {
-        if (self) self->OnHideUnity(shown);
-      });
+  sdk.Init(engine::WhileAlive(this, &SocialInit::InitCallback), engine::WhileAlive(this, &SocialInit::OnHideUnity));
 }
 
 void SocialInit::InitCallback() {

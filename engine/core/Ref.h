@@ -56,6 +56,15 @@ class Ref {
   std::shared_ptr<ObjectLife> _life;
 };
 
+/// A callback that calls `method` on `target` while it is alive and does nothing once it is gone:
+/// for listeners and delayed calls that may outlive the object that registered them.
+template <class T, class... Args>
+auto WhileAlive(T* target, void (T::*method)(Args...)) {
+  return [ref = Ref<T>(target), method](Args... args) {
+    if (T* t = ref.Get()) (t->*method)(args...);
+  };
+}
+
 /// Casts a handle to a derived type; the result is unset when the target is not a U.
 template <class U, class T>
 Ref<U> RefCast(const Ref<T>& ref) {

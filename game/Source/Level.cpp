@@ -52,10 +52,7 @@ void Level::Start() {
   if (finishView) {
     finishView->Setup(car, minMoneyToWin, Controllers::GameController::GetPlayerController());
     finishView->onClick.RemoveAllListeners();
-    engine::Ref<Level> self(this);
-    finishView->onClick.AddListener([self] {
-      if (self) self->Finish();
-    });
+    finishView->onClick.AddListener(engine::WhileAlive(this, &Level::Finish));
   }
 }
 
@@ -109,10 +106,7 @@ void Level::Finish() {
   if (game && game->tutorialController) game->tutorialController->isEnabled = false;
   if (!finishView) return;
   finishView->onRideComplete.RemoveAllListeners();
-  engine::Ref<Level> self(this);
-  finishView->onRideComplete.AddListener([self] {
-    if (self) self->RideComplete();
-  });
+  finishView->onRideComplete.AddListener(engine::WhileAlive(this, &Level::RideComplete));
   finishView->Ride();
 }
 

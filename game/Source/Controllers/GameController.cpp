@@ -89,10 +89,7 @@ void GameController::Start() {
   StartLevel();
   if (rstButton) {
     rstButton->onClick.RemoveAllListeners();
-    engine::Ref<GameController> self(this);
-    rstButton->onClick.AddListener([self] {
-      if (self) self->RestartLVL();
-    });
+    rstButton->onClick.AddListener(engine::WhileAlive(this, &GameController::RestartLVL));
   }
 }
 
