@@ -40,6 +40,17 @@ const std::vector<BoundsData*>& OtherNeighbours(const BoundsData& area, std::vec
   }
   return out;
 }
+uint64_t HashOfBits(const Box& b) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a over the six floats' bytes
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&b);
+  for (size_t i = 0; i < sizeof(Box); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
+
+bool FiniteBox(const Box& b) {
+  return std::isfinite(b.center.x) && std::isfinite(b.center.y) && std::isfinite(b.center.z) &&
+         std::isfinite(b.extents.x) && std::isfinite(b.extents.y) && std::isfinite(b.extents.z);
+}
 }  // namespace
 
 void CrowdController::Reflect(engine::FieldVisitor& v) {
@@ -234,51 +245,32 @@ void CrowdController::UpdatePlayerBounds() {
 void CrowdController::FindPath() {
   const auto& areas = BoundsData::AllBounds;
   if (areas.empty()) return;
-  // The areas' world boxes, once for the whole pass (areas do not move while it runs), and for
-  // each area the first one equal to it: a record's box that is a bit-for-bit copy of area k is
-  // equal to exactly the areas equal to k, so the first of them answers "the first equal area".
+  // The areas' world boxes, once for the whole pass (areas do not move while it runs).
   const size_t k = areas.size();
-  _areaBoxes.resize(k);
-  for (size_t i = 0; i < k; ++i) _areaBoxes[i] = areas[i]->GetBounds();
-  _firstEqualArea.resize(k);
-  for (size_t i = 0; i < k; ++i) {
-    size_t first = i;
-    for (size_t j = 0; j < i; ++j) {
-      if (_areaBoxes[j] == _areaBoxes[i]) {
-        first = j;
-        break;
-      }
-    }
-    _firstEqualArea[i] = static_cast<int>(first);
+  _freshAreaBoxes.resize(k);
+  for (size_t i = 0; i < k; ++i) _freshAreaBoxes[i] = areas[i]->GetBounds();
+  // What is derived from the boxes is rebuilt only when they changed (areas rarely do).
+  if (_freshAreaBoxes.size() != _areaBoxes.size() ||
+      std::memcmp(_freshAreaBoxes.data(), _areaBoxes.data(), k * sizeof(Box)) != 0) {
+    _areaBoxes.swap(_freshAreaBoxes);
+    RebuildAreaLookups();
   }
-  auto sameBits = [](const Box& a, const Box& b) { return std::memcmp(&a, &b, sizeof(Box)) == 0; };
-  auto hashOf = [](const Box& b) {
-    uint64_t h = 1469598103934665603ull;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&b);
-    for (size_t i = 0; i < sizeof(Box); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-    return h;
-  };
-  _areaHashes.resize(k);
-  for (size_t i = 0; i < k; ++i) _areaHashes[i] = {hashOf(_areaBoxes[i]), static_cast<int>(i)};
-  std::sort(_areaHashes.begin(), _areaHashes.end());
   // The first registered area whose box equals `box`, or -1: a bit-for-bit copy of an area's box
-  // is found by its hash; anything else by the tolerant scan as written.
-  auto finite = [](const Box& b) {
-    return std::isfinite(b.center.x) && std::isfinite(b.center.y) && std::isfinite(b.center.z) &&
-           std::isfinite(b.extents.x) && std::isfinite(b.extents.y) && std::isfinite(b.extents.z);
-  };
+  // is found by its hash; anything else (a NaN box included) by the tolerant scan as written.
   auto firstEqual = [&](const Box& box) -> int {
-    const uint64_t h = finite(box) ? hashOf(box) : 0;  // a NaN box equals nothing: leave it to the scan
-    auto it = std::lower_bound(_areaHashes.begin(), _areaHashes.end(), std::pair<uint64_t, int>{h, -1});
-    for (; finite(box) && it != _areaHashes.end() && it->first == h; ++it) {
-      if (sameBits(_areaBoxes[static_cast<size_t>(it->second)], box)) return _firstEqualArea[static_cast<size_t>(it->second)];
+    if (FiniteBox(box)) {
+      const uint64_t h = HashOfBits(box);
+      auto it = std::lower_bound(_areaHashes.begin(), _areaHashes.end(), std::pair<uint64_t, int>{h, -1});
+      for (; it != _areaHashes.end() && it->first == h; ++it) {
+        const size_t area = static_cast<size_t>(it->second);
+        if (std::memcmp(&_areaBoxes[area], &box, sizeof(Box)) == 0) return _firstEqualArea[area];
+      }
     }
     for (size_t i = 0; i < k; ++i) {
       if (_areaBoxes[i] == box) return static_cast<int>(i);
     }
     return -1;
   };
-  BuildAreaIndex();
   // Parked workers all stand on one spot: the answer for the point asked last is kept.
   Vec3 lastPoint(std::numeric_limits<float>::quiet_NaN());
   size_t lastAnswer = 0;
@@ -316,6 +308,27 @@ void CrowdController::FindPath() {
     }
     record = r;
   }
+}
+
+void CrowdController::RebuildAreaLookups() {
+  // For each area the first one equal to it: a record's box that is a bit-for-bit copy of area k
+  // is equal to exactly the areas equal to k, so the first of them answers "the first equal area".
+  const size_t k = _areaBoxes.size();
+  _firstEqualArea.resize(k);
+  for (size_t i = 0; i < k; ++i) {
+    size_t first = i;
+    for (size_t j = 0; j < i; ++j) {
+      if (_areaBoxes[j] == _areaBoxes[i]) {
+        first = j;
+        break;
+      }
+    }
+    _firstEqualArea[i] = static_cast<int>(first);
+  }
+  _areaHashes.resize(k);
+  for (size_t i = 0; i < k; ++i) _areaHashes[i] = {HashOfBits(_areaBoxes[i]), static_cast<int>(i)};
+  std::sort(_areaHashes.begin(), _areaHashes.end());
+  BuildAreaIndex();
 }
 
 void CrowdController::BuildAreaIndex() {

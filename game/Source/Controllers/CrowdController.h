@@ -83,6 +83,8 @@ class CrowdController final : public engine::Component {
  private:
   void PlaceWorker(Source::Enums::EWorkerTypes type, Source::Structs_and_enums::EFollowState state);
   float Setting(float Source::Configuration::GameSettings::*field) const;
+  /// Rebuilds what the path finding derives from the areas' boxes (equal areas, hashes, grid).
+  void RebuildAreaLookups();
   /// A grid over the areas' boxes (each cell lists the areas that overlap it or its neighbours),
   /// so that the closest-area search for a point inside an area looks at a few areas only.
   void BuildAreaIndex();
@@ -95,7 +97,8 @@ class CrowdController final : public engine::Component {
   Source::Jobs::NeighbourGrid _grid;
   engine::TransformAccessArray _transforms;
   std::vector<int> _transformRecord;  // per transform slot: its record
-  std::vector<Box> _areaBoxes;       // registered areas' world boxes, for one path-finding pass
+  std::vector<Box> _areaBoxes;       // registered areas' world boxes, as of the last path finding
+  std::vector<Box> _freshAreaBoxes;  // this pass's boxes, compared with the last ones
   std::vector<int> _firstEqualArea;  // per area: the first area whose box equals it
   std::vector<std::pair<uint64_t, int>> _areaHashes;  // (hash of the box's bits, area), sorted
   std::vector<BoundsData*> _neighbourScratch;
