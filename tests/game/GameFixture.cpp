@@ -12,11 +12,9 @@ std::string Describe(const engine::AnalyticsEvent& e) {
   return s;
 }
 
-std::vector<std::string> GameFixture::EventTexts() const {
+std::vector<std::string> GameFixture::EventTexts() {
   std::vector<std::string> out;
-  for (auto& e : static_cast<const engine::MemoryAnalytics&>(const_cast<engine::Engine&>(engine).Analytics()).Events()) {
-    out.push_back(Describe(e));
-  }
+  for (auto& e : Analytics().Events()) out.push_back(Describe(e));
   return out;
 }
 

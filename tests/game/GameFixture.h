@@ -32,7 +32,7 @@ class GameFixture : public SceneFixture {
   Source::Controllers::TutorialController& Tutorial() { return *Game().tutorialController; }
   engine::MemoryAnalytics& Analytics() { return static_cast<engine::MemoryAnalytics&>(engine.Analytics()); }
   /// The texts of the events sent so far, "text=value" or "text:field=value".
-  std::vector<std::string> EventTexts() const;
+  std::vector<std::string> EventTexts();
 };
 
 std::string Describe(const engine::AnalyticsEvent& e);
