@@ -12,20 +12,19 @@ Scene::Scene(Engine& engine) : _engine(&engine) {}
 
 Scene::~Scene() { DestroyAllNow(); }
 
-GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+GameObject& Scene::NewObject(std::string name, Transform* parent, bool constructing) {
   _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& object = *_objects.back();
+  object._constructing = constructing;
   if (parent) object.GetTransform().SetParent(parent, false);
   object.RefreshActivation();
   return object;
 }
 
+GameObject& Scene::CreateObject(std::string name, Transform* parent) { return NewObject(std::move(name), parent, false); }
+
 GameObject& Scene::CreateObjectUnderConstruction(std::string name, Transform* parent) {
-  _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-  GameObject& object = *_objects.back();
-  object._constructing = true;
-  if (parent) object.GetTransform().SetParent(parent, false);
-  return object;
+  return NewObject(std::move(name), parent, true);
 }
 
 void Scene::Destroy(GameObject& object) {

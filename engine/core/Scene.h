@@ -88,6 +88,7 @@ class Scene {
     std::sort(v.begin(), v.end(), [](T* a, T* b) { return OrderOf(a) < OrderOf(b); });
   }
   static uint64_t OrderOf(const Component* c) { return c->_order; }
+  GameObject& NewObject(std::string name, Transform* parent, bool constructing);
   void RunPhase(std::vector<Component*>& list, void (Component::*hook)());
   void DestroySubtree(GameObject& root);
   void DestroyLoneComponent(Component& c);
