@@ -124,9 +124,7 @@ Result Measure(int workers, bool reference, int frames) {
         t = now;
       };
       crowd.UpdatePlayerBounds();
-      crowd._crowdPointsBeforeMove = crowd._crowdPoints;
-      lap("copy");
-      crowd.FindPath();
+      crowd.SnapshotAndFindPath();
       lap("path");
       crowd.CollideCrowd();
       lap("collide");

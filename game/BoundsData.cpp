@@ -55,6 +55,14 @@ BoundsData* BoundsData::GetClosestBounds(const std::vector<BoundsData*>& boundsD
   return boundsData[bestIndex];
 }
 
+const std::vector<BoundsData*>& BoundsData::OtherNeighbours(std::vector<BoundsData*>& out) const {
+  out.clear();
+  for (auto& c : Connections) {
+    if (c.Alive() && c.Get() != this) out.push_back(c.Get());
+  }
+  return out;
+}
+
 void BoundsData::FindNeighbors() {
   for (BoundsData* other : std::vector<BoundsData*>(AllBounds)) {
     if (other == this) continue;

@@ -21,6 +21,8 @@ class BoundsData final : public engine::Component {
   /// times the object's world scale. Computed on every call.
   Box GetBounds() const;
   Box Bounds() const { return GetBounds(); }
+  /// The live links other than to the area itself, into `out` (cleared first; reused storage).
+  const std::vector<BoundsData*>& OtherNeighbours(std::vector<BoundsData*>& out) const;
 
   /// The registered area nearest to the point (distance 0 inside); on equal distances the later
   /// one wins. Null only for an empty registry.

@@ -12,9 +12,13 @@ struct Box {
   engine::Vec3 Min() const { return center - extents; }
   engine::Vec3 Max() const { return center + extents; }
   /// Boundaries included.
-  bool Contains(const engine::Vec3& p) const;
-  engine::Vec3 ClosestPoint(const engine::Vec3& p) const;
-  float Distance(const engine::Vec3& p) const;
+  // Inline: the crowd asks these millions of times a frame.
+  bool Contains(const engine::Vec3& p) const {
+    const engine::Vec3 lo = Min(), hi = Max();
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+  }
+  engine::Vec3 ClosestPoint(const engine::Vec3& p) const { return glm::clamp(p, Min(), Max()); }
+  float Distance(const engine::Vec3& p) const { return Contains(p) ? 0.0f : glm::length(p - ClosestPoint(p)); }
   /// Touching counts.
   bool Intersects(const Box& other) const;
   /// Every half-extent grows by amount / 2.

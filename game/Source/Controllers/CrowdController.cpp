@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "BoundsData.h"
 #include "Source/Building.h"
@@ -31,26 +30,6 @@ using Source::Structs_and_enums::EFollowState;
 
 namespace {
 constexpr int kBatch = 8;
-
-/// The area's links without links to itself, into reused storage.
-const std::vector<BoundsData*>& OtherNeighbours(const BoundsData& area, std::vector<BoundsData*>& out) {
-  out.clear();
-  for (auto& c : area.Connections) {
-    if (c.Alive() && c.Get() != &area) out.push_back(c.Get());
-  }
-  return out;
-}
-uint64_t HashOfBits(const Box& b) {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a over the six floats' bytes
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&b);
-  for (size_t i = 0; i < sizeof(Box); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-  return h;
-}
-
-bool FiniteBox(const Box& b) {
-  return std::isfinite(b.center.x) && std::isfinite(b.center.y) && std::isfinite(b.center.z) &&
-         std::isfinite(b.extents.x) && std::isfinite(b.extents.y) && std::isfinite(b.extents.z);
-}
 }  // namespace
 
 void CrowdController::Reflect(engine::FieldVisitor& v) {
@@ -105,7 +84,7 @@ void CrowdController::PlaceWorker(EWorkerTypes type, EFollowState state) {
     }
   }
   if (area) {
-    const auto& neighbours = OtherNeighbours(*area, _neighbourScratch);
+    const auto& neighbours = area->OtherNeighbours(_neighbourScratch);
     target = neighbours.empty() ? area : RandomHelpers::RandomElement(neighbours);
   }
   // 6. The record.
@@ -215,8 +194,7 @@ void CrowdController::OnDisable() { _onCharactersUpdate.clear(); }
 void CrowdController::Update() {
   if (_crowdPoints.empty() || _characters.empty()) return;
   UpdatePlayerBounds();
-  _crowdPointsBeforeMove = _crowdPoints;
-  FindPath();
+  SnapshotAndFindPath();
   CollideCrowd();
   MoveCrowd();
   CalcSpeedAndRotation();
@@ -242,159 +220,22 @@ void CrowdController::UpdatePlayerBounds() {
   leader.SetPosition(_playerBounds.ClosestPoint(p));
 }
 
+void CrowdController::SnapshotAndFindPath() {
+  if (useReferenceJobs) {
+    _crowdPointsBeforeMove = _crowdPoints;
+    FindPath();
+    return;
+  }
+  _crowdPointsBeforeMove.resize(_crowdPoints.size());  // filled by the path finding's pass
+  _pathFinder.Run(_crowdPoints, _crowdPointsBeforeMove, GetEngine().Jobs());
+}
+
 void CrowdController::FindPath() {
-  const auto& areas = BoundsData::AllBounds;
-  if (areas.empty()) return;
-  // The areas' world boxes, once for the whole pass (areas do not move while it runs).
-  const size_t k = areas.size();
-  _freshAreaBoxes.resize(k);
-  for (size_t i = 0; i < k; ++i) _freshAreaBoxes[i] = areas[i]->GetBounds();
-  // What is derived from the boxes is rebuilt only when they changed (areas rarely do).
-  if (_freshAreaBoxes.size() != _areaBoxes.size() ||
-      std::memcmp(_freshAreaBoxes.data(), _areaBoxes.data(), k * sizeof(Box)) != 0) {
-    _areaBoxes.swap(_freshAreaBoxes);
-    RebuildAreaLookups();
+  if (useReferenceJobs) {
+    CrowdPathFinder::RunAsWritten(_crowdPoints);
+  } else {
+    _pathFinder.Run(_crowdPoints, {}, GetEngine().Jobs());
   }
-  // The first registered area whose box equals `box`, or -1: a bit-for-bit copy of an area's box
-  // is found by its hash; anything else (a NaN box included) by the tolerant scan as written.
-  auto firstEqual = [&](const Box& box) -> int {
-    if (FiniteBox(box)) {
-      const uint64_t h = HashOfBits(box);
-      auto it = std::lower_bound(_areaHashes.begin(), _areaHashes.end(), std::pair<uint64_t, int>{h, -1});
-      for (; it != _areaHashes.end() && it->first == h; ++it) {
-        const size_t area = static_cast<size_t>(it->second);
-        if (std::memcmp(&_areaBoxes[area], &box, sizeof(Box)) == 0) return _firstEqualArea[area];
-      }
-    }
-    for (size_t i = 0; i < k; ++i) {
-      if (_areaBoxes[i] == box) return static_cast<int>(i);
-    }
-    return -1;
-  };
-  // Parked workers all stand on one spot: the answer for the point asked last is kept.
-  Vec3 lastPoint(std::numeric_limits<float>::quiet_NaN());
-  size_t lastAnswer = 0;
-  auto closest = [&](const Vec3& p) -> size_t {
-    if (p.x == lastPoint.x && p.y == lastPoint.y && p.z == lastPoint.z) return lastAnswer;
-    lastPoint = p;
-    lastAnswer = ClosestArea(p);
-    return lastAnswer;
-  };
-  for (PointTransformData& record : _crowdPoints) {
-    PointTransformData r(record);
-    const Vec3 p = r.CurrentPosition();
-    if (firstEqual(r.CurrentBounds()) < 0) r.SetCurrentBounds(_areaBoxes[closest(p)]);
-    const float gx = std::floor(p.x / 10.0f) * 10.0f;
-    const float gz = std::floor(p.z / 10.0f) * 10.0f;
-    if (gx != r.CurrentBounds().center.x || gz != r.CurrentBounds().center.z) {
-      r.SetCurrentBounds(_areaBoxes[closest(p)]);
-    }
-    if (firstEqual(r.TargetBounds) < 0) {
-      int current = firstEqual(r.CurrentBounds());
-      if (current >= 0) {
-        const auto& links = areas[static_cast<size_t>(current)]->Connections;
-        if (!links.empty()) {
-          const engine::Ref<BoundsData>& drawn = RandomHelpers::RandomElement(links);
-          if (drawn) r.TargetBounds = drawn->GetBounds();
-        }
-      }
-    }
-    if (r.FollowState == EFollowState::FreeRide && engine::VecEqual(r.CurrentBounds().center, r.TargetBounds.center)) {
-      int current = firstEqual(r.CurrentBounds());
-      if (current >= 0) {
-        const auto& neighbours = OtherNeighbours(*areas[static_cast<size_t>(current)], _neighbourScratch);
-        if (!neighbours.empty()) r.TargetBounds = RandomHelpers::RandomElement(neighbours)->GetBounds();
-      }
-    }
-    record = r;
-  }
-}
-
-void CrowdController::RebuildAreaLookups() {
-  // For each area the first one equal to it: a record's box that is a bit-for-bit copy of area k
-  // is equal to exactly the areas equal to k, so the first of them answers "the first equal area".
-  const size_t k = _areaBoxes.size();
-  _firstEqualArea.resize(k);
-  for (size_t i = 0; i < k; ++i) {
-    size_t first = i;
-    for (size_t j = 0; j < i; ++j) {
-      if (_areaBoxes[j] == _areaBoxes[i]) {
-        first = j;
-        break;
-      }
-    }
-    _firstEqualArea[i] = static_cast<int>(first);
-  }
-  _areaHashes.resize(k);
-  for (size_t i = 0; i < k; ++i) _areaHashes[i] = {HashOfBits(_areaBoxes[i]), static_cast<int>(i)};
-  std::sort(_areaHashes.begin(), _areaHashes.end());
-  BuildAreaIndex();
-}
-
-void CrowdController::BuildAreaIndex() {
-  const size_t k = _areaBoxes.size();
-  _areaCellStart.clear();
-  _areaCells.clear();
-  if (k == 0) return;
-  Vec3 lo = _areaBoxes[0].Min(), hi = _areaBoxes[0].Max();
-  float size = 1.0f;
-  for (const Box& b : _areaBoxes) {
-    lo = glm::min(lo, b.Min());
-    hi = glm::max(hi, b.Max());
-    size = std::max({size, b.Size().x, b.Size().z});
-  }
-  if (!std::isfinite(lo.x) || !std::isfinite(lo.z) || !std::isfinite(hi.x) || !std::isfinite(hi.z)) return;
-  _areaCellSize = size;
-  _areaOrigin = lo;
-  _areaColumns = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / size)) + 1);
-  _areaRows = std::max(1, static_cast<int>(std::ceil((hi.z - lo.z) / size)) + 1);
-  if (static_cast<int64_t>(_areaColumns) * _areaRows > 1 << 20) return;  // degenerate layout: scan instead
-  const size_t cells = static_cast<size_t>(_areaColumns) * static_cast<size_t>(_areaRows);
-  _areaCellStart.assign(cells + 1, 0);
-  auto forCells = [&](const Box& b, auto&& fn) {
-    int x0 = static_cast<int>((b.Min().x - lo.x) / size), x1 = static_cast<int>((b.Max().x - lo.x) / size);
-    int z0 = static_cast<int>((b.Min().z - lo.z) / size), z1 = static_cast<int>((b.Max().z - lo.z) / size);
-    for (int x = std::max(0, x0 - 1); x <= std::min(_areaColumns - 1, x1 + 1); ++x) {
-      for (int z = std::max(0, z0 - 1); z <= std::min(_areaRows - 1, z1 + 1); ++z) {
-        fn(static_cast<size_t>(x) * static_cast<size_t>(_areaRows) + static_cast<size_t>(z));
-      }
-    }
-  };
-  for (const Box& b : _areaBoxes) forCells(b, [&](size_t c) { ++_areaCellStart[c + 1]; });
-  for (size_t c = 0; c < cells; ++c) _areaCellStart[c + 1] += _areaCellStart[c];
-  _areaCells.resize(_areaCellStart[cells]);
-  _areaCellFill.assign(_areaCellStart.begin(), _areaCellStart.end() - 1);
-  for (size_t i = 0; i < k; ++i) forCells(_areaBoxes[i], [&](size_t c) { _areaCells[_areaCellFill[c]++] = static_cast<int>(i); });
-}
-
-size_t CrowdController::ClosestArea(const Vec3& p) const {
-  // Inside an area the nearest distance is 0 and the answer is the last area at distance 0,
-  // which must overlap the point's cell; elsewhere, the full scan as written.
-  int inside = LastAreaContaining(p);
-  if (inside >= 0) return static_cast<size_t>(inside);
-  float best = std::numeric_limits<float>::max();
-  size_t index = 0;
-  for (size_t i = 0; i < _areaBoxes.size(); ++i) {
-    float d = _areaBoxes[i].Distance(p);
-    if (d <= best) {
-      best = d;
-      index = i;
-    }
-  }
-  return index;
-}
-
-int CrowdController::LastAreaContaining(const Vec3& p) const {
-  if (_areaCellStart.empty()) return -1;
-  float fx = (p.x - _areaOrigin.x) / _areaCellSize, fz = (p.z - _areaOrigin.z) / _areaCellSize;
-  if (!(fx >= 0.0f && fz >= 0.0f && fx < static_cast<float>(_areaColumns) && fz < static_cast<float>(_areaRows))) return -1;
-  size_t cell = static_cast<size_t>(static_cast<int>(fx)) * static_cast<size_t>(_areaRows) + static_cast<size_t>(static_cast<int>(fz));
-  int best = -1;
-  for (size_t e = _areaCellStart[cell]; e < _areaCellStart[cell + 1]; ++e) {
-    int i = _areaCells[e];
-    if (i > best && _areaBoxes[static_cast<size_t>(i)].Distance(p) == 0.0f) best = i;  // as the scan measures it
-  }
-  return best;
 }
 
 // The jobs read the crowd array itself as their snapshot (nothing writes it while they run) and

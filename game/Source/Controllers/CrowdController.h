@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Box.h"
+#include "Source/Controllers/CrowdPathFinder.h"
 #include "Source/LevelDescriptions.h"
 #include "Source/Jobs/NeighbourGrid.h"
 #include "Source/Structs_and_enums/PointTransformData.h"
@@ -69,6 +70,9 @@ class CrowdController final : public engine::Component {
 
   // The steps of the frame, in order (public for tests and benchmarks).
   void UpdatePlayerBounds();
+  /// Keeps the records as they are before this frame's moves (for rotation and speed), then
+  /// finds paths.
+  void SnapshotAndFindPath();
   void FindPath();
   void CollideCrowd();
   void MoveCrowd();
@@ -83,30 +87,13 @@ class CrowdController final : public engine::Component {
  private:
   void PlaceWorker(Source::Enums::EWorkerTypes type, Source::Structs_and_enums::EFollowState state);
   float Setting(float Source::Configuration::GameSettings::*field) const;
-  /// Rebuilds what the path finding derives from the areas' boxes (equal areas, hashes, grid).
-  void RebuildAreaLookups();
-  /// A grid over the areas' boxes (each cell lists the areas that overlap it or its neighbours),
-  /// so that the closest-area search for a point inside an area looks at a few areas only.
-  void BuildAreaIndex();
-  /// The registered area nearest to the point (the later one on ties), as the scan would find it.
-  size_t ClosestArea(const engine::Vec3& p) const;
-  /// The last registered area that contains the point, or -1 (none, or the point is off the grid).
-  int LastAreaContaining(const engine::Vec3& p) const;
 
   engine::FrameArray<PointTransformData> _jobOutput;
   Source::Jobs::NeighbourGrid _grid;
   engine::TransformAccessArray _transforms;
   std::vector<int> _transformRecord;  // per transform slot: its record
-  std::vector<Box> _areaBoxes;       // registered areas' world boxes, as of the last path finding
-  std::vector<Box> _freshAreaBoxes;  // this pass's boxes, compared with the last ones
-  std::vector<int> _firstEqualArea;  // per area: the first area whose box equals it
-  std::vector<std::pair<uint64_t, int>> _areaHashes;  // (hash of the box's bits, area), sorted
+  CrowdPathFinder _pathFinder;
   std::vector<BoundsData*> _neighbourScratch;
-  std::vector<uint32_t> _areaCellStart, _areaCellFill;
-  std::vector<int> _areaCells;
-  engine::Vec3 _areaOrigin{0.0f};
-  float _areaCellSize = 10.0f;
-  int _areaColumns = 0, _areaRows = 0;
   bool _warnedMissingTemplate = false;
 };
 
