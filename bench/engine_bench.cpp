@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -37,6 +38,31 @@ void BM_ParallelFor(benchmark::State& state, engine::JobBackend backend) {
 BENCHMARK_CAPTURE(BM_ParallelFor, tbb, engine::JobBackend::Tbb)->Arg(1000)->Arg(100000);
 BENCHMARK_CAPTURE(BM_ParallelFor, threads, engine::JobBackend::Threads)->Arg(1000)->Arg(100000);
 BENCHMARK_CAPTURE(BM_ParallelFor, inline, engine::JobBackend::Inline)->Arg(1000)->Arg(100000);
+
+/// A frame's job: 10,000 items of about 100 ns each, started after the main thread worked alone
+/// for the given number of microseconds (as between the crowd's stages), so the workers' wake-up
+/// is part of the time.
+void BM_ParallelForAfterMainThreadWork(benchmark::State& state, engine::JobBackend backend) {
+  auto jobs = engine::CreateJobSystem(backend);
+  std::vector<float> data(10000, 1.0f);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(state.range(0));
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    state.ResumeTiming();
+    jobs->ParallelFor(static_cast<int>(data.size()), 8, [&](int i) {
+      float x = data[static_cast<size_t>(i)];
+      for (int k = 0; k < 40; ++k) x = x * 1.0001f + 0.0001f;
+      data[static_cast<size_t>(i)] = x;
+    });
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK_CAPTURE(BM_ParallelForAfterMainThreadWork, tbb, engine::JobBackend::Tbb)->Arg(0)->Arg(30)->Arg(300)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ParallelForAfterMainThreadWork, threads, engine::JobBackend::Threads)->Arg(0)->Arg(30)->Arg(300)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ParallelForAfterMainThreadWork, inline, engine::JobBackend::Inline)->Arg(0)->Arg(30)->Arg(300)->UseRealTime();
 
 }  // namespace
 

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <cstdint>
 #include <utility>
 #include <vector>
 #include <optional>
 #include <string_view>
-#include <variant>
 
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
@@ -19,37 +19,47 @@ namespace engine {
 
 class Texture;
 
-using PropertyValue = std::variant<float, Color, Vec4, std::shared_ptr<Texture>>;
+/// One value of a block: a float, a colour or a vector, held as four floats so that copying a
+/// block is a plain memory copy (a crowd copies thousands of blocks a frame).
+struct PropertyEntry {
+  enum class Kind : uint8_t { Float, Color, Vector };
+  int id = 0;
+  Kind kind = Kind::Float;
+  float value[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
 
 class MaterialPropertyBlock {
  public:
-  void SetFloat(int id, float value) { Slot(id) = value; }
-  void SetColor(int id, const Color& value) { Slot(id) = value; }
-  void SetVector(int id, const Vec4& value) { Slot(id) = value; }
-  void SetTexture(int id, std::shared_ptr<Texture> value) { Slot(id) = std::move(value); }
+  void SetFloat(int id, float value) { Set(id, PropertyEntry::Kind::Float, value, 0.0f, 0.0f, 0.0f); }
+  void SetColor(int id, const Color& c) { Set(id, PropertyEntry::Kind::Color, c.r, c.g, c.b, c.a); }
+  void SetVector(int id, const Vec4& v) { Set(id, PropertyEntry::Kind::Vector, v.x, v.y, v.z, v.w); }
+  /// Textures are kept apart from the plain values; a texture id replaces a value of that id.
+  void SetTexture(int id, std::shared_ptr<Texture> value);
   void SetFloat(std::string_view name, float value);
   void SetColor(std::string_view name, const Color& value);
 
   std::optional<float> GetFloat(int id) const;
   std::optional<Color> GetColor(int id) const;
   std::optional<Vec4> GetVector(int id) const;
-  bool Has(int id) const { return Find(id) != nullptr; }
-  bool Empty() const { return _values.empty(); }
-  size_t Count() const { return _values.size(); }
-  void Clear() { _values.clear(); }
-  const std::vector<std::pair<int, PropertyValue>>& Values() const { return _values; }
+  std::shared_ptr<Texture> GetTexture(int id) const;
+  bool Has(int id) const { return Find(id) != nullptr || GetTexture(id) != nullptr; }
+  bool Empty() const { return _values.empty() && _textures.empty(); }
+  size_t Count() const { return _values.size() + _textures.size(); }
+  void Clear() {
+    _values.clear();
+    _textures.clear();
+  }
+  /// The plain values, sorted by id.
+  const std::vector<PropertyEntry>& Values() const { return _values; }
 
  private:
-  const PropertyValue* Find(int id) const {
-    auto it = std::lower_bound(_values.begin(), _values.end(), id, [](const auto& e, int k) { return e.first < k; });
-    return it != _values.end() && it->first == id ? &it->second : nullptr;
+  const PropertyEntry* Find(int id) const {
+    auto it = std::lower_bound(_values.begin(), _values.end(), id, [](const PropertyEntry& e, int k) { return e.id < k; });
+    return it != _values.end() && it->id == id ? &*it : nullptr;
   }
-  PropertyValue& Slot(int id) {
-    auto it = std::lower_bound(_values.begin(), _values.end(), id, [](const auto& e, int k) { return e.first < k; });
-    if (it == _values.end() || it->first != id) it = _values.insert(it, {id, PropertyValue{}});
-    return it->second;
-  }
-  std::vector<std::pair<int, PropertyValue>> _values;
+  void Set(int id, PropertyEntry::Kind kind, float a, float b, float c, float d);
+  std::vector<PropertyEntry> _values;
+  std::vector<std::pair<int, std::shared_ptr<Texture>>> _textures;  // sorted by id
 };
 
 }  // namespace engine

@@ -35,15 +35,20 @@ void DelayScheduler::Awaiter::await_suspend(std::coroutine_handle<> handle) {
 
 void DelayScheduler::Tick() {
   const double now = _time->RealTime();
+  // The due ones move out in one pass; storage is kept between ticks, so a steady stream of
+  // delays allocates nothing.
   std::vector<Pending> due;
-  for (auto it = _pending.begin(); it != _pending.end();) {
-    if (it->dueAt <= now) {
-      due.push_back(std::move(*it));
-      it = _pending.erase(it);
+  due.swap(_dueScratch);
+  size_t kept = 0;
+  for (Pending& p : _pending) {
+    if (p.dueAt <= now) {
+      due.push_back(std::move(p));
     } else {
-      ++it;
+      if (&_pending[kept] != &p) _pending[kept] = std::move(p);
+      ++kept;
     }
   }
+  _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(kept), _pending.end());
   std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
     return a.dueAt != b.dueAt ? a.dueAt < b.dueAt : a.order < b.order;
   });
@@ -59,6 +64,8 @@ void DelayScheduler::Tick() {
       p.action();
     }
   }
+  due.clear();
+  _dueScratch.swap(due);
 }
 
 void Task::promise_type::unhandled_exception() noexcept {

@@ -16,10 +16,12 @@
 /// A cancelled token drops the continuation (a Task waiting on it is destroyed, never resumed).
 
 #include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "engine/routines/Cancellation.h"
+#include "engine/routines/CoroutineFramePool.h"
 
 namespace engine {
 
@@ -62,6 +64,7 @@ class DelayScheduler {
 
   const Time* _time;
   std::vector<Pending> _pending;
+  std::vector<Pending> _dueScratch;  // Tick's storage, kept between ticks
   uint64_t _nextOrder = 0;
 };
 
@@ -74,6 +77,8 @@ class Task {
     std::suspend_never final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
+    static void* operator new(std::size_t size) { return CoroutineFramePool::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { CoroutineFramePool::Free(frame, size); }
   };
 };
 

@@ -14,8 +14,11 @@
 /// all) when its component's object is deactivated or destroyed, or through StopRoutine.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
+
+#include "engine/routines/CoroutineFramePool.h"
 
 namespace engine {
 
@@ -35,6 +38,8 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    static void* operator new(std::size_t size) { return CoroutineFramePool::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { CoroutineFramePool::Free(frame, size); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -55,10 +55,31 @@ std::string CrowdLevel(int perTrade) {
   return level.dump();
 }
 
+/// What a frame left on one character: its transform, blend, visibility and material values.
+struct CharacterState {
+  engine::Vec3 position{0.0f};
+  engine::Quat rotation{1, 0, 0, 0};
+  float texLerp = 0.0f;
+  bool visible = false;
+  std::vector<engine::PropertyEntry> block;
+};
+
+bool SameBytes(const CharacterState& a, const CharacterState& b) {
+  auto bits = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
+  return bits(a.position, b.position) && bits(a.rotation, b.rotation) && bits(a.texLerp, b.texLerp) &&
+         a.visible == b.visible && a.block.size() == b.block.size() &&
+         std::memcmp(a.block.data(), b.block.data(), a.block.size() * sizeof(engine::PropertyEntry)) == 0;
+}
+
+struct Frame {
+  std::vector<PointTransformData> records;
+  std::vector<CharacterState> characters;
+};
+
 class CrowdPipelineTest : public test::GameFixture {
  public:
   void TestBody() override {}
-  std::vector<std::vector<PointTransformData>> Play(bool reference);
+  std::vector<Frame> Play(bool reference);
   Source::Controllers::CrowdController& Crowd() { return *Game().crowdController; }
   void StartCrowdLevel(int perTrade, bool reference) {
     Source::Extensions_And_Helpers::RandomHelpers::Seed(77);
@@ -87,7 +108,7 @@ bool SameBytes(const std::vector<PointTransformData>& a, const std::vector<Point
 
 /// Plays 120 frames of the crowd level: the leader picks builders, walks through the crowd and
 /// stands at a building; the records after every frame.
-std::vector<std::vector<PointTransformData>> CrowdPipelineTest::Play(bool reference) {
+std::vector<Frame> CrowdPipelineTest::Play(bool reference) {
   CrowdPipelineTest& run = *this;
   run.StartCrowdLevel(120, reference);
   auto& crowd = run.Crowd();
@@ -96,27 +117,43 @@ std::vector<std::vector<PointTransformData>> CrowdPipelineTest::Play(bool refere
   script.Then(engine::Vec2(1, 0), 0.6);
   script.Then(engine::Vec2(-0.5f, -0.5f), 10.0);
   run.Game().ChangePlayerPickupType(EWorkerTypes::BUILDER);
-  std::vector<std::vector<PointTransformData>> frames;
+  std::vector<Frame> frames;
   for (int f = 0; f < 120; ++f) {
     if (f == 60) crowd.SetCurrentBuilding(nullptr, engine::Vec3(25, 0, 28), 99);
     if (f == 60) crowd._currentTargetCount = 6;
     if (f == 90) crowd.SetCurrentBuilding(nullptr, engine::Vec3(0), 0);
     run.Step();
-    frames.push_back(crowd._crowdPoints);
+    Frame frame{crowd._crowdPoints, {}};
+    for (auto& ref : crowd._characters) {
+      Source::CharacterView* c = ref.Get();
+      if (!c) continue;
+      CharacterState state{c->GetTransform().Position(), c->GetTransform().Rotation(), c->TexLerp(),
+                           c->renderer && c->renderer->Enabled(), {}};
+      if (c->renderer) state.block = c->renderer->PropertyBlock().Values();
+      frame.characters.push_back(std::move(state));
+    }
+    frames.push_back(std::move(frame));
   }
   return frames;
 }
 
-TEST_F(CrowdPipelineTest, TheShippedJobsGiveTheSameRecordsAsTheJobsAsWrittenEveryFrame) {
+TEST_F(CrowdPipelineTest, TheShippedPipelineGivesTheSameRecordsAndCharactersAsTheStepsAsWrittenEveryFrame) {
   // One game at a time: each run has its own engine and game controller.
   auto fast = std::make_unique<CrowdPipelineTest>()->Play(false);
   auto reference = std::make_unique<CrowdPipelineTest>()->Play(true);
   ASSERT_EQ(fast.size(), reference.size());
-  for (size_t f = 0; f < fast.size(); ++f) ASSERT_TRUE(SameBytes(fast[f], reference[f])) << "frame " << f;
-  // The run went through the interesting states.
+  for (size_t f = 0; f < fast.size(); ++f) {
+    ASSERT_TRUE(SameBytes(fast[f].records, reference[f].records)) << "frame " << f;
+    ASSERT_EQ(fast[f].characters.size(), reference[f].characters.size()) << "frame " << f;
+    for (size_t c = 0; c < fast[f].characters.size(); ++c) {
+      ASSERT_TRUE(SameBytes(fast[f].characters[c], reference[f].characters[c])) << "frame " << f << " character " << c;
+    }
+  }
+  // The run went through the interesting states, and the characters received their parameters.
+  EXPECT_FALSE(fast.back().characters.front().block.empty());
   std::set<EFollowState> seen;
   for (auto& frame : fast) {
-    for (auto& r : frame) seen.insert(r.FollowState);
+    for (auto& r : frame.records) seen.insert(r.FollowState);
   }
   EXPECT_TRUE(seen.count(EFollowState::FollowPlayer));
   EXPECT_TRUE(seen.count(EFollowState::FollowBuilding));

@@ -197,9 +197,13 @@ void CrowdController::Update() {
   SnapshotAndFindPath();
   CollideCrowd();
   MoveCrowd();
-  CalcSpeedAndRotation();
-  MoveCharacters();
-  for (CharacterView* c : _onCharactersUpdate) c->UpdateCharacter();
+  if (useReferenceJobs) {
+    CalcSpeedAndRotation();
+    MoveCharacters();
+    for (CharacterView* c : _onCharactersUpdate) c->UpdateCharacter();
+  } else {
+    RotateAndUpdateCharacters();
+  }
 }
 
 void CrowdController::UpdatePlayerBounds() {
@@ -256,6 +260,7 @@ void CrowdController::CollideCrowd() {
     _grid.Build(_crowdPoints, job.CellSize());
     GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) {
       thread_local std::vector<int> scratch;
+      if (scratch.capacity() < 1024) scratch.reserve(1024);  // once per thread: no growth in play
       job.Execute(i, _grid, scratch);
     });
   }
@@ -305,6 +310,56 @@ void CrowdController::CalcSpeedAndRotation() {
   _crowdPoints.swap(_jobOutput.Storage());
 }
 
+void CrowdController::RotateAndUpdateCharacters() {
+  const size_t n = _crowdPoints.size();
+  const size_t characters = std::min(n, _characters.size());
+  const bool rotate = n == _crowdPointsBeforeMove.size();
+  Source::Jobs::PointRotationAndSpeedJob rotation;
+  rotation.Speed = Setting(&Configuration::GameSettings::enemySpeed);
+  rotation.DeltaTime = GetEngine().GetTime().DeltaTime();
+  rotation.PointTransformDatas = _crowdPoints;
+  rotation.PointTransformDatasBeforeMove = _crowdPointsBeforeMove;
+  if (rotate) {
+    _jobOutput.Storage().resize(n);
+    rotation.ResultPointTransformDatas = _jobOutput.Span();
+  }
+  Source::Jobs::CrowdMoveToPointJob transfer;
+  transfer.DeltaTime = rotation.DeltaTime;
+  transfer.CrowdPositions = rotate ? std::span<const PointTransformData>(_jobOutput.Span()) : _crowdPoints;
+  // Each character is touched by its record's batch alone: its transform, its speed and its
+  // renderer's property block are its own.
+  auto body = [&](int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+      if (rotate) rotation.Execute(i);
+      const size_t k = static_cast<size_t>(i);
+      CharacterView* c = k < characters ? _characters[k].Get() : nullptr;
+      if (!c) continue;
+      transfer.Execute(i, c->GetTransform());
+      c->SetSpeed(transfer.CrowdPositions[k].Speed);
+      c->UpdateCharacter();
+    }
+  };
+  GetEngine().Jobs().ParallelForRanges(static_cast<int>(n), kBatch, [&body](int begin, int end) { body(begin, end); });
+  if (rotate) _crowdPoints.swap(_jobOutput.Storage());
+  // Effects start routines and visibility switches components: main thread.
+  for (size_t i = 0; i < characters; ++i) {
+    CharacterView* c = _characters[i].Get();
+    if (c) ShowCharacterState(*c, _crowdPoints[i]);
+  }
+}
+
+void CrowdController::ShowCharacterState(CharacterView& c, PointTransformData& r) {
+  if (r.NeedToPlayPickupFX == 1) {
+    r.NeedToPlayPickupFX = 0;
+    c.PlayPickupFX();
+  }
+  if (r.NeedToPlaySpawnFX == 1) {
+    r.NeedToPlaySpawnFX = 0;
+    c.PlaySpawnFX();
+  }
+  c.SetVisibility(r.FollowState != EFollowState::Disabled && r.FollowState != EFollowState::Teleportation);
+}
+
 void CrowdController::MoveCharacters() {
   const size_t n = std::min(_crowdPoints.size(), _characters.size());
   _transforms.Clear();
@@ -329,15 +384,7 @@ void CrowdController::MoveCharacters() {
     PointTransformData& r = _crowdPoints[i];
     if (!c) continue;
     c->SetSpeed(r.Speed);
-    if (r.NeedToPlayPickupFX == 1) {
-      r.NeedToPlayPickupFX = 0;
-      c->PlayPickupFX();
-    }
-    if (r.NeedToPlaySpawnFX == 1) {
-      r.NeedToPlaySpawnFX = 0;
-      c->PlaySpawnFX();
-    }
-    c->SetVisibility(r.FollowState != EFollowState::Disabled && r.FollowState != EFollowState::Teleportation);
+    ShowCharacterState(*c, r);
     _onCharactersUpdate.push_back(c);
   }
 }

@@ -78,6 +78,9 @@ class CrowdController final : public engine::Component {
   void MoveCrowd();
   void CalcSpeedAndRotation();
   void MoveCharacters();
+  /// Rotation and speed, transfer and the characters' own updates in one parallel pass: the
+  /// shipped form of the three steps above plus the characters' update.
+  void RotateAndUpdateCharacters();
 
   void FixedUpdate() override;
   void Update() override;
@@ -86,6 +89,8 @@ class CrowdController final : public engine::Component {
 
  private:
   void PlaceWorker(Source::Enums::EWorkerTypes type, Source::Structs_and_enums::EFollowState state);
+  /// The record's effects and visibility, shown on its character.
+  void ShowCharacterState(CharacterView& c, PointTransformData& r);
   float Setting(float Source::Configuration::GameSettings::*field) const;
 
   engine::FrameArray<PointTransformData> _jobOutput;

@@ -25,7 +25,10 @@ bool CrowdPointsCollisionJob::Skips(int index, int j) const {
 }
 
 void CrowdPointsCollisionJob::PushAway(PointTransformData& r, int j, uint32_t& s) const {
-  const Vec3 q = PointTransformDatas[static_cast<size_t>(j)].CurrentPosition();
+  PushAway(r, PointTransformDatas[static_cast<size_t>(j)].CurrentPosition(), s);
+}
+
+void CrowdPointsCollisionJob::PushAway(PointTransformData& r, const Vec3& q, uint32_t& s) const {
   float d = Distance(r.CurrentPosition(), q);
   float h = MathHelpers::ClampedMap(d, Radius, 2.0f * Radius, 1.0f, 0.0f);
   if (d > 2.0f * Radius) return;
@@ -90,7 +93,7 @@ void CrowdPointsCollisionJob::Execute(int index, const NeighbourGrid& grid, std:
     bool drifted = false;
     for (; it != scratch.end(); ++it) {
       int j = *it;
-      if (!Skips(index, j)) PushAway(r, j, s);
+      if (j != index) PushAway(r, grid.Position(j), s);  // the grid lists no record Skips would skip
       next = j + 1;
       if (!(Distance(r.CurrentPosition(), anchor) <= slack)) {
         drifted = true;

@@ -32,6 +32,8 @@ struct CrowdPointsCollisionJob {
  private:
   /// Applies neighbour j to the working record; returns the updated xorshift state.
   void PushAway(PointTransformData& r, int j, uint32_t& s) const;
+  /// The same push from a neighbour standing at q.
+  void PushAway(PointTransformData& r, const engine::Vec3& q, uint32_t& s) const;
   bool Skips(int index, int j) const;
 };
 

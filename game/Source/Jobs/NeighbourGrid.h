@@ -1,8 +1,12 @@
 #pragma once
-/// A spatial hash of the crowd's positions on x and z, rebuilt every frame into storage that is
-/// kept between frames. Separation asks it for the records near a worker instead of scanning the
+/// A grid of the crowd's positions on x and z, rebuilt every frame into storage that is kept
+/// between frames. Separation asks it for the records near a worker instead of scanning the
 /// whole crowd. Workers that are never neighbours (Disabled, Spawn) are left out; records whose
 /// position is not finite are returned for every query, since a full scan would not skip them.
+///
+/// The cells are a dense array over the crowd's extent when that stays small (a few cells per
+/// worker), so a 3 x 3 block is three runs of consecutive cells; a crowd spread far apart falls
+/// back to hashing the cells into buckets.
 
 #include <cstdint>
 #include <span>
@@ -21,6 +25,8 @@ class NeighbourGrid {
   /// Appends, in ascending order, every record whose cell is in the 3 x 3 block around `p`'s cell
   /// (every record within one cell size on x and z), and the records with non-finite positions.
   void Gather(const engine::Vec3& p, std::vector<int>& out) const;
+  /// The record's position as of the build, kept packed for the neighbour measurements.
+  const engine::Vec3& Position(int index) const { return _positions[static_cast<size_t>(index)]; }
 
  private:
   struct Entry {
@@ -29,13 +35,24 @@ class NeighbourGrid {
   };
   size_t Bucket(int64_t cx, int64_t cz) const;
   int64_t Cell(float v) const;
+  /// Dense cell number of cell (cx, cz), which must lie inside the dense extent.
+  size_t DenseCell(int64_t cx, int64_t cz) const {
+    return static_cast<size_t>(cx - _minX) * static_cast<size_t>(_rows) + static_cast<size_t>(cz - _minZ);
+  }
+  bool BuildDense(std::span<const PointTransformData> points);
+  void BuildHashed(std::span<const PointTransformData> points);
 
   float _cellSize = 1.0f;
   std::vector<uint32_t> _bucketStart;  // size buckets + 1
   std::vector<Entry> _entries;         // grouped by bucket, ascending index inside each
   std::vector<uint32_t> _bucketOf;     // per point, scratch for the build
   std::vector<int> _nonFinite;
+  std::vector<engine::Vec3> _positions;  // per point
   size_t _mask = 0;
+  bool _dense = false;
+  int64_t _minX = 0, _minZ = 0;  // dense extent in cells, with a one-cell margin on every side
+  int64_t _columns = 0, _rows = 0;
+  std::vector<int> _denseEntries;  // record indices grouped by dense cell
 };
 
 }  // namespace Source::Jobs

@@ -1,0 +1,17 @@
+#pragma once
+/// Recycles coroutine frames. Routines and tasks are started by gameplay events (a worker picked
+/// up, a building finished) many times a second in a crowd; without the pool every start is a
+/// heap allocation. Frames up to 2 KiB are kept on a per-thread free list by size class and
+/// reused; larger ones go straight to the heap.
+
+#include <cstddef>
+
+namespace engine {
+
+class CoroutineFramePool {
+ public:
+  static void* Allocate(std::size_t size);
+  static void Free(void* frame, std::size_t size) noexcept;
+};
+
+}  // namespace engine
