@@ -26,6 +26,7 @@
 #include "Source/PlayerView.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
+#include "DetourReference.h"
 
 // Every heap allocation of the process is counted, to check that a frame allocates nothing.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // our new is malloc, so our delete is free
@@ -47,8 +48,11 @@ using Source::Controllers::CrowdController;
 using Source::Controllers::GameController;
 using Source::Enums::EWorkerTypes;
 
+/// Areas along each side of the square level for this many workers.
+int AreasPerSide(int workers) { return std::max(4, static_cast<int>(std::ceil(std::sqrt(workers / 80.0)))); }
+
 std::string CrowdLevel(int workers) {
-  const int side = std::max(4, static_cast<int>(std::ceil(std::sqrt(workers / 80.0))));
+  const int side = AreasPerSide(workers);
   nlohmann::json children = nlohmann::json::array(), starts = nlohmann::json::array();
   auto id = [](int x, int z) { return "a" + std::to_string(x) + "_" + std::to_string(z); };
   for (int x = 0; x < side; ++x) {
@@ -189,8 +193,19 @@ int main(int argc, char** argv) {
   fmt::print("growth from 10,000 to 100,000 workers: {:.2f}x (target at most 12x)\n", growth);
   fmt::print("heap allocations per frame after warm-up: {:.1f} (target 0)\n", allocs);
   fmt::print("peak memory after the 100,000-worker run: {} MiB\n", peak);
-  fmt::print("Detour dtCrowd reference: not measured in this build\n");
-  fmt::print("crowd-summary speedup_10k={:.1f} growth_10k_100k={:.2f} allocs_per_frame={:.1f} detour_ratio_10k=nan\n",
-             speedup, growth, allocs);
+  // Detour's crowd on a flat mesh of the same size (single-threaded, as the library runs).
+  const double d1k = bench::DetourCrowdMsPerUpdate(1000, AreasPerSide(1000) * 10, frames);
+  const double d10k = bench::DetourCrowdMsPerUpdate(10000, AreasPerSide(10000) * 10, frames);
+  if (std::isnan(d1k) || std::isnan(d10k)) {
+    fmt::print("Detour dtCrowd reference: not measured (librecast-dev not found at build time)\n");
+  } else {
+    fmt::print("\n");
+    row("Detour dtCrowd (reference)", 1000, Result{d1k, 0});
+    row("Detour dtCrowd (reference)", 10000, Result{d10k, 0});
+  }
+  const double detourRatio = d10k / r10k.msPerFrame;  // our updates per second over Detour's
+  fmt::print("ours over Detour's agent updates per second at 10,000: {:.1f}x\n", detourRatio);
+  fmt::print("crowd-summary speedup_10k={:.1f} growth_10k_100k={:.2f} allocs_per_frame={:.1f} detour_ratio_10k={:.2f}\n",
+             speedup, growth, allocs, detourRatio);
   return 0;
 }

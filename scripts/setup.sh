@@ -9,6 +9,7 @@ packages=(
   libtbb-dev nlohmann-json3-dev libglm-dev libspdlog-dev libfmt-dev libcli11-dev
   libsqlite3-dev libcpp-httplib-dev libstb-dev
   clang libclang-rt-14-dev
+  librecast-dev  # Detour, the crowd benchmark's reference row
 )
 
 missing=()
