@@ -99,6 +99,7 @@ void CrowdController::PlaceWorker(EWorkerTypes type, EFollowState state) {
   r.NeedToPlaySpawnFX = 0;
   r.FreeRideSpeed = e.GetRandom().Range(1.0f, 2.0f);
   _crowdPoints.push_back(r);
+  ++_arrayGeneration;  // a longer array: releases scheduled on the old one are dropped
   _characters.emplace_back(view);
 }
 
@@ -109,6 +110,7 @@ void CrowdController::Setup(const std::vector<CrowdSpawnDescription>& spawnDescr
   crowdStartBounds = boundsDatas;
   _characters.clear();
   _crowdPoints.clear();
+  ++_arrayGeneration;
   _characters.reserve(static_cast<size_t>(total));
   _crowdPoints.reserve(static_cast<size_t>(total));
   crowdLimit = total;
@@ -137,12 +139,24 @@ void CrowdController::ForceSpawnMoreCharacters(EWorkerTypes type, int32_t count)
   for (int32_t i = 0; i < count; ++i) PlaceWorker(type, EFollowState::FreeRide);
 }
 
+void CrowdController::SetCrowdPoints(std::vector<PointTransformData> points) {
+  _crowdPoints = std::move(points);
+  ++_arrayGeneration;
+}
+
+bool CrowdController::SetFollowStateIfSameArray(uint64_t generation, size_t index, EFollowState state) {
+  if (generation != _arrayGeneration || index >= _crowdPoints.size()) return false;
+  _crowdPoints[index].FollowState = state;
+  return true;
+}
+
 void CrowdController::ClearCrowd() {
   for (auto& c : _characters) {
     if (c) GetEngine().GetScene().Destroy(c->GetGameObject());
   }
   _characters.clear();
   _crowdPoints.clear();
+  ++_arrayGeneration;
 }
 
 void CrowdController::CheckNeededWorkers() {

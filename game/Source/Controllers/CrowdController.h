@@ -66,7 +66,14 @@ class CrowdController final : public engine::Component {
   std::vector<PointTransformData> GetPlayerFollowingPoints() const;
   void SetCurrentBuilding(Building* data, const engine::Vec3& position, int32_t id);
   std::vector<PointTransformData>& GetCrowdPoints() { return _crowdPoints; }
-  void SetCrowdPoints(std::vector<PointTransformData> points) { _crowdPoints = std::move(points); }
+  /// Replaces the crowd's array (a new array: see ArrayGeneration).
+  void SetCrowdPoints(std::vector<PointTransformData> points);
+  /// Changes whenever the crowd's array is replaced by another one (set up, cleared, grown or
+  /// set from outside); the frame's stages work on the same array and leave it as it is.
+  uint64_t ArrayGeneration() const { return _arrayGeneration; }
+  /// A delayed write: sets record `index`'s follow state only if the array is still the one of
+  /// `generation`; false (nothing written) otherwise.
+  bool SetFollowStateIfSameArray(uint64_t generation, size_t index, Source::Structs_and_enums::EFollowState state);
 
   // The steps of the frame, in order (public for tests and benchmarks).
   void UpdatePlayerBounds();
@@ -100,6 +107,7 @@ class CrowdController final : public engine::Component {
   CrowdPathFinder _pathFinder;
   std::vector<BoundsData*> _neighbourScratch;
   bool _warnedMissingTemplate = false;
+  uint64_t _arrayGeneration = 0;
 };
 
 }  // namespace Source::Controllers

@@ -1,0 +1,23 @@
+#include "Source/MoneyProgressView.h"
+
+#include <fmt/format.h>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldVisitor.h"
+#include "engine/ui/Graphic.h"
+
+ENGINE_REGISTER_COMPONENT_AS(Source::MoneyProgressView, "MoneyProgressView")
+
+namespace Source {
+
+void MoneyProgressView::Reflect(engine::FieldVisitor& v) { v.Field("text", text); }
+
+void MoneyProgressView::SetProgress(int current, int target) {
+  if (text) text->SetText(fmt::format("{0}/{1}$", current, target));
+}
+
+void MoneyProgressView::Show(bool value) {
+  if (text) text->SetEnabled(value);
+}
+
+}  // namespace Source
