@@ -1,20 +1,46 @@
 #include "Source/PlayerView.h"
 
+#include "Source/SignView.h"
 #include "engine/animation/Animator.h"
+#include "engine/animation/RigWeight.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
+#include "engine/loop/Engine.h"
 #include "engine/render/Renderer.h"
 
 ENGINE_REGISTER_COMPONENT_AS(Source::PlayerView, "PlayerView")
 
 namespace Source {
 
-namespace {
-const int kSpeedHash = engine::Animator::StringToHash("Speed");
+using Source::Enums::EWorkerTypes;
+
+const int PlayerView::SpeedHash = engine::Animator::StringToHash("Speed");
+
+void PlayerView::SetType(EWorkerTypes type) {
+  currentPickupType = type;
+  ShowSign(type);
+}
+
+void PlayerView::ShowSign(EWorkerTypes type) {
+  // Killed where it is: the new blend starts from the current weight, so a trade picked while
+  // the pose still moves continues smoothly.
+  _signShowSequence.Kill(false);
+  engine::TweenManager& tweens = GetEngine().Tweens();
+  _signShowSequence = tweens.CreateSequence();
+  const float target = type == EWorkerTypes::NONE ? 0.0f : kRaisedWeight;
+  engine::Tween blend = tweens.To<float>(
+      *this, [this] { return _signRigWeight; }, [this](float w) { _signRigWeight = w; }, target, kSignBlendSeconds);
+  blend.OnUpdate([this] {
+    if (engine::RigWeight* rig = signRig.Get()) rig->weight = _signRigWeight;
+  });
+  _signShowSequence.Append(blend);
+  _signShowSequence.InsertCallback(0.0f, [view = signView, type] {
+    if (SignView* v = view.Get()) v->Set(type);
+  });
 }
 
 void PlayerView::SetSpeed(float speed) {
-  if (animator) animator->SetFloat(kSpeedHash, speed);
+  if (animator) animator->SetFloat(SpeedHash, speed);
 }
 
 void PlayerView::Show(bool value) {
@@ -23,6 +49,8 @@ void PlayerView::Show(bool value) {
 
 void PlayerView::Reflect(engine::FieldVisitor& v) {
   v.Field("animator", animator);
+  v.Field("signRig", signRig);
+  v.Field("signView", signView);
   v.Field("renderer", renderer);
   v.Field("currentPickupType", currentPickupType);
 }

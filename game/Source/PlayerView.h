@@ -1,29 +1,46 @@
 #pragma once
-/// The leader's character: its object is the leader, it holds the leader's trade and drives the
-/// walking animation. (The trade sign comes with the leader's view.)
+/// The leader's character: its object is the leader. It holds the leader's trade, drives the
+/// walking animation and raises the sign that shows the trade (or lowers it for none).
 
 #include "Source/Enums/EWorkerTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class Animator;
 class Renderer;
+class RigWeight;
 }  // namespace engine
 
 namespace Source {
 
+class SignView;
+
 class PlayerView final : public engine::Component {
  public:
+  /// The sign pose's weight when raised (not quite 1), and how long it takes to blend.
+  static constexpr float kRaisedWeight = 0.95f;
+  static constexpr float kSignBlendSeconds = 0.75f;
+
   engine::Ref<engine::Animator> animator;
+  engine::Ref<engine::RigWeight> signRig;
+  engine::Ref<SignView> signView;
   engine::Ref<engine::Renderer> renderer;
   Source::Enums::EWorkerTypes currentPickupType = Source::Enums::EWorkerTypes::NONE;
+  static const int SpeedHash;
+  engine::Sequence _signShowSequence;
+  float _signRigWeight = 0.0f;
 
-  void SetType(Source::Enums::EWorkerTypes type) { currentPickupType = type; }
+  /// Stores the trade and raises the sign for it (lowers it for NONE).
+  void SetType(Source::Enums::EWorkerTypes type);
   void SetSpeed(float speed);
   void Show(bool value);
 
   void Reflect(engine::FieldVisitor& v) override;
+
+ private:
+  void ShowSign(Source::Enums::EWorkerTypes type);
 };
 
 }  // namespace Source

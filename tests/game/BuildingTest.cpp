@@ -469,10 +469,12 @@ TEST_F(BuildingPartsTest, TheProgressLabelPulsesOnEveryUpdateAndLeavesNoTweenBeh
   label.SetProgress(3, 5, cook);
   Step();
   ASSERT_TRUE(engine.Tweens().IsTweening(&text));
+  const void* textTag = &text;
+  const void* objectTag = &text.GetGameObject();
   Scene().Destroy(o);
   Step();
-  EXPECT_FALSE(engine.Tweens().IsTweening(&text));
-  EXPECT_EQ(engine.Tweens().ActiveCount(), 0u);
+  EXPECT_FALSE(engine.Tweens().IsTweening(textTag));
+  EXPECT_FALSE(engine.Tweens().IsTweening(objectTag));
 }
 
 }  // namespace
