@@ -32,16 +32,9 @@ using Source::Structs_and_enums::PointTransformData;
 /// area and a two-stage building (2 builders, then 1) at (20, 0, 20).
 class BuildingTest : public test::GameFixture {
  protected:
-  void StartBuildingLevel(const std::string& level = "game/levels/buildings.json") {
+  void StartBuildingLevel() {
     Source::Extensions_And_Helpers::RandomHelpers::Seed(11);
-    auto scene = engine.Assets().LoadTemplate("game/scenes/main.json");
-    ASSERT_TRUE(scene.Ok()) << scene.Error().ToString();
-    engine.Instantiate(*scene.Value());
-    auto t = engine.Assets().LoadTemplate(level);
-    ASSERT_TRUE(t.Ok()) << t.Error().ToString();
-    Game().gameSettings->levelsList = {engine::TemplateRef<Source::Level>(t.Value())};
-    Step();
-    Step();  // the buildings' start-up
+    StartGameOnLevel("game/levels/buildings.json");
   }
   Source::Controllers::CrowdController& Crowd() { return *Game().crowdController; }
   std::vector<PointTransformData>& Records() { return Crowd().GetCrowdPoints(); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <set>
 #include <cstring>
@@ -67,8 +68,10 @@ struct CharacterState {
 bool SameBytes(const CharacterState& a, const CharacterState& b) {
   auto bits = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
   return bits(a.position, b.position) && bits(a.rotation, b.rotation) && bits(a.texLerp, b.texLerp) &&
-         a.visible == b.visible && a.block.size() == b.block.size() &&
-         std::memcmp(a.block.data(), b.block.data(), a.block.size() * sizeof(engine::PropertyEntry)) == 0;
+         a.visible == b.visible &&
+         std::equal(a.block.begin(), a.block.end(), b.block.begin(), b.block.end(), [&](const auto& x, const auto& y) {
+           return x.id == y.id && x.kind == y.kind && bits(x.value, y.value);
+         });
 }
 
 struct Frame {

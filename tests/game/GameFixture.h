@@ -2,6 +2,7 @@
 /// The game started on the fixture scene (tests/data/game), with in-memory services unless a test
 /// puts real ones in place first.
 
+#include "Source/Configuration/GameSettings.h"
 #include "Source/Controllers/CrowdController.h"
 #include "Source/Controllers/GameController.h"
 #include "Source/Controllers/PlayerController.h"
@@ -25,6 +26,17 @@ class GameFixture : public SceneFixture {
     engine::GameObject& root = engine.Instantiate(*t.Value());
     Step();
     return root;
+  }
+  /// Instantiates the main scene with `levelPath` as the only level and runs the first frame and
+  /// the buildings' start-up.
+  void StartGameOnLevel(const std::string& levelPath) {
+    auto scene = engine.Assets().LoadTemplate("game/scenes/main.json");
+    ASSERT_TRUE(scene.Ok()) << scene.Error().ToString();
+    engine.Instantiate(*scene.Value());
+    auto level = engine.Assets().LoadTemplate(levelPath);
+    ASSERT_TRUE(level.Ok()) << level.Error().ToString();
+    Game().gameSettings->levelsList = {engine::TemplateRef<Source::Level>(level.Value())};
+    Step(2);
   }
   GameController& Game() { return *GameController::Instance(); }
   Source::PlayerProfile& Profile() { return *Game().GetPlayerProfile(); }
