@@ -12,6 +12,9 @@
 
 #include "SampleScenes.h"
 #include "Source/Controllers/CrowdController.h"
+#include "Source/Building.h"
+#include "Source/Controllers/UIController.h"
+#include "Source/Controllers/AutoPilot.h"
 #include "Source/Controllers/GameController.h"
 #include "Source/Level.h"
 #include "Source/PlayerProfile.h"
@@ -74,7 +77,7 @@ int RunSandbox(const std::string& name, engine::EngineOptions options, int frame
 }
 
 int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFolder, const std::string& analyticsUrl,
-            int frames) {
+            int frames, bool autoplay) {
   engine::Engine e(options);
   engine::Log::Info("Data folder: " + dataFolder.string());
   e.SetPreferences(engine::SqlitePreferenceStore::Open(dataFolder / "prefs.db"));
@@ -87,7 +90,8 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     fmt::print(stderr, "cannot start the game: {}\n", scene.Error().ToString());
     return 1;
   }
-  e.Instantiate(*scene.Value());
+  engine::GameObject& root = e.Instantiate(*scene.Value());
+  if (autoplay) root.AddComponent<Source::Controllers::AutoPilot>();
   FrameTimes times = Run(e, frames);
 
   using Source::Controllers::GameController;
@@ -99,6 +103,11 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
                game->crowdController ? game->crowdController->GetCurrentActiveCrowdCount() : 0,
                game->crowdController ? game->crowdController->crowdLimit : 0, e.Stats().frames,
                e.GetTime().GameTime());
+  }
+  for (Source::Building* b : e.GetScene().FindAll<Source::Building>()) {
+    std::string demand;
+    for (auto& w : b->_workers) demand += fmt::format(" {} {}/{}", engine::EnumName(w.Color), w.CurrentCount(), w.TargetCount());
+    fmt::print("building \"{}\"{}{}\n", b->GetGameObject().Name(), demand, b->IsBuildingComplete() ? " | complete" : "");
   }
   times.Print();
   e.Analytics().Shutdown();  // what was not delivered stays queued on disk for the next run
@@ -114,7 +123,9 @@ int main(int argc, char** argv) {
   std::string sandbox, assets, dataDir, analyticsUrl;
   std::string jobs = engine::JobBackendName(engine::DefaultJobBackend());
   bool listScenes = false;
+  bool idle = false;
   cli.add_flag("--headless", headless, "Run without a window (the autoplay and tests use this)");
+  cli.add_flag("--idle", idle, "Do not play by itself: the leader waits for input");
   cli.add_option("--frames", frames, "Frames to run")->check(CLI::PositiveNumber);
   cli.add_option("--data-dir", dataDir, "Folder for the saved profile and the analytics queue");
   cli.add_option("--assets", assets, "Assets folder");
@@ -142,5 +153,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.assetsRoot = FindAssets(assets, argv[0]);
-  return RunGame(options, data, analyticsUrl, frames);
+  return RunGame(options, data, analyticsUrl, frames, !idle);
 }

@@ -140,7 +140,7 @@ TEST(AppTest, HeadlessRunsStartFromTheStoredProfileAndDeliverWhatTheyQueued) {
   test::TempDir data;
   test::LoopbackCollector collector;
   const std::vector<std::string> env{"TRADESFOLK_ANALYTICS_URL=" + collector.Url()};
-  ASSERT_EQ(RunApp({"--headless", "--frames", "60", "--data-dir", data.Path().string()}, env), 0);
+  ASSERT_EQ(RunApp({"--headless", "--idle", "--frames", "60", "--data-dir", data.Path().string()}, env), 0);
   // The run ends by sending what it queued; a fresh install's start is five events.
   ASSERT_TRUE(collector.WaitForEvents(5, std::chrono::seconds(5)));
   EXPECT_EQ(collector.Events().back()["text"], "Level 0 started");
@@ -150,11 +150,20 @@ TEST(AppTest, HeadlessRunsStartFromTheStoredProfileAndDeliverWhatTheyQueued) {
     prefs->SetInt("GAME_LEVEL", 1);
     prefs->Flush();
   }
-  ASSERT_EQ(RunApp({"--headless", "--frames", "10", "--data-dir", data.Path().string()}, env), 0);
+  ASSERT_EQ(RunApp({"--headless", "--idle", "--frames", "10", "--data-dir", data.Path().string()}, env), 0);
   ASSERT_TRUE(collector.WaitForEvents(9, std::chrono::seconds(5)));
   auto events = collector.Events();
   EXPECT_EQ(events[8]["text"], "Level 1 started");
   EXPECT_EQ(collector.Repeats(), 0);
+}
+
+TEST(AppTest, TheHeadlessAutoplayWinsTheFirstShippedLevel) {
+  // The shipped levels and stage templates, played through the joystick by the autopilot: the
+  // house's three stages get built, the car is reached, and the next run would start level 1.
+  test::TempDir data;
+  ASSERT_EQ(RunApp({"--headless", "--frames", "4800", "--data-dir", data.Path().string()}, {}), 0);
+  auto prefs = engine::SqlitePreferenceStore::Open(data / "prefs.db");
+  EXPECT_EQ(prefs->GetInt("GAME_LEVEL", 0), 1);
 }
 
 }  // namespace
