@@ -22,6 +22,21 @@ class BasicEvent {
  public:
   using Listener = std::function<void(Args...)>;
 
+  BasicEvent() = default;
+  // A copy carries the listeners, not the state of a raise in progress.
+  BasicEvent(const BasicEvent& other) : _entries(other._entries), _nextId(other._nextId) {}
+  BasicEvent& operator=(const BasicEvent& other) {
+    _entries = other._entries;
+    _nextId = other._nextId;
+    return *this;
+  }
+  BasicEvent(BasicEvent&& other) noexcept : _entries(std::move(other._entries)), _nextId(other._nextId) {}
+  BasicEvent& operator=(BasicEvent&& other) noexcept {
+    _entries = std::move(other._entries);
+    _nextId = other._nextId;
+    return *this;
+  }
+
   /// Adds a run-time listener.
   ListenerId AddListener(Listener listener) { return Add(std::move(listener), false); }
   /// Adds a listener that belongs to the template; `RemoveAllListeners` keeps it.
@@ -54,9 +69,24 @@ class BasicEvent {
 
   void Invoke(Args... args) const {
     if (_entries.empty()) return;
-    std::vector<std::shared_ptr<Entry>> snapshot = _entries;
-    for (auto& e : snapshot) {
-      if (!e->removed) e->listener(args...);
+    // The listeners present now, in storage kept between calls (an event raised every frame
+    // allocates nothing); a raise from inside a listener takes a copy of its own.
+    std::vector<std::shared_ptr<Entry>> nested;
+    const bool outer = !_invoking;
+    std::vector<std::shared_ptr<Entry>>& snapshot = outer ? _snapshot : nested;
+    snapshot.assign(_entries.begin(), _entries.end());
+    struct Done {
+      const BasicEvent* event;
+      bool outer;
+      ~Done() {
+        if (!outer) return;
+        event->_snapshot.clear();
+        event->_invoking = false;
+      }
+    } done{this, outer};
+    _invoking = true;
+    for (size_t i = 0; i < snapshot.size(); ++i) {
+      if (!snapshot[i]->removed) snapshot[i]->listener(args...);
     }
   }
 
@@ -79,6 +109,8 @@ class BasicEvent {
 
   std::vector<std::shared_ptr<Entry>> _entries;
   ListenerId _nextId = 0;
+  mutable std::vector<std::shared_ptr<Entry>> _snapshot;
+  mutable bool _invoking = false;
 };
 
 /// The parameterless event used for change notifications and clicks.

@@ -14,6 +14,9 @@ namespace Source {
 
 class WorkersData {
  public:
+  WorkersData() = default;
+  WorkersData(Source::Enums::EWorkerTypes color, int32_t targetCount) : Color(color), _targetCount(targetCount) {}
+
   Source::Enums::EWorkerTypes Color = Source::Enums::EWorkerTypes::NONE;
   int32_t _targetCount = 0;
   int32_t _currentColor = 0;

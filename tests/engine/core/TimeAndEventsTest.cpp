@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Event.h"
 #include "support/SceneFixture.h"
 
@@ -61,6 +64,22 @@ TEST(EventTest, ListenersMayChangeTheListWhileItIsRaised) {
   EXPECT_EQ(added, 0);
   e.Invoke();
   EXPECT_EQ(added, 1);
+}
+
+TEST(EventTest, ARaiseFromInsideAListenerCallsEveryoneAndTheOuterRaiseGoesOn) {
+  engine::BasicEvent<int> e;
+  std::vector<std::string> calls;
+  e.AddListener([&](int depth) {
+    calls.push_back("a" + std::to_string(depth));
+    if (depth == 0) e.Invoke(1);
+  });
+  e.AddListener([&](int depth) { calls.push_back("b" + std::to_string(depth)); });
+  e.Invoke(0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a0", "a1", "b1", "b0"}));
+  calls.clear();
+  engine::BasicEvent<int> copy = e;  // a copy carries the listeners
+  copy.Invoke(5);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a5", "b5"}));
 }
 
 TEST(EventTest, CarriesArguments) {
