@@ -24,6 +24,12 @@ class Renderer : public Component {
   const Material* ActiveMaterial() const;
 
   void SetPropertyBlock(const MaterialPropertyBlock& block);
+  /// The renderer's block, to change in place: the same as getting it, changing the copy and
+  /// setting it back (it counts as one write), without copying the block twice.
+  MaterialPropertyBlock& EditPropertyBlock() {
+    ++_blockWrites;
+    return _block;
+  }
   /// Copies the renderer's current block into `block` (clearing what `block` held).
   void GetPropertyBlock(MaterialPropertyBlock& block) const { block = _block; }
   const MaterialPropertyBlock& PropertyBlock() const { return _block; }

@@ -52,19 +52,21 @@ void CharacterView::UpdateCharacter() {
 }
 
 void CharacterView::SendParameters() {
-  if (renderer) renderer->GetPropertyBlock(materialPropertyBlock);
-  materialPropertyBlock.SetColor(P::Color1Property(), color1);
-  materialPropertyBlock.SetColor(P::RimColor1Property(), rimColor1);
-  materialPropertyBlock.SetColor(P::SpecularColor1Property(), specularColor1);
-  materialPropertyBlock.SetColor(P::Color2Property(), color2);
-  materialPropertyBlock.SetColor(P::RimColor2Property(), rimColor2);
-  materialPropertyBlock.SetColor(P::SpecularColor2Property(), specularColor2);
-  materialPropertyBlock.SetFloat(P::ColorLerpProperty(), colorLerp);
-  materialPropertyBlock.SetFloat(P::TEXLerpProperty(), texLerp);
-  materialPropertyBlock.SetFloat(P::DanceProperty(), dance);
-  materialPropertyBlock.SetFloat(P::LengthProperty(), length);
-  materialPropertyBlock.SetFloat(P::DTProperty(), dt);
-  if (renderer) renderer->SetPropertyBlock(materialPropertyBlock);
+  // The renderer's own block is changed in place (values others set stay); without a renderer
+  // the values are kept in the view's block.
+  engine::Renderer* r = renderer.Get();
+  engine::MaterialPropertyBlock& block = r ? r->EditPropertyBlock() : materialPropertyBlock;
+  block.SetColor(P::Color1Property(), color1);
+  block.SetColor(P::RimColor1Property(), rimColor1);
+  block.SetColor(P::SpecularColor1Property(), specularColor1);
+  block.SetColor(P::Color2Property(), color2);
+  block.SetColor(P::RimColor2Property(), rimColor2);
+  block.SetColor(P::SpecularColor2Property(), specularColor2);
+  block.SetFloat(P::ColorLerpProperty(), colorLerp);
+  block.SetFloat(P::TEXLerpProperty(), texLerp);
+  block.SetFloat(P::DanceProperty(), dance);
+  block.SetFloat(P::LengthProperty(), length);
+  block.SetFloat(P::DTProperty(), dt);
   isSomethingChanged = false;
 }
 
