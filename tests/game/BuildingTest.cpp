@@ -292,6 +292,11 @@ TEST_F(BuildingPartsTest, AMoneyStageEarnsUpToItsCapInRealTimeAndPaysTheLeaderOn
   ASSERT_EQ(Game().uiController->_moneyPickups.size(), flights + 1);
   EXPECT_FALSE(Game().uiController->_moneyPickups.back().from.has_value()) << "collected: no flight source";
   EXPECT_EQ(view->text->text, "0/50$");
+  // A building without demand leaves the crowd's current building alone, on entry and on exit.
+  EXPECT_EQ(Crowd()._currentBuildingId, 0);
+  Crowd().SetCurrentBuilding(nullptr, Vec3(5, 0, 5), 4321);
+  WalkLeaderTo(Vec3(0, 0, 12));
+  EXPECT_EQ(Crowd()._currentBuildingId, 4321);
 }
 
 TEST_F(BuildingPartsTest, TheUpgradeIsShownWhenMetAndBoughtOnlyWithTheFullPrice) {
