@@ -33,6 +33,12 @@ void CharacterView::SetSpeed(float speed) {
   isSomethingChanged = true;
 }
 
+bool CharacterView::VisibilityDiffers(bool value) const {
+  const engine::Renderer* r = renderer.Get();
+  const engine::GameObject* s = shadow.Get();
+  return (r && r->Enabled() != value) || (s && s->ActiveSelf() != value);
+}
+
 void CharacterView::SetVisibility(bool value) {
   if (renderer) renderer->SetEnabled(value);
   if (shadow) shadow->SetActive(value);

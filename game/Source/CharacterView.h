@@ -31,6 +31,8 @@ class CharacterView final : public engine::Component {
   /// Blends texLerp toward the speed (clamped to 0..1): 8 per second rising, 2 falling.
   void SetSpeed(float speed);
   void SetVisibility(bool value);
+  /// Whether SetVisibility(value) would change anything (read-only: safe from a job).
+  bool VisibilityDiffers(bool value) const;
   void PlayPickupFX();
   void PlaySpawnFX();
   /// Sends the parameters when something changed since the last send.

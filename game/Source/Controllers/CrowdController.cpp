@@ -30,6 +30,11 @@ using Source::Structs_and_enums::EFollowState;
 
 namespace {
 constexpr int kBatch = 8;
+
+/// Characters of parked, hidden and teleporting workers are not shown.
+bool Visible(const Source::Structs_and_enums::PointTransformData& r) {
+  return r.FollowState != EFollowState::Disabled && r.FollowState != EFollowState::Teleportation;
+}
 }  // namespace
 
 void CrowdController::Reflect(engine::FieldVisitor& v) {
@@ -348,17 +353,21 @@ void CrowdController::RotateAndUpdateCharacters() {
       const size_t k = static_cast<size_t>(i);
       CharacterView* c = k < characters ? _characters[k].Get() : nullptr;
       if (!c) continue;
+      const PointTransformData& r = transfer.CrowdPositions[k];
       transfer.Execute(i, c->GetTransform());
-      c->SetSpeed(transfer.CrowdPositions[k].Speed);
+      c->SetSpeed(r.Speed);
       c->UpdateCharacter();
+      // Effects start routines and visibility switches components, which the main thread does
+      // below, for the characters that need it only.
+      _needsMainThread[k] = r.NeedToPlayPickupFX == 1 || r.NeedToPlaySpawnFX == 1 || c->VisibilityDiffers(Visible(r));
     }
   };
+  _needsMainThread.assign(characters, 0);
   GetEngine().Jobs().ParallelForRanges(static_cast<int>(n), kBatch, [&body](int begin, int end) { body(begin, end); });
   if (rotate) _crowdPoints.swap(_jobOutput.Storage());
-  // Effects start routines and visibility switches components: main thread.
   for (size_t i = 0; i < characters; ++i) {
-    CharacterView* c = _characters[i].Get();
-    if (c) ShowCharacterState(*c, _crowdPoints[i]);
+    if (!_needsMainThread[i]) continue;
+    if (CharacterView* c = _characters[i].Get()) ShowCharacterState(*c, _crowdPoints[i]);
   }
 }
 
@@ -371,7 +380,7 @@ void CrowdController::ShowCharacterState(CharacterView& c, PointTransformData& r
     r.NeedToPlaySpawnFX = 0;
     c.PlaySpawnFX();
   }
-  c.SetVisibility(r.FollowState != EFollowState::Disabled && r.FollowState != EFollowState::Teleportation);
+  c.SetVisibility(Visible(r));
 }
 
 void CrowdController::MoveCharacters() {

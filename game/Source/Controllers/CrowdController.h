@@ -104,6 +104,7 @@ class CrowdController final : public engine::Component {
   Source::Jobs::NeighbourGrid _grid;
   engine::TransformAccessArray _transforms;
   std::vector<int> _transformRecord;  // per transform slot: its record
+  std::vector<uint8_t> _needsMainThread;  // per character: effects or visibility to apply
   CrowdPathFinder _pathFinder;
   std::vector<BoundsData*> _neighbourScratch;
   bool _warnedMissingTemplate = false;
