@@ -5,9 +5,10 @@
 /// per-frame pipeline: leader's area, path finding, separation, steering (and the crowd-update
 /// notification), rotation and speed, transfer to the characters.
 ///
-/// The jobs run in their fast form (states counted once, separation through a spatial grid,
-/// scratch arrays kept between frames); `useReferenceJobs` runs them exactly as written instead,
-/// which tests and benchmarks compare against record for record.
+/// The steps run in their fast form (path finding's area checks in parallel with hints, states
+/// counted once, separation through a spatial grid, rotation, transfer and the characters' updates
+/// in one parallel pass, scratch arrays kept between frames); `useReferenceJobs` runs every step
+/// exactly as written instead, which tests and benchmarks compare against byte for byte.
 
 #include <cstdint>
 #include <memory>
