@@ -2,7 +2,8 @@
 // (about 80 workers to a 10 x 10 m area), against the same pipeline with the jobs as written.
 // Prints a table and ends with one summary line:
 //   crowd-summary speedup_10k=<x> growth_10k_100k=<y> allocs_per_frame=<n> detour_ratio_10k=<z>
-// `--quick` times fewer frames. For profiling: CROWD_ONLY=<workers> times one size alone, and
+// `--quick` times fewer frames. For profiling: CROWD_ONLY=<workers> times one size alone (FRAMES=<n>
+// frames of it), and
 // STAGES=1 prints the time of every step of every frame, CROWD_JOBS=tbb|threads|inline picks the
 // job system.
 
@@ -116,12 +117,18 @@ Result Measure(int workers, bool reference, int frames) {
   const engine::Vec3 centre = leader.Position();
   crowd.SetCurrentBuilding(nullptr, centre + engine::Vec3(3, 0, 3), 4242);
   crowd._currentTargetCount = 10;
+  // One frame: the crowd's pipeline (timed, its allocations counted), then the rest of the engine
+  // frame untimed with the crowd switched off, so that time passes and the effects the pipeline
+  // starts end as they do in the game.
+  double pipelineMs = 0.0;
+  long pipelineAllocations = 0;
   auto frame = [&](int i) {
     float a = i * 0.02f;
     leader.SetPosition(centre + engine::Vec3(std::cos(a) * 4.0f, 0, std::sin(a) * 4.0f));
+    using C = std::chrono::steady_clock;
+    const long allocationsBefore = g_allocations.load();
+    auto t = C::now();
     if (std::getenv("STAGES")) {
-      using C = std::chrono::steady_clock;
-      auto t = C::now();
       auto lap = [&](const char* name) {
         auto now = C::now();
         fmt::print(stderr, "{} {:.2f} ms  ", name, std::chrono::duration<double, std::milli>(now - t).count());
@@ -137,21 +144,25 @@ Result Measure(int workers, bool reference, int frames) {
       crowd.RotateAndUpdateCharacters();
       lap("rotate+characters");
       fmt::print(stderr, "\n");
-      return;
+    } else {
+      crowd.Update();
+      pipelineMs += std::chrono::duration<double, std::milli>(C::now() - t).count();
     }
-    crowd.Update();
+    pipelineAllocations += g_allocations.load() - allocationsBefore;
+    crowd.SetEnabled(false);
+    e.Step(1.0f / 60.0f);
+    crowd.SetEnabled(true);
   };
   e.Step(0.02f);  // the top-up lands in a fixed step
   // Warm-up: every worker thread has joined in, and the first pickup effects (1 s) have ended.
   const int warmUp = reference ? 5 : 70;
   for (int i = 0; i < warmUp; ++i) frame(i);
-  long before = g_allocations.load();
-  auto t0 = std::chrono::steady_clock::now();
+  pipelineMs = 0.0;
+  pipelineAllocations = 0;
   for (int i = 0; i < frames; ++i) frame(warmUp + i);
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   Result r;
-  r.msPerFrame = ms / frames;
-  r.allocationsPerFrame = static_cast<double>(g_allocations.load() - before) / frames;
+  r.msPerFrame = pipelineMs / frames;
+  r.allocationsPerFrame = static_cast<double>(pipelineAllocations) / frames;
   return r;
 }
 
@@ -167,7 +178,8 @@ int main(int argc, char** argv) {
   engine::Log::SetConsoleEnabled(false);
   bool quick = argc > 1 && std::string(argv[1]) == "--quick";
   if (const char* only = std::getenv("CROWD_ONLY")) {  // profiling one size: CROWD_ONLY=10000
-    Result r = Measure(std::atoi(only), false, 30);
+    const char* frames = std::getenv("FRAMES");
+    Result r = Measure(std::atoi(only), false, frames ? std::atoi(frames) : 30);
     fmt::print("{} workers: {:.3f} ms / frame, {:.1f} allocations / frame\n", only, r.msPerFrame, r.allocationsPerFrame);
     return 0;
   }
