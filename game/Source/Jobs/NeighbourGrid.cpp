@@ -57,25 +57,9 @@ bool NeighbourGrid::BuildDense(std::span<const PointTransformData> points) {
   _columns = maxX - minX + 1;
   _rows = maxZ - minZ + 1;
   const size_t count = static_cast<size_t>(_columns * _rows);
-  _bucketStart.assign(count + 1, 0);
-  size_t used = 0;
-  for (size_t i = 0; i < points.size(); ++i) {
-    _bucketOf[i] = UINT32_MAX;
-    if (!Listed(points[i]) || !Finite(_positions[i])) continue;
-    const uint32_t c = static_cast<uint32_t>(DenseCell(Cell(_positions[i].x), Cell(_positions[i].z)));
-    _bucketOf[i] = c;
-    ++_bucketStart[c + 1];
-    ++used;
-  }
-  for (size_t c = 0; c < count; ++c) _bucketStart[c + 1] += _bucketStart[c];
-  _denseEntries.resize(used);
-  // Filled in index order, so every cell lists its records in ascending order.
-  for (size_t i = 0; i < points.size(); ++i) {
-    if (_bucketOf[i] != UINT32_MAX) _denseEntries[_bucketStart[_bucketOf[i]]++] = static_cast<int>(i);
-  }
-  // The fill advanced every start to the next cell's start: shift them back.
-  for (size_t c = count; c > 0; --c) _bucketStart[c] = _bucketStart[c - 1];
-  _bucketStart[0] = 0;
+  GroupByBucket(
+      points, count, [&](size_t i) { return DenseCell(Cell(_positions[i].x), Cell(_positions[i].z)); }, _denseEntries,
+      [](size_t i) { return static_cast<int>(i); });
   return true;
 }
 
@@ -83,23 +67,31 @@ void NeighbourGrid::BuildHashed(std::span<const PointTransformData> points) {
   size_t buckets = 64;
   while (buckets < points.size() * 2) buckets <<= 1;
   _mask = buckets - 1;
+  GroupByBucket(
+      points, buckets, [&](size_t i) { return Bucket(Cell(_positions[i].x), Cell(_positions[i].z)); }, _entries,
+      [&](size_t i) { return Entry{Cell(_positions[i].x), Cell(_positions[i].z), static_cast<int>(i)}; });
+}
+
+template <class BucketOf, class Out, class Make>
+void NeighbourGrid::GroupByBucket(std::span<const PointTransformData> points, size_t buckets, BucketOf bucketOf,
+                                  std::vector<Out>& out, Make make) {
   _bucketStart.assign(buckets + 1, 0);
   size_t used = 0;
   for (size_t i = 0; i < points.size(); ++i) {
     _bucketOf[i] = UINT32_MAX;
     if (!Listed(points[i]) || !Finite(_positions[i])) continue;
-    uint32_t b = static_cast<uint32_t>(Bucket(Cell(_positions[i].x), Cell(_positions[i].z)));
+    const uint32_t b = static_cast<uint32_t>(bucketOf(i));
     _bucketOf[i] = b;
     ++_bucketStart[b + 1];
     ++used;
   }
   for (size_t b = 0; b < buckets; ++b) _bucketStart[b + 1] += _bucketStart[b];
-  _entries.resize(used);
+  out.resize(used);
+  // Filled in index order, so every bucket lists its records in ascending order.
   for (size_t i = 0; i < points.size(); ++i) {
-    uint32_t b = _bucketOf[i];
-    if (b == UINT32_MAX) continue;
-    _entries[_bucketStart[b]++] = Entry{Cell(_positions[i].x), Cell(_positions[i].z), static_cast<int>(i)};
+    if (_bucketOf[i] != UINT32_MAX) out[_bucketStart[_bucketOf[i]]++] = make(i);
   }
+  // The fill advanced every start to the next bucket's start: shift them back.
   for (size_t b = buckets; b > 0; --b) _bucketStart[b] = _bucketStart[b - 1];
   _bucketStart[0] = 0;
 }

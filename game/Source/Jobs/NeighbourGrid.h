@@ -41,6 +41,12 @@ class NeighbourGrid {
   }
   bool BuildDense(std::span<const PointTransformData> points);
   void BuildHashed(std::span<const PointTransformData> points);
+  /// Counting sort of the listed, finite points into `buckets` buckets: `_bucketStart` gets each
+  /// bucket's first slot in `out`, and out holds make(i) for every such point, ascending within
+  /// each bucket.
+  template <class BucketOf, class Out, class Make>
+  void GroupByBucket(std::span<const PointTransformData> points, size_t buckets, BucketOf bucketOf,
+                     std::vector<Out>& out, Make make);
 
   float _cellSize = 1.0f;
   std::vector<uint32_t> _bucketStart;  // size buckets + 1
