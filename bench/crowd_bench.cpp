@@ -127,7 +127,8 @@ Result Measure(int workers, bool reference, int frames) {
     leader.SetPosition(centre + engine::Vec3(std::cos(a) * 4.0f, 0, std::sin(a) * 4.0f));
     using C = std::chrono::steady_clock;
     const long allocationsBefore = g_allocations.load();
-    auto t = C::now();
+    const auto start = C::now();
+    auto t = start;
     if (std::getenv("STAGES")) {
       auto lap = [&](const char* name) {
         auto now = C::now();
@@ -146,8 +147,8 @@ Result Measure(int workers, bool reference, int frames) {
       fmt::print(stderr, "\n");
     } else {
       crowd.Update();
-      pipelineMs += std::chrono::duration<double, std::milli>(C::now() - t).count();
     }
+    pipelineMs += std::chrono::duration<double, std::milli>(C::now() - start).count();
     pipelineAllocations += g_allocations.load() - allocationsBefore;
     crowd.SetEnabled(false);
     e.Step(1.0f / 60.0f);
