@@ -56,13 +56,13 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
   }
   // A full money store is collected by walking in, unless followers are on the way somewhere.
   const bool carrying = game->GetPlayerPickupType() != EWorkerTypes::NONE;
+  Building* building = NextBuilding();
   for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
-    if (b->maxMoney > 0 && b->_currentMoney >= b->maxMoney && (!carrying || !NextBuilding())) {
+    if (b->maxMoney > 0 && b->_currentMoney >= b->maxMoney && (!carrying || !building)) {
       target = b->GetTransform().Position();
       return true;
     }
   }
-  Building* building = NextBuilding();
   if (!building) return false;
   const EWorkerTypes trade = building->GetNeededWorkers().front()->Color;
   const int remain = building->RemainCount(trade);
