@@ -1,22 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "AreaFixture.h"
 #include "BoundsData.h"
 #include "support/LogCapture.h"
-#include "support/SceneFixture.h"
 
 namespace {
 
 using engine::Vec3;
 
-class BoundsDataTest : public test::SceneFixture {
+class BoundsDataTest : public test::AreaFixture {
  protected:
-  BoundsData& Area(Vec3 at, Vec3 size = Vec3(10, 0, 10)) {
-    auto& o = Spawn("area");
-    o.GetTransform().SetPosition(at);
-    auto& b = o.AddComponent<BoundsData>();
-    b._localBounds = Box::FromCenterSize(Vec3(0), size);
-    return b;
-  }
   static bool Linked(const BoundsData& a, const BoundsData& b) {
     for (auto& c : a.Connections) {
       if (c.Get() == &b) return true;

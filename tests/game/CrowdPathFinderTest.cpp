@@ -5,10 +5,10 @@
 #include <limits>
 #include <random>
 
+#include "AreaFixture.h"
 #include "BoundsData.h"
 #include "Source/Controllers/CrowdPathFinder.h"
 #include "Source/Extensions_And_Helpers/RandomHelpers.h"
-#include "support/SceneFixture.h"
 
 namespace {
 
@@ -18,15 +18,8 @@ using Source::Extensions_And_Helpers::RandomHelpers;
 using Source::Structs_and_enums::EFollowState;
 using Source::Structs_and_enums::PointTransformData;
 
-class CrowdPathFinderTest : public test::SceneFixture {
+class CrowdPathFinderTest : public test::AreaFixture {
  protected:
-  BoundsData& Area(Vec3 at, Vec3 size = Vec3(10, 0, 10)) {
-    auto& o = Spawn("area");
-    o.GetTransform().SetPosition(at);
-    auto& b = o.AddComponent<BoundsData>();
-    b._localBounds = Box::FromCenterSize(Vec3(0), size);
-    return b;
-  }
   static void Link(BoundsData& a, BoundsData& b) { a.Connections.emplace_back(&b); }
   static PointTransformData Record(Vec3 at, const Box& current, const Box& target,
                                    EFollowState state = EFollowState::FreeRide) {
