@@ -2,10 +2,13 @@
 
 namespace engine {
 
+const std::vector<TemplateComponent>& Template::RootComponents() const {
+  return _root.instanceOf ? _root.instanceOf->RootComponents() : _root.components;
+}
+
 std::vector<const ComponentType*> Template::RootComponentTypes() const {
-  if (_root.instanceOf) return _root.instanceOf->RootComponentTypes();
   std::vector<const ComponentType*> types;
-  for (const TemplateComponent& c : _root.components) types.push_back(c.type);
+  for (const TemplateComponent& c : RootComponents()) types.push_back(c.type);
   return types;
 }
 

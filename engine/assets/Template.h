@@ -50,7 +50,9 @@ class Template {
   const std::string& Path() const { return _path; }
   const TemplateNode& Root() const { return _root; }
   TemplateNode& MutableRoot() { return _root; }
-  /// The component types on the root (of the other template when the root is an instance).
+  /// The components on the root (of the other template when the root is an instance).
+  const std::vector<TemplateComponent>& RootComponents() const;
+  /// Their types.
   std::vector<const ComponentType*> RootComponentTypes() const;
 
   // Filled by the loader: what each "template" / "asset" value of the document resolved to, so

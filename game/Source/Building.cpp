@@ -50,9 +50,7 @@ WorkersData* FirstRecordOf(std::vector<WorkersData>& workers, EWorkerTypes color
 /// The build money a stage template pays when it takes over: its root Building's
 /// "addMoneyOnBuild", read from the template without making an instance.
 int32_t BuildMoneyOf(const engine::Template& stage) {
-  const engine::TemplateNode* root = &stage.Root();
-  while (root->instanceOf) root = &root->instanceOf->Root();
-  for (const engine::TemplateComponent& c : root->components) {
+  for (const engine::TemplateComponent& c : stage.RootComponents()) {
     if (c.type && c.type->IsA<Building>()) {
       if (!c.fields || !c.fields->contains("addMoneyOnBuild")) return 0;
       return c.fields->at("addMoneyOnBuild").get<int32_t>();  // checked as a number when loaded
