@@ -14,6 +14,7 @@
 #include "Source/Extensions_And_Helpers/RandomHelpers.h"
 #include "Source/MoneyProgressView.h"
 #include "Source/PlayerProfile.h"
+#include "Source/PlayerView.h"
 #include "Source/UI/WorkersProgress.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Template.h"
@@ -36,10 +37,6 @@ using Source::Extensions_And_Helpers::RandomHelpers;
 using Source::Structs_and_enums::EFollowState;
 
 namespace {
-constexpr const char* kPlayerLayer = "Player";
-
-bool IsLeader(engine::Collider& other) { return other.GetGameObject().LayerName() == kPlayerLayer; }
-
 WorkersData* FirstRecordOf(std::vector<WorkersData>& workers, EWorkerTypes color) {
   for (WorkersData& w : workers) {
     if (w.Color == color) return &w;
@@ -385,7 +382,7 @@ void Building::BuyUpgradeBuilding() {
 // ---- The leader.
 
 void Building::OnTriggerEnter(engine::Collider& other) {
-  if (!IsLeader(other)) return;
+  if (!PlayerView::IsLeaderCollider(other)) return;
   GameController* game = GameController::Instance();
   if (_currentMoney > 0) {
     if (game) game->AddMoney(_currentMoney);
@@ -396,7 +393,7 @@ void Building::OnTriggerEnter(engine::Collider& other) {
 }
 
 void Building::OnTriggerExit(engine::Collider& other) {
-  if (_workers.empty() || !IsLeader(other)) return;
+  if (_workers.empty() || !PlayerView::IsLeaderCollider(other)) return;
   if (GameController* game = GameController::Instance()) game->ChangeTargetBuilding(nullptr, Vec3(0.0f), 0);
 }
 

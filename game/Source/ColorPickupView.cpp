@@ -3,6 +3,7 @@
 #include "Source/Configuration/CharacterTypes.h"
 #include "Source/Configuration/GameSettings.h"
 #include "Source/Controllers/GameController.h"
+#include "Source/PlayerView.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
@@ -48,7 +49,7 @@ void ColorPickupView::Setup(EWorkerTypes type) {
 }
 
 void ColorPickupView::OnTriggerEnter(engine::Collider& other) {
-  if (other.GetGameObject().LayerName() == "Player" && !_onPickupAction.Empty()) _onPickupAction.Invoke(_currentColor);
+  if (PlayerView::IsLeaderCollider(other) && !_onPickupAction.Empty()) _onPickupAction.Invoke(_currentColor);
 }
 
 void ColorPickupView::OnDisable() { _onPickupAction.RemoveAllListeners(); }

@@ -6,6 +6,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/loop/Engine.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
 
 ENGINE_REGISTER_COMPONENT_AS(Source::PlayerView, "PlayerView")
@@ -15,6 +16,8 @@ namespace Source {
 using Source::Enums::EWorkerTypes;
 
 const int PlayerView::SpeedHash = engine::Animator::StringToHash("Speed");
+
+bool PlayerView::IsLeaderCollider(const engine::Collider& other) { return other.GetGameObject().LayerName() == "Player"; }
 
 void PlayerView::SetType(EWorkerTypes type) {
   currentPickupType = type;

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Animator;
+class Collider;
 class Renderer;
 class RigWeight;
 }  // namespace engine
@@ -31,6 +32,9 @@ class PlayerView final : public engine::Component {
   static const int SpeedHash;
   engine::Sequence _signShowSequence;
   float _signRigWeight = 0.0f;
+
+  /// Whether a collider is the leader's: it stands on the physics layer named "Player".
+  static bool IsLeaderCollider(const engine::Collider& other);
 
   /// Stores the trade and raises the sign for it (lowers it for NONE).
   void SetType(Source::Enums::EWorkerTypes type);
