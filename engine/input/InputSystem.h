@@ -10,6 +10,7 @@
 #include "engine/input/InputAction.h"
 #include "engine/input/InputSource.h"
 #include "engine/input/Keyboard.h"
+#include "engine/input/Pointer.h"
 
 namespace engine {
 
@@ -32,6 +33,8 @@ class InputSystem {
   void RemoveSource(InputSource& source);
 
   Keyboard& GetKeyboard() { return _keyboard; }
+  /// Pointer events the window backend pushed since the last frame.
+  PointerQueue& Pointers() { return _pointers; }
 
   void Update(double realTime);
 
@@ -39,6 +42,7 @@ class InputSystem {
   std::map<std::string, std::unique_ptr<InputAction>> _actions;
   std::vector<std::unique_ptr<InputSource>> _sources;
   Keyboard _keyboard;
+  PointerQueue _pointers;
 };
 
 }  // namespace engine
