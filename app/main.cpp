@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <numeric>
 #include <vector>
@@ -23,6 +25,9 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/QueuedAnalytics.h"
 #include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/sdl/SdlFrameLoop.h"
+#include "engine/platform/sdl/SdlWindow.h"
+#include "engine/render/gl/GlRenderBackend.h"
 
 namespace {
 
@@ -76,9 +81,39 @@ int RunSandbox(const std::string& name, engine::EngineOptions options, int frame
   return 0;
 }
 
+/// How the game is shown: in a window (with its size, an optional screenshot) or headless.
+struct ShowOptions {
+  bool window = false;
+  int width = 540;
+  int height = 960;
+  std::string screenshot;
+};
+
 int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFolder, const std::string& analyticsUrl,
-            int frames, bool autoplay) {
+            int frames, bool autoplay, const ShowOptions& show) {
   engine::Engine e(options);
+  // The window comes first: the game reads the screen's size and refresh rate when it starts.
+  std::unique_ptr<engine::SdlWindow> window;
+  engine::gl::GlRenderBackend* gl = nullptr;
+  if (show.window) {
+    std::string error;
+    engine::WindowOptions w;
+    w.width = show.width;
+    w.height = show.height;
+    window = engine::SdlWindow::Create(w, error);
+    if (!window) {
+      fmt::print(stderr, "cannot open the game window: {}\n", error);
+      return 1;
+    }
+    window->UpdateScreen(e);
+    auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
+    if (std::string failed = backend->Initialise(); !failed.empty()) {
+      fmt::print(stderr, "cannot start the renderer: {}\n", failed);
+      return 1;
+    }
+    gl = backend.get();
+    e.SetRenderBackend(std::move(backend));
+  }
   engine::Log::Info("Data folder: " + dataFolder.string());
   e.SetPreferences(engine::SqlitePreferenceStore::Open(dataFolder / "prefs.db"));
   engine::AnalyticsConfig analytics = engine::AnalyticsConfig::FromEnvironment();
@@ -92,7 +127,23 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
   }
   engine::GameObject& root = e.Instantiate(*scene.Value());
   if (autoplay) root.AddComponent<Source::Controllers::AutoPilot>();
-  FrameTimes times = Run(e, frames);
+  FrameTimes times;
+  if (window) {
+    engine::FrameLoopOptions loop;
+    loop.frames = frames;
+    loop.fixedDeltaTime = !show.screenshot.empty();
+    loop.uncapped = !show.screenshot.empty();
+    auto t0 = std::chrono::steady_clock::now();
+    loop.afterFrame = [&](int) {
+      auto t1 = std::chrono::steady_clock::now();
+      times.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      t0 = t1;
+      return true;
+    };
+    engine::RunFrameLoop(e, *window, loop);
+  } else {
+    times = Run(e, frames);
+  }
 
   using Source::Controllers::GameController;
   GameController* game = GameController::Instance();
@@ -110,8 +161,32 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     fmt::print("building \"{}\"{}{}\n", b->GetGameObject().Name(), demand, b->IsBuildingComplete() ? " | complete" : "");
   }
   times.Print();
+  int status = 0;
+  if (gl) {
+    const engine::RenderStats& stats = gl->Stats();
+    fmt::print("render: {} draw calls | {} instances | crowd {} in {} draws | GL errors {}\n", stats.drawCalls,
+               stats.instances, stats.crowdInstances, stats.crowdDrawCalls, gl->ErrorCount());
+  }
+  if (!show.screenshot.empty()) {
+    std::string error;
+    if (!e.Renderer().SaveScreenshot(show.screenshot, error)) {
+      fmt::print(stderr, "screenshot: {}\n", error);
+      status = 1;
+    } else {
+      fmt::print("screenshot saved to {}\n", show.screenshot);
+    }
+  }
   e.Analytics().Shutdown();  // what was not delivered stays queued on disk for the next run
-  return 0;
+  // GL objects go while their context still exists.
+  e.SetRenderBackend(std::make_unique<engine::NullRenderBackend>());
+  return status;
+}
+
+/// Whether a window can be opened here: a display to open it on.
+bool HaveDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
 }
 
 }  // namespace
@@ -119,14 +194,21 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
 int main(int argc, char** argv) {
   CLI::App cli{"Tradesfolk"};
   bool headless = false;
-  int frames = 300;
+  bool autoplayInWindow = false;
+  int frames = 0;
+  ShowOptions show;
   std::string sandbox, assets, dataDir, analyticsUrl;
   std::string jobs = engine::JobBackendName(engine::DefaultJobBackend());
   bool listScenes = false;
   bool idle = false;
   cli.add_flag("--headless", headless, "Run without a window (the autoplay and tests use this)");
-  cli.add_flag("--idle", idle, "Do not play by itself: the leader waits for input");
-  cli.add_option("--frames", frames, "Frames to run")->check(CLI::PositiveNumber);
+  cli.add_flag("--idle", idle, "Headless: do not play by itself, the leader waits for input");
+  cli.add_flag("--autoplay", autoplayInWindow, "In the window: let the autopilot play");
+  cli.add_option("--frames", frames, "Frames to run (headless default 300; the window runs until closed)")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--width", show.width, "Window width in points (default 540)")->check(CLI::Range(120, 8192));
+  cli.add_option("--height", show.height, "Window height in points (default 960)")->check(CLI::Range(120, 8192));
+  cli.add_option("--screenshot", show.screenshot, "Render the frames in a window, then save a PNG here and exit");
   cli.add_option("--data-dir", dataDir, "Folder for the saved profile and the analytics queue");
   cli.add_option("--assets", assets, "Assets folder");
   cli.add_option("--analytics-url", analyticsUrl, "Analytics collector (else TRADESFOLK_ANALYTICS_URL)");
@@ -144,8 +226,18 @@ int main(int argc, char** argv) {
     fmt::print(stderr, "unknown job system '{}' (tbb, threads or inline)\n", jobs);
     return 2;
   }
-  if (!sandbox.empty()) return RunSandbox(sandbox, options, frames);
-  if (!headless) engine::Log::Info("No window backend yet: running headless");
+  if (!sandbox.empty()) return RunSandbox(sandbox, options, frames > 0 ? frames : 300);
+  if (!headless && !HaveDisplay()) {
+    if (!show.screenshot.empty()) {
+      fmt::print(stderr, "--screenshot needs a display (run it under xvfb-run)\n");
+      return 2;
+    }
+    fmt::print("No display: running headless, the autopilot plays (--headless to choose it outright)\n");
+    headless = true;
+  }
+  show.window = !headless;
+  bool autoplay = headless ? !idle : autoplayInWindow;
+  if (frames == 0 && (headless || !show.screenshot.empty())) frames = headless ? 300 : 120;
 
   std::filesystem::path data = engine::ResolveDataFolder(dataDir);
   if (data.empty()) {
@@ -153,5 +245,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.assetsRoot = FindAssets(assets, argv[0]);
-  return RunGame(options, data, analyticsUrl, frames, !idle);
+  return RunGame(options, data, analyticsUrl, frames, autoplay, show);
 }

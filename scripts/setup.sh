@@ -10,6 +10,8 @@ packages=(
   libsqlite3-dev libcpp-httplib-dev libstb-dev
   clang libclang-rt-14-dev
   librecast-dev  # Detour, the crowd benchmark's reference row
+  libsdl2-dev libepoxy-dev libimgui-dev  # the desktop window, GL loading, the inspector
+  xvfb xauth libgl1-mesa-dri libglx-mesa0  # render tests: a virtual display with Mesa's llvmpipe
 )
 
 missing=()

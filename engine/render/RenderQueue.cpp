@@ -1,0 +1,168 @@
+#include "engine/render/RenderQueue.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderProperty.h"
+
+namespace engine {
+
+namespace {
+
+struct Ids {
+  int color = ShaderProperty::PropertyToID("_Color");
+  int discard = ShaderProperty::PropertyToID("_DiscardFactor");
+  int color1 = ShaderProperty::PropertyToID("_Color1");
+  int rim1 = ShaderProperty::PropertyToID("_RimColor1");
+  int spec1 = ShaderProperty::PropertyToID("_SpecularColor1");
+  int color2 = ShaderProperty::PropertyToID("_Color2");
+  int rim2 = ShaderProperty::PropertyToID("_RimColor2");
+  int spec2 = ShaderProperty::PropertyToID("_SpecularColor2");
+  int colorLerp = ShaderProperty::PropertyToID("_ColorLerp");
+  int texLerp = ShaderProperty::PropertyToID("_TexLerp");
+  int dance = ShaderProperty::PropertyToID("_Dance");
+  int length = ShaderProperty::PropertyToID("_Length");
+  int dt = ShaderProperty::PropertyToID("_DT");
+};
+const Ids& PropertyIds() {
+  static const Ids ids;
+  return ids;
+}
+
+// No reveal cut: far above anything in a level.
+constexpr float kNoCut = 1.0e6f;
+
+Vec4 ColorOr(const MaterialPropertyBlock& block, int id, const Color& fallback) {
+  Color c = block.GetColor(id).value_or(fallback);
+  return Vec4(c.r, c.g, c.b, c.a);
+}
+
+float FloatOr(const MaterialPropertyBlock& block, const MaterialPropertyBlock* material, int id, float fallback) {
+  if (auto v = block.GetFloat(id)) return *v;
+  if (material) {
+    if (auto v = material->GetFloat(id)) return *v;
+  }
+  return fallback;
+}
+
+// A stable per-character walk phase in [0, 1) from the object's identity, so neighbours do not
+// step in unison and a character keeps its phase from frame to frame.
+float PhaseOf(uint32_t id) {
+  uint32_t h = id * 2654435761u;
+  h ^= h >> 15;
+  return static_cast<float>(h & 0xFFFFu) / 65536.0f;
+}
+
+}  // namespace
+
+ShaderKind RenderQueue::KindOf(const Material* material) {
+  if (!material) return ShaderKind::Lit;
+  const std::string& s = material->shader;
+  if (s == "Crowd") return ShaderKind::Crowd;
+  if (s == "Unlit") return ShaderKind::Unlit;
+  if (s == "BlobShadow") return ShaderKind::BlobShadow;
+  return ShaderKind::Lit;
+}
+
+bool RenderQueue::IsTransparent(const Material* material) {
+  if (!material) return false;
+  return material->color.a < 0.999f || KindOf(material) == ShaderKind::BlobShadow;
+}
+
+void RenderQueue::Build(const Scene& scene) {
+  for (Pending* p : _order) {
+    p->standard.clear();
+    p->crowd.clear();
+    p->used = false;
+  }
+  _order.clear();
+  _unknown.clear();
+
+  for (MeshRenderer* r : scene.FindAll<MeshRenderer>()) {
+    if (!r->Enabled()) continue;
+    const MeshData* mesh = _resolve(r->mesh);
+    if (!mesh) {
+      if (std::find(_unknown.begin(), _unknown.end(), std::string_view(r->mesh)) == _unknown.end()) {
+        _unknown.push_back(r->mesh);
+      }
+      continue;
+    }
+    Add(*r, *mesh);
+  }
+
+  // Flatten into the upload arrays, batch by batch; opaque batches first, then transparent ones.
+  std::stable_partition(_order.begin(), _order.end(), [](const Pending* p) { return !p->batch.transparent; });
+  _batches.clear();
+  _standard.clear();
+  _crowd.clear();
+  for (Pending* p : _order) {
+    RenderBatch b = p->batch;
+    if (b.shader == ShaderKind::Crowd) {
+      b.firstInstance = _crowd.size();
+      b.instanceCount = p->crowd.size();
+      _crowd.insert(_crowd.end(), p->crowd.begin(), p->crowd.end());
+    } else {
+      b.firstInstance = _standard.size();
+      b.instanceCount = p->standard.size();
+      _standard.insert(_standard.end(), p->standard.begin(), p->standard.end());
+    }
+    _batches.push_back(b);
+  }
+}
+
+void RenderQueue::Add(const MeshRenderer& r, const MeshData& mesh) {
+  const Material* material = r.ActiveMaterial();
+  Pending& p = _pending[Key{&mesh, material}];
+  if (!p.used) {
+    p.used = true;
+    p.batch = RenderBatch{};
+    p.batch.mesh = &mesh;
+    p.batch.material = material;
+    p.batch.shader = KindOf(material);
+    p.batch.transparent = IsTransparent(material);
+    // The crowd and flat decals cast no shadow-map shadows: characters carry blob shadows.
+    p.batch.castsShadows = !p.batch.transparent && p.batch.shader != ShaderKind::Crowd &&
+                           p.batch.shader != ShaderKind::BlobShadow;
+    _order.push_back(&p);
+  }
+
+  const Ids& ids = PropertyIds();
+  Mat4 m = r.GetTransform().LocalToWorld();
+  // glm is column-major: row i of the matrix is (m[0][i], m[1][i], m[2][i], m[3][i]).
+  auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  const MaterialPropertyBlock& block = r.PropertyBlock();
+  const MaterialPropertyBlock* matProps = material ? &material->Properties() : nullptr;
+
+  if (p.batch.shader == ShaderKind::Crowd) {
+    CrowdInstance c;
+    c.row0 = row(0);
+    c.row1 = row(1);
+    c.row2 = row(2);
+    c.color1 = ColorOr(block, ids.color1, Color(0.75f, 0.75f, 0.75f, 1.0f));
+    c.rimColor1 = ColorOr(block, ids.rim1, Color::Black());
+    c.specularColor1 = ColorOr(block, ids.spec1, Color::White());
+    c.color2 = ColorOr(block, ids.color2, Color(0.5f, 0.5f, 0.5f, 1.0f));
+    c.rimColor2 = ColorOr(block, ids.rim2, Color::Black());
+    c.specularColor2 = ColorOr(block, ids.spec2, Color::White());
+    c.floats0 = Vec4(FloatOr(block, matProps, ids.colorLerp, 0.0f), FloatOr(block, matProps, ids.texLerp, 0.0f),
+                     FloatOr(block, matProps, ids.dance, 0.0f), FloatOr(block, matProps, ids.length, 1.25f));
+    c.floats1 = Vec4(FloatOr(block, matProps, ids.dt, 0.0f), PhaseOf(static_cast<uint32_t>(r.GetGameObject().InstanceId())), 0.0f, 0.0f);
+    p.crowd.push_back(c);
+    return;
+  }
+
+  StandardInstance s;
+  s.row0 = row(0);
+  s.row1 = row(1);
+  s.row2 = row(2);
+  s.color = ColorOr(block, ids.color, Color::White());
+  float base = 0.0f;
+  if (const Transform* parent = r.GetTransform().Parent()) base = parent->Position().y;
+  s.reveal = Vec4(base, FloatOr(block, matProps, ids.discard, kNoCut), 0.0f, 0.0f);
+  p.standard.push_back(s);
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+/// What a frame draws, gathered on the CPU: every live mesh renderer grouped into instanced batches
+/// by mesh and material, with its per-instance values packed the way the shaders read them. The GL
+/// backend uploads the instances once per frame into one persistent buffer and issues one draw call
+/// per batch; the queue itself knows nothing of GL, so its grouping is tested headless.
+///
+/// Two instance layouts: the standard one (model matrix rows, colour, reveal parameters) and the
+/// crowd's, which carries the crowd material's eleven per-character values from the property block.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/MeshData.h"
+
+namespace engine {
+
+class Material;
+class Scene;
+class MeshRenderer;
+
+enum class ShaderKind : uint8_t { Lit, Unlit, Crowd, BlobShadow };
+
+/// The standard instance: the first three rows of the model matrix, a colour that multiplies the
+/// material's ("_Color" of the property block), and the reveal cut: x = the height the cut is
+/// measured from (the renderer's parent), y = "_DiscardFactor" (a huge value when there is none).
+struct StandardInstance {
+  Vec4 row0, row1, row2;
+  Vec4 color;
+  Vec4 reveal;
+};
+
+/// The crowd instance: matrix rows, the two colour sets (colour, rim, specular), then
+/// (_ColorLerp, _TexLerp, _Dance, _Length) and (_DT, walk phase, 0, 0).
+struct CrowdInstance {
+  Vec4 row0, row1, row2;
+  Vec4 color1, rimColor1, specularColor1;
+  Vec4 color2, rimColor2, specularColor2;
+  Vec4 floats0;
+  Vec4 floats1;
+};
+
+struct RenderBatch {
+  const MeshData* mesh = nullptr;
+  const Material* material = nullptr;  // null: the default white material
+  ShaderKind shader = ShaderKind::Lit;
+  bool transparent = false;
+  bool castsShadows = true;
+  /// Index of the first instance in the queue's standard or crowd array (by shader), and count.
+  size_t firstInstance = 0;
+  size_t instanceCount = 0;
+};
+
+class RenderQueue {
+ public:
+  using MeshResolver = std::function<const MeshData*(std::string_view name)>;
+  explicit RenderQueue(MeshResolver resolver) : _resolve(std::move(resolver)) {}
+
+  /// Gathers the scene's enabled mesh renderers on active objects. Storage is reused between frames.
+  void Build(const Scene& scene);
+
+  const std::vector<RenderBatch>& Batches() const { return _batches; }
+  const std::vector<StandardInstance>& StandardInstances() const { return _standard; }
+  const std::vector<CrowdInstance>& CrowdInstances() const { return _crowd; }
+  /// Renderers whose mesh name is unknown this frame (each name reported once by the backend).
+  const std::vector<std::string_view>& UnknownMeshes() const { return _unknown; }
+
+  static ShaderKind KindOf(const Material* material);
+  static bool IsTransparent(const Material* material);
+
+ private:
+  struct Key {
+    const MeshData* mesh;
+    const Material* material;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.mesh) * 31u ^ std::hash<const void*>()(k.material);
+    }
+  };
+  struct Pending {
+    RenderBatch batch;
+    std::vector<StandardInstance> standard;
+    std::vector<CrowdInstance> crowd;
+    bool used = false;
+  };
+
+  void Add(const MeshRenderer& renderer, const MeshData& mesh);
+
+  MeshResolver _resolve;
+  std::unordered_map<Key, Pending, KeyHash> _pending;
+  std::vector<Pending*> _order;  // batches in the order first seen this frame
+  std::vector<RenderBatch> _batches;
+  std::vector<StandardInstance> _standard;
+  std::vector<CrowdInstance> _crowd;
+  std::vector<std::string_view> _unknown;
+};
+
+}  // namespace engine

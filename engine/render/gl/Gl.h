@@ -1,0 +1,26 @@
+#pragma once
+/// The one place that includes OpenGL and chooses the shading language version. Desktop builds
+/// load GL 3.3 core through libepoxy; the web build uses WebGL2 (GLES 3.0) headers. The backend
+/// uses only what both share, so every shader is written once, without its `#version` line.
+
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>
+#else
+#include <epoxy/gl.h>
+#endif
+
+namespace engine::gl {
+
+/// The first lines of every shader: the version, and a default precision where GLES needs one.
+inline const char* ShaderPrelude() {
+#if defined(__EMSCRIPTEN__)
+  return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+#else
+  return "#version 330 core\n";
+#endif
+}
+
+/// Drains glGetError; returns the first error seen (GL_NO_ERROR when none).
+GLenum DrainErrors();
+
+}  // namespace engine::gl

@@ -1,0 +1,459 @@
+#include "engine/render/gl/GlRenderBackend.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/loop/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/Texture.h"
+#include "engine/render/gl/GlFramebuffer.h"
+#include "engine/render/gl/GlMesh.h"
+#include "engine/render/gl/GlParticleRenderer.h"
+#include "engine/render/gl/GlShader.h"
+#include "engine/render/gl/GlUiRenderer.h"
+#include "engine/render/gl/SceneShaders.h"
+
+namespace engine::gl {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double MillisecondsSince(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+#if !defined(__EMSCRIPTEN__)
+void GLAPIENTRY OnDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
+                               const void* user) {
+  if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH) {
+    static_cast<GlRenderBackend*>(const_cast<void*>(user))->ReportError(std::string("GL: ") + message);
+  }
+}
+#endif
+
+const char* DefinesFor(ShaderKind kind) {
+  switch (kind) {
+    case ShaderKind::Crowd: return "#define CROWD\n";
+    case ShaderKind::Unlit: return "#define UNLIT\n";
+    case ShaderKind::BlobShadow: return "#define BLOB\n";
+    case ShaderKind::Lit: break;
+  }
+  return "";
+}
+
+const char* KindName(ShaderKind kind) {
+  switch (kind) {
+    case ShaderKind::Crowd: return "Crowd";
+    case ShaderKind::Unlit: return "Unlit";
+    case ShaderKind::BlobShadow: return "BlobShadow";
+    case ShaderKind::Lit: break;
+  }
+  return "Lit";
+}
+
+Vec3 ToVec3(const Color& c, float scale = 1.0f) { return Vec3(c.r, c.g, c.b) * scale; }
+
+}  // namespace
+
+struct GlRenderBackend::LightSetup {
+  LightSettings settings;  // the scene's light, or the defaults
+  Vec3 direction{0.0f, -1.0f, 0.0f};
+  Mat4 viewProjection{1.0f};
+  bool shadows = false;
+};
+
+GlRenderBackend::GlRenderBackend(Engine& engine, GlRenderOptions options)
+    : _engine(engine), _options(options), _queue([](std::string_view name) { return MeshLibrary::Find(name); }) {}
+
+GlRenderBackend::~GlRenderBackend() {
+  if (!_initialised) return;
+  _ui.reset();
+  _particles.reset();
+  _meshes.clear();
+  for (auto& [texture, id] : _textures) glDeleteTextures(1, &id);
+  if (_whiteTexture) glDeleteTextures(1, &_whiteTexture);
+  if (_instanceBuffer) glDeleteBuffers(1, &_instanceBuffer);
+  if (_emptyVao) glDeleteVertexArrays(1, &_emptyVao);
+}
+
+void GlRenderBackend::ReportError(const std::string& message) {
+  ++_errorCount;
+  if (_lastError != message) Log::Error(message);
+  _lastError = message;
+}
+
+std::string GlRenderBackend::Initialise() {
+#if !defined(__EMSCRIPTEN__)
+  if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug")) {
+    glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    glDebugMessageCallback(OnDebugMessage, this);
+  }
+#endif
+  for (ShaderKind kind : {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Crowd, ShaderKind::BlobShadow}) {
+    for (int depth = 0; depth < 2; ++depth) {
+      auto shader = std::make_unique<GlShader>();
+      std::string defines = std::string(DefinesFor(kind)) + (depth ? "#define DEPTH_ONLY\n" : "");
+      std::string error = shader->Build(std::string(KindName(kind)) + (depth ? " (shadow)" : ""), kSceneVertexShader,
+                                        kSceneFragmentShader, defines);
+      if (!error.empty()) return error;
+      _shaders[static_cast<int>(kind)][depth] = std::move(shader);
+    }
+  }
+  _skyShader = std::make_unique<GlShader>();
+  if (std::string e = _skyShader->Build("Sky", kSkyVertexShader, kSkyFragmentShader); !e.empty()) return e;
+
+  _shadowMap = std::make_unique<GlFramebuffer>(GlFramebuffer::Kind::ShadowDepth, _options.shadowMapSize,
+                                               _options.shadowMapSize);
+  if (!_shadowMap->Complete()) return "the shadow map's framebuffer is incomplete";
+  glGenBuffers(1, &_instanceBuffer);
+  glGenVertexArrays(1, &_emptyVao);
+  glGenTextures(1, &_whiteTexture);
+  glBindTexture(GL_TEXTURE_2D, _whiteTexture);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+  _particles = std::make_unique<GlParticleRenderer>();
+  if (std::string e = _particles->Initialise(); !e.empty()) return e;
+  _ui = std::make_unique<GlUiRenderer>(_engine);
+  if (std::string e = _ui->Initialise(); !e.empty()) return e;
+  _initialised = true;
+  if (GLenum e = DrainErrors(); e != GL_NO_ERROR) ReportError("GL error " + std::to_string(e) + " while initialising");
+  return {};
+}
+
+void GlRenderBackend::SetOffscreenTarget(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    _offscreen.reset();
+    return;
+  }
+  if (_offscreen && _offscreen->Width() == width && _offscreen->Height() == height) return;
+  _offscreen = std::make_unique<GlFramebuffer>(GlFramebuffer::Kind::ColorDepth, width, height);
+  if (!_offscreen->Complete()) ReportError("the off-screen framebuffer is incomplete");
+}
+
+void GlRenderBackend::TargetSize(int& width, int& height) const {
+  if (_offscreen) {
+    width = _offscreen->Width();
+    height = _offscreen->Height();
+  } else {
+    width = _engine.GetScreen().Width();
+    height = _engine.GetScreen().Height();
+  }
+}
+
+GlMesh* GlRenderBackend::MeshFor(const MeshData& mesh) {
+  auto& slot = _meshes[&mesh];
+  if (!slot) slot = std::make_unique<GlMesh>(mesh);
+  return slot.get();
+}
+
+GLuint GlRenderBackend::TextureFor(const Texture& texture) {
+  auto it = _textures.find(&texture);
+  if (it != _textures.end()) return it->second;
+  GLuint id = _whiteTexture;
+  std::string error;
+  ImageRGBA image = LoadImageFile(_engine.Assets().Root() / texture.file, error);
+  if (image.pixels.empty()) {
+    ReportError("texture " + texture.Path() + ": " + error);
+  } else {
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    // Image rows run top down; GL's first row is the bottom one, so flip v in the upload order.
+    std::vector<uint8_t> flipped(image.pixels.size());
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y) {
+      std::copy_n(image.pixels.data() + (image.height - 1 - y) * row, row, flipped.data() + y * row);
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  _textures.emplace(&texture, id);
+  return id;
+}
+
+GlShader& GlRenderBackend::ShaderFor(ShaderKind kind, bool depthOnly) {
+  return *_shaders[static_cast<int>(kind)][depthOnly ? 1 : 0];
+}
+
+void GlRenderBackend::UploadInstances() {
+  const auto& standard = _queue.StandardInstances();
+  const auto& crowd = _queue.CrowdInstances();
+  const size_t standardBytes = standard.size() * sizeof(StandardInstance);
+  const size_t crowdBytes = crowd.size() * sizeof(CrowdInstance);
+  // The crowd's instances start on a 256-byte boundary after the standard ones.
+  _crowdOffsetBytes = (standardBytes + 255) / 256 * 256;
+  const GLsizeiptr total = static_cast<GLsizeiptr>(_crowdOffsetBytes + crowdBytes);
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+  if (total > _instanceCapacity) {
+    _instanceCapacity = std::max<GLsizeiptr>(total + total / 2, 64 * 1024);
+    glBufferData(GL_ARRAY_BUFFER, _instanceCapacity, nullptr, GL_STREAM_DRAW);
+  } else {
+    // Orphan last frame's storage so the driver need not wait for draws still reading it.
+    glBufferData(GL_ARRAY_BUFFER, _instanceCapacity, nullptr, GL_STREAM_DRAW);
+  }
+  if (standardBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(standardBytes), standard.data());
+  if (crowdBytes) {
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_crowdOffsetBytes), static_cast<GLsizeiptr>(crowdBytes),
+                    crowd.data());
+  }
+}
+
+void GlRenderBackend::BindInstances(ShaderKind kind, size_t firstInstance) {
+  glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+  const bool crowd = kind == ShaderKind::Crowd;
+  const GLsizei stride = crowd ? sizeof(CrowdInstance) : sizeof(StandardInstance);
+  const int vectors = crowd ? 11 : 5;
+  const size_t base = (crowd ? _crowdOffsetBytes : 0) + firstInstance * static_cast<size_t>(stride);
+  for (int i = 0; i < 11; ++i) {
+    const GLuint location = 4 + static_cast<GLuint>(i);
+    if (i < vectors) {
+      glEnableVertexAttribArray(location);
+      glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + i * sizeof(Vec4)));
+      glVertexAttribDivisor(location, 1);
+    } else {
+      glDisableVertexAttribArray(location);
+    }
+  }
+}
+
+void GlRenderBackend::SetSceneUniforms(GlShader& s, const LightSetup& light, const Mat4& viewProjection,
+                                       const Vec3& cameraPos) {
+  s.Use();
+  s.Set("uViewProjection", viewProjection);
+  s.Set("uLightViewProjection", light.viewProjection);
+  s.Set("uTime", static_cast<float>(_engine.GetTime().GameTime()));
+  s.Set("uCameraPosition", cameraPos);
+  s.Set("uLightDirection", light.direction);
+  s.Set("uLightColor", ToVec3(light.settings.color, light.settings.intensity));
+  s.Set("uAmbientSky", ToVec3(light.settings.ambientSky));
+  s.Set("uAmbientGround", ToVec3(light.settings.ambientGround));
+  s.Set("uFogColor", ToVec3(light.settings.fogColor));
+  s.Set("uFogRange", Vec2(light.settings.fogStart, light.settings.fogEnd));
+  s.Set("uRimStrength", light.settings.rimStrength);
+  s.Set("uShadowStrength", light.settings.shadowStrength);
+  s.Set("uShadowsOn", light.shadows ? 1.0f : 0.0f);
+  s.Set("uShadowTexel", Vec2(1.0f / static_cast<float>(_options.shadowMapSize)));
+  s.Set("uShadowMap", 1);
+  s.Set("uMainTexture", 0);
+}
+
+void GlRenderBackend::DrawBatch(const RenderBatch& batch, GlShader& shader, bool depthOnly) {
+  if (batch.instanceCount == 0) return;
+  GlMesh* mesh = MeshFor(*batch.mesh);
+  const Material* material = batch.material;
+  const Color tint = material ? material->color : Color::White();
+  shader.Set("uTint", tint);
+  const Texture* texture = material ? material->MainTexture() : nullptr;
+  if (!depthOnly) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture ? TextureFor(*texture) : _whiteTexture);
+    shader.Set("uHasTexture", texture ? 1.0f : 0.0f);
+  }
+  mesh->Bind();
+  int& calls = depthOnly ? _stats.shadowDrawCalls : _stats.drawCalls;
+  if (_options.instancing) {
+    BindInstances(batch.shader, batch.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.instanceCount));
+    ++calls;
+    if (!depthOnly && batch.shader == ShaderKind::Crowd) ++_stats.crowdDrawCalls;
+  } else {
+    for (size_t i = 0; i < batch.instanceCount; ++i) {
+      BindInstances(batch.shader, batch.firstInstance + i);
+      glDrawElementsInstanced(GL_TRIANGLES, mesh->IndexCount(), GL_UNSIGNED_INT, nullptr, 1);
+      ++calls;
+      if (!depthOnly && batch.shader == ShaderKind::Crowd) ++_stats.crowdDrawCalls;
+    }
+  }
+  if (!depthOnly) {
+    _stats.instances += static_cast<int>(batch.instanceCount);
+    ++_stats.batches;
+    if (batch.shader == ShaderKind::Crowd) _stats.crowdInstances += static_cast<int>(batch.instanceCount);
+  }
+}
+
+GlRenderBackend::LightSetup GlRenderBackend::ComputeLight(Scene& scene, const Camera& camera) const {
+  LightSetup setup;
+  Light* light = nullptr;
+  for (Light* l : scene.FindAll<Light>()) {
+    if (l->Enabled()) {
+      light = l;
+      break;
+    }
+  }
+  if (light) {
+    setup.settings = static_cast<const LightSettings&>(*light);
+    setup.direction = glm::normalize(light->GetTransform().Forward());
+  } else {
+    setup.direction = glm::normalize(Vec3(0.45f, -1.0f, 0.35f));
+  }
+  setup.shadows = setup.settings.shadows;
+
+  // The shadow map covers a square around where the camera looks at the ground.
+  const Transform& ct = camera.GetTransform();
+  Vec3 eye = ct.Position(), forward = ct.Forward();
+  Vec3 focus = eye + forward * 20.0f;
+  if (forward.y < -0.05f) focus = eye + forward * (-eye.y / forward.y);
+  const float extent = setup.settings.shadowDistance;
+  Vec3 up = std::fabs(setup.direction.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  Mat4 view = glm::lookAtLH(focus - setup.direction * 60.0f, focus, up);
+  // Snap the focus to whole shadow-map texels so shadows do not shimmer as the camera moves.
+  const float texel = 2.0f * extent / static_cast<float>(_options.shadowMapSize);
+  Vec4 origin = view * Vec4(0, 0, 0, 1);
+  Vec2 snap(std::fmod(origin.x, texel), std::fmod(origin.y, texel));
+  view = glm::translate(Mat4(1.0f), Vec3(-snap, 0.0f)) * view;
+  Mat4 projection = glm::orthoLH_NO(-extent, extent, -extent, extent, 1.0f, 140.0f);
+  setup.viewProjection = projection * view;
+  return setup;
+}
+
+void GlRenderBackend::DrawSky(const LightSetup& light) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  _skyShader->Use();
+  _skyShader->Set("uSkyTop", ToVec3(light.settings.skyTop));
+  _skyShader->Set("uSkyHorizon", ToVec3(light.settings.skyHorizon));
+  glBindVertexArray(_emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++_stats.drawCalls;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderBackend::Render(Scene& scene) {
+  if (!_initialised) return;
+  auto t0 = Clock::now();
+  _stats = RenderStats{};
+  int width = 0, height = 0;
+  TargetSize(width, height);
+  if (width <= 0 || height <= 0) return;
+
+  _queue.Build(scene);
+  for (std::string_view name : _queue.UnknownMeshes()) {
+    if (std::find(_reportedMeshes.begin(), _reportedMeshes.end(), name) == _reportedMeshes.end()) {
+      _reportedMeshes.emplace_back(name);
+      Log::Error("No mesh named '" + std::string(name) + "': the renderers that use it are not drawn");
+    }
+  }
+  UploadInstances();
+
+  Camera* camera = Camera::Main(_engine);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glDisable(GL_BLEND);
+
+  LightSetup light;
+  Mat4 viewProjection(1.0f);
+  Vec3 cameraPos(0.0f);
+  if (camera) {
+    light = ComputeLight(scene, *camera);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+    cameraPos = camera->GetTransform().Position();
+
+    // Shadow pass: every opaque shadow caster, depth only.
+    if (light.shadows) {
+      _shadowMap->Bind();
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.5f, 3.0f);
+      for (ShaderKind kind : {ShaderKind::Lit, ShaderKind::Unlit}) {
+        GlShader& s = ShaderFor(kind, true);
+        SetSceneUniforms(s, light, light.viewProjection, cameraPos);
+        s.Set("uViewProjection", light.viewProjection);
+        for (const RenderBatch& b : _queue.Batches()) {
+          if (b.castsShadows && b.shader == kind) DrawBatch(b, s, true);
+        }
+      }
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+  }
+
+  if (_offscreen) {
+    _offscreen->Bind();
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+  }
+  glClearColor(light.settings.fogColor.r, light.settings.fogColor.g, light.settings.fogColor.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (camera) {
+    DrawSky(light);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _shadowMap->DepthTexture());
+    ShaderKind current = ShaderKind::Lit;
+    GlShader* shader = nullptr;
+    bool blending = false;
+    for (const RenderBatch& b : _queue.Batches()) {
+      if (!shader || b.shader != current) {
+        current = b.shader;
+        shader = &ShaderFor(current, false);
+        SetSceneUniforms(*shader, light, viewProjection, cameraPos);
+      }
+      if (b.transparent != blending) {
+        blending = b.transparent;
+        if (blending) {
+          glEnable(GL_BLEND);
+          glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+          glDepthMask(GL_FALSE);
+        }
+      }
+      DrawBatch(b, *shader, false);
+    }
+    glDepthMask(GL_TRUE);
+    _stats.drawCalls += _particles->Draw(scene, viewProjection, camera->GetTransform(), _stats.particles);
+    glDisable(GL_BLEND);
+  }
+  _stats.sceneMilliseconds = MillisecondsSince(t0);
+
+  auto t1 = Clock::now();
+  _stats.uiDrawCalls = _ui->Draw(scene, width, height, camera ? &viewProjection : nullptr);
+  _stats.drawCalls += _stats.uiDrawCalls;
+  _stats.uiMilliseconds = MillisecondsSince(t1);
+
+  glBindVertexArray(0);
+  if (GLenum e = DrainErrors(); e != GL_NO_ERROR) ReportError("GL error " + std::to_string(e) + " during the frame");
+}
+
+bool GlRenderBackend::SaveScreenshot(const std::filesystem::path& path, std::string& error) {
+  if (!_initialised) {
+    error = "the renderer is not initialised";
+    return false;
+  }
+  int width = 0, height = 0;
+  TargetSize(width, height);
+  if (_offscreen) {
+    _offscreen->Bind();
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  ImageRGBA image;
+  image.width = width;
+  image.height = height;
+  image.pixels = ReadPixelsTopDown(width, height);
+  // What the player sees is opaque, whatever alpha the blending left behind.
+  for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return SavePng(path, image, error);
+}
+
+}  // namespace engine::gl

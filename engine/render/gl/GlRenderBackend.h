@@ -1,0 +1,111 @@
+#pragma once
+/// The OpenGL renderer (GL 3.3 core on the desktop, WebGL2 / GLES 3.0 on the web).
+///
+/// Implemented features:
+///  [X] meshes by name from the procedural mesh library, uploaded once
+///  [X] instanced batches by mesh and material, one persistent instance buffer for the frame;
+///      instancing can be switched off (one draw per renderer) to measure what it buys
+///  [X] the crowd material: the eleven per-character values in the instance buffer, a procedural
+///      walk, idle and cheer in the vertex shader
+///  [X] one directional light with a 4-tap PCF shadow map, hemisphere ambient, rim light, fog and
+///      a sky gradient
+///  [X] the building reveal: fragments above "_DiscardFactor" are cut, with a bright band under the cut
+///  [X] textures from image files, material colour and transparency
+///  [X] particles as instanced camera-facing quads
+///  [X] the UI (screen and world canvases) through the 2D batcher, and the on-screen joystick
+///  [X] off-screen targets and screenshots to PNG; GL errors counted (debug output where available)
+/// Frame: gather → shadow pass → sky → opaque → transparent → particles → world UI → screen UI.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/gl/Gl.h"
+
+namespace engine {
+class Engine;
+class Material;
+class Texture;
+class Camera;
+class Light;
+struct LightSettings;
+}  // namespace engine
+
+namespace engine::gl {
+
+class GlShader;
+class GlMesh;
+class GlFramebuffer;
+class GlUiRenderer;
+class GlParticleRenderer;
+
+struct GlRenderOptions {
+  bool instancing = true;
+  int shadowMapSize = 2048;
+};
+
+class GlRenderBackend final : public RenderBackend {
+ public:
+  GlRenderBackend(Engine& engine, GlRenderOptions options = {});
+  ~GlRenderBackend() override;
+
+  /// Compiles the shaders and creates the GPU objects; returns an error text, empty on success.
+  /// Needs a current GL context.
+  [[nodiscard]] std::string Initialise();
+
+  const char* Name() const override { return "opengl"; }
+  void Render(Scene& scene) override;
+  bool SaveScreenshot(const std::filesystem::path& path, std::string& error) override;
+
+  /// Draws into an off-screen target of this size instead of the window (tests, fixed-size shots);
+  /// 0 × 0 goes back to the window.
+  void SetOffscreenTarget(int width, int height);
+  /// The size drawn to: the off-screen target's, else the engine's screen.
+  void TargetSize(int& width, int& height) const;
+
+  void SetInstancing(bool on) { _options.instancing = on; }
+  /// GL errors seen so far (glGetError after each frame, plus the debug output's error messages).
+  int ErrorCount() const { return _errorCount; }
+  const std::string& LastError() const { return _lastError; }
+  void ReportError(const std::string& message);
+
+ private:
+  struct LightSetup;
+  GlMesh* MeshFor(const MeshData& mesh);
+  GLuint TextureFor(const Texture& texture);
+  GlShader& ShaderFor(ShaderKind kind, bool depthOnly);
+  void UploadInstances();
+  void BindInstances(ShaderKind kind, size_t firstInstance);
+  void DrawBatch(const RenderBatch& batch, GlShader& shader, bool depthOnly);
+  void SetSceneUniforms(GlShader& shader, const LightSetup& light, const Mat4& viewProjection, const Vec3& cameraPos);
+  LightSetup ComputeLight(Scene& scene, const Camera& camera) const;
+  void DrawSky(const LightSetup& light);
+
+  Engine& _engine;
+  GlRenderOptions _options;
+  RenderQueue _queue;
+  std::unordered_map<const MeshData*, std::unique_ptr<GlMesh>> _meshes;
+  std::unordered_map<const Texture*, GLuint> _textures;
+  std::unique_ptr<GlShader> _shaders[4][2];  // by ShaderKind, then depth-only
+  std::unique_ptr<GlShader> _skyShader;
+  std::unique_ptr<GlFramebuffer> _shadowMap;
+  std::unique_ptr<GlFramebuffer> _offscreen;
+  std::unique_ptr<GlUiRenderer> _ui;
+  std::unique_ptr<GlParticleRenderer> _particles;
+  GLuint _instanceBuffer = 0;
+  GLsizeiptr _instanceCapacity = 0;
+  size_t _crowdOffsetBytes = 0;
+  GLuint _emptyVao = 0;
+  GLuint _whiteTexture = 0;
+  int _errorCount = 0;
+  std::string _lastError;
+  std::vector<std::string> _reportedMeshes;
+  bool _initialised = false;
+};
+
+}  // namespace engine::gl

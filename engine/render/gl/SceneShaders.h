@@ -1,0 +1,258 @@
+#pragma once
+/// The scene's shader sources, without their version line (Gl.h prepends it). One vertex and one
+/// fragment body serve every mesh; defines pick the variant:
+///   CROWD        the crowd instance layout and its procedural walk, idle and cheer
+///   UNLIT        flat colour, fog only
+///   BLOB         a soft round shadow decal under a character
+///   DEPTH_ONLY   the shadow map pass (the reveal cut still applies)
+
+namespace engine::gl {
+
+inline constexpr const char* kSceneVertexShader = R"GLSL(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iRow0;
+layout(location = 5) in vec4 iRow1;
+layout(location = 6) in vec4 iRow2;
+#ifdef CROWD
+layout(location = 7) in vec4 iColor1;
+layout(location = 8) in vec4 iRim1;
+layout(location = 9) in vec4 iSpec1;
+layout(location = 10) in vec4 iColor2;
+layout(location = 11) in vec4 iRim2;
+layout(location = 12) in vec4 iSpec2;
+layout(location = 13) in vec4 iFloats0;  // _ColorLerp, _TexLerp, _Dance, _Length
+layout(location = 14) in vec4 iFloats1;  // _DT, walk phase
+#else
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iReveal;    // cut base height, _DiscardFactor
+#endif
+
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform float uTime;
+
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vLightPosition;
+out vec3 vLocal;
+out vec2 vUv;
+#ifdef CROWD
+out vec3 vShade;
+out vec3 vRim;
+out vec3 vSpecular;
+#else
+out vec4 vInstanceColor;
+out vec2 vReveal;
+#endif
+
+// Turns p (and its normal) about the x axis through height `pivot`.
+void Swing(inout vec3 p, inout vec3 n, float pivot, float angle) {
+  float c = cos(angle), s = sin(angle);
+  vec2 q = vec2(p.y - pivot, p.z);
+  p.y = pivot + q.x * c - q.y * s;
+  p.z = q.x * s + q.y * c;
+  n = vec3(n.x, n.y * c - n.z * s, n.y * s + n.z * c);
+}
+
+void main() {
+  vec3 p = aPosition;
+  vec3 n = aNormal;
+#ifdef CROWD
+  // A walk cycle whose stride grows with the blend value, an idle breath that fades as it rises,
+  // and a cheer (both arms up) while dancing. The phase differs per character.
+  float blend = clamp(iFloats0.y, 0.0, 1.0);
+  float dance = clamp(iFloats0.z, 0.0, 1.0);
+  float cycle = uTime * 9.0 + iFloats1.y * 6.2831853;
+  float stride = sin(cycle) * 0.75 * blend;
+  int part = int(aUv.x + 0.5);
+  float pivot = aUv.y;
+  if (part == 1) Swing(p, n, pivot, stride);
+  else if (part == 2) Swing(p, n, pivot, -stride);
+  else if (part == 3) Swing(p, n, pivot, mix(-stride * 0.8, -2.7 + 0.25 * sin(uTime * 12.0), dance));
+  else if (part == 4) Swing(p, n, pivot, mix(stride * 0.8, -2.7 + 0.25 * cos(uTime * 12.0), dance));
+  float breath = sin(uTime * 2.2 + iFloats1.y * 6.2831853) * 0.025 * (1.0 - blend);
+  p.y *= 1.0 + breath;
+  p.y += abs(cos(cycle)) * 0.06 * blend + dance * abs(sin(uTime * 6.0)) * 0.15;
+  p.z += p.y * 0.08 * blend;  // lean into the walk
+  float lerpSet = clamp(iFloats0.x, 0.0, 1.0);
+  vShade = mix(iColor1.rgb, iColor2.rgb, lerpSet);
+  vRim = mix(iRim1.rgb, iRim2.rgb, lerpSet);
+  vSpecular = mix(iSpec1.rgb, iSpec2.rgb, lerpSet);
+#else
+  vInstanceColor = iColor;
+  vReveal = iReveal.xy;
+#endif
+  vec4 local = vec4(p, 1.0);
+  vec3 world = vec3(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local));
+  // Normals by the inverse transpose of a rotation-and-scale matrix: M * (n / scale^2).
+  mat3 m = mat3(vec3(iRow0.x, iRow1.x, iRow2.x), vec3(iRow0.y, iRow1.y, iRow2.y), vec3(iRow0.z, iRow1.z, iRow2.z));
+  vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  vNormal = m * (n / max(scale2, vec3(1e-8)));
+  vWorldPosition = world;
+  vColor = aColor;
+  vLocal = p;
+  vUv = aUv;
+  vLightPosition = uLightViewProjection * vec4(world, 1.0);
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* kSceneFragmentShader = R"GLSL(
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vLightPosition;
+in vec3 vLocal;
+in vec2 vUv;
+#ifdef CROWD
+in vec3 vShade;
+in vec3 vRim;
+in vec3 vSpecular;
+#else
+in vec4 vInstanceColor;
+in vec2 vReveal;
+#endif
+
+uniform vec4 uTint;            // the material's colour
+uniform vec3 uCameraPosition;
+uniform vec3 uLightDirection;  // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uRimStrength;
+uniform float uShadowStrength;
+uniform float uShadowsOn;
+uniform vec2 uShadowTexel;
+uniform highp sampler2DShadow uShadowMap;
+uniform sampler2D uMainTexture;
+uniform float uHasTexture;
+
+out vec4 fragColor;
+
+float Shadow() {
+  vec3 c = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
+  if (uShadowsOn < 0.5 || c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float bias = 0.0015;
+  float sum = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    vec2 o = vec2(float(i & 1) - 0.5, float(i >> 1) - 0.5) * 1.5 * uShadowTexel;
+    sum += texture(uShadowMap, vec3(c.xy + o, c.z - bias));
+  }
+  return mix(1.0 - uShadowStrength, 1.0, sum * 0.25);
+}
+
+vec3 Fog(vec3 color) {
+  float d = distance(uCameraPosition, vWorldPosition);
+  float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  return mix(color, uFogColor, f * f);
+}
+
+void main() {
+#ifndef CROWD
+  // The reveal: nothing above the cut, and a bright band just under it while it rises.
+  float height = vWorldPosition.y - vReveal.x;
+  if (height > vReveal.y) discard;
+#endif
+#ifdef DEPTH_ONLY
+  fragColor = vec4(1.0);
+#elif defined(BLOB)
+  float r = length(vLocal.xz) * 2.0;
+  float a = (1.0 - smoothstep(0.35, 1.0, r)) * uTint.a * vInstanceColor.a;
+  fragColor = vec4(uTint.rgb * vInstanceColor.rgb, a);
+#else
+  vec3 albedo;
+#ifdef CROWD
+  // Cloth (vertex alpha) takes the trade's colour; skin, hats and shoes keep their own. The shade
+  // colour's default, 0.75 grey, is the neutral value.
+  albedo = mix(vColor.rgb, vColor.rgb * uTint.rgb, vColor.a) * vShade * 1.3333;
+#else
+  albedo = vColor.rgb * uTint.rgb * vInstanceColor.rgb;
+  if (uHasTexture > 0.5) {
+    vec4 texel = texture(uMainTexture, vUv);
+    if (texel.a < 0.5) discard;  // cut-out pictures such as the trade signs
+    albedo *= texel.rgb;
+  }
+#endif
+#ifdef UNLIT
+  vec3 color = albedo;
+#else
+  vec3 n = normalize(vNormal);
+  vec3 l = -uLightDirection;
+  vec3 v = normalize(uCameraPosition - vWorldPosition);
+  float diffuse = max(dot(n, l), 0.0);
+  // Soften the terminator for a toy-like, painted look.
+  diffuse = smoothstep(0.0, 0.9, diffuse);
+  float shadow = Shadow();
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 color = albedo * (ambient + uLightColor * diffuse * shadow);
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0);
+  float specular = pow(max(dot(n, normalize(l + v)), 0.0), 24.0) * 0.12 * shadow;
+#ifdef CROWD
+  color += vRim * rim * 1.5 + vSpecular * specular;
+#endif
+  color += vec3(uRimStrength) * rim * (0.5 + 0.5 * shadow) + vec3(specular) * 0.5;
+#endif
+#ifndef CROWD
+  float edge = smoothstep(vReveal.y - 0.18, vReveal.y, height);
+  color = mix(color, vec3(1.0, 0.95, 0.7) * 1.4, edge * 0.85);
+#endif
+  fragColor = vec4(Fog(color), uTint.a);
+#endif
+}
+)GLSL";
+
+/// A full-screen sky gradient, drawn first.
+inline constexpr const char* kSkyVertexShader = R"GLSL(
+out float vHeight;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  vHeight = p.y * 0.5 + 0.5;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* kSkyFragmentShader = R"GLSL(
+in float vHeight;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 1.0, vHeight)), 1.0); }
+)GLSL";
+
+/// Particles: camera-facing quads, one instance per particle (position and size, colour).
+inline constexpr const char* kParticleVertexShader = R"GLSL(
+layout(location = 0) in vec4 iPositionSize;
+layout(location = 1) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+  vCorner = corner;
+  vColor = iColor;
+  vec3 world = iPositionSize.xyz + (uCameraRight * corner.x + uCameraUp * corner.y) * iPositionSize.w * 0.5;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)GLSL";
+
+inline constexpr const char* kParticleFragmentShader = R"GLSL(
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner);
+  float a = 1.0 - smoothstep(0.45, 1.0, r);
+  if (a <= 0.0) discard;
+  fragColor = vec4(vColor.rgb * (1.0 + (1.0 - r) * 0.6), vColor.a * a);
+}
+)GLSL";
+
+}  // namespace engine::gl
