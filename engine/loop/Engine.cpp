@@ -28,6 +28,7 @@ GameObject& Engine::Instantiate(const Template& source, Transform* parent) {
 }
 
 void Engine::Step(float deltaSeconds) {
+  _profiler.BeginFrame();
   _time.BeginFrame(deltaSeconds);
   _input.Update(_time.RealTime());
   _scene->RunPendingStarts();
@@ -60,7 +61,10 @@ void Engine::Step(float deltaSeconds) {
   _routines.Tick();
   _delays.Tick();
   _scene->RunLateUpdate();
-  _renderer->Render(*_scene);
+  {
+    ProfileScope render(_profiler, "Render");
+    _renderer->Render(*_scene);
+  }
   _scene->FlushDestroyed();
   ++_stats.frames;
 }

@@ -20,6 +20,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/AppSettings.h"
+#include "engine/core/FrameProfiler.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -80,6 +81,8 @@ class Engine {
   RenderBackend& Renderer() { return *_renderer; }
   void SetRenderBackend(std::unique_ptr<RenderBackend> renderer) { _renderer = std::move(renderer); }
   const FrameStats& Stats() const { return _stats; }
+  /// Time by section of the last frame (see FrameProfiler).
+  FrameProfiler& Profiler() { return _profiler; }
 
   // Platform services. By default: preferences in memory, analytics in memory and the social SDK
   // stand-in; the app puts the desktop backends in place.
@@ -110,6 +113,7 @@ class Engine {
   std::unique_ptr<AnalyticsClient> _analytics;
   std::unique_ptr<SocialSdk> _social;
   FrameStats _stats;
+  FrameProfiler _profiler;
   double _fixedAccumulator = 0.0;
   std::unique_ptr<Scene> _scene;  // last: destroyed first, while the services still exist
 };

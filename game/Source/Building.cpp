@@ -288,6 +288,7 @@ void Building::DestroyMisc() {
 // ---- Per frame.
 
 void Building::Update() {
+  engine::ProfileScope profile(GetEngine().Profiler(), "Buildings");
   const float dt = GetEngine().GetTime().DeltaTime();
   if (!_spawn.empty()) _spawnTimer += dt;
   if (_currentGrowFactor != _growFactor) {

@@ -434,26 +434,28 @@ void GlRenderBackend::Render(Scene& scene) {
   if (GLenum e = DrainErrors(); e != GL_NO_ERROR) ReportError("GL error " + std::to_string(e) + " during the frame");
 }
 
-bool GlRenderBackend::SaveScreenshot(const std::filesystem::path& path, std::string& error) {
-  if (!_initialised) {
-    error = "the renderer is not initialised";
-    return false;
-  }
-  int width = 0, height = 0;
-  TargetSize(width, height);
+ImageRGBA GlRenderBackend::Capture() {
+  ImageRGBA image;
+  if (!_initialised) return image;
+  TargetSize(image.width, image.height);
   if (_offscreen) {
     _offscreen->Bind();
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  ImageRGBA image;
-  image.width = width;
-  image.height = height;
-  image.pixels = ReadPixelsTopDown(width, height);
+  image.pixels = ReadPixelsTopDown(image.width, image.height);
   // What the player sees is opaque, whatever alpha the blending left behind.
   for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return SavePng(path, image, error);
+  return image;
+}
+
+bool GlRenderBackend::SaveScreenshot(const std::filesystem::path& path, std::string& error) {
+  if (!_initialised) {
+    error = "the renderer is not initialised";
+    return false;
+  }
+  return SavePng(path, Capture(), error);
 }
 
 }  // namespace engine::gl

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/ImageFile.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/gl/Gl.h"
@@ -61,6 +62,8 @@ class GlRenderBackend final : public RenderBackend {
   const char* Name() const override { return "opengl"; }
   void Render(Scene& scene) override;
   bool SaveScreenshot(const std::filesystem::path& path, std::string& error) override;
+  /// What the last frame drew, rows from the top, alpha forced opaque.
+  ImageRGBA Capture();
 
   /// Draws into an off-screen target of this size instead of the window (tests, fixed-size shots);
   /// 0 × 0 goes back to the window.

@@ -212,6 +212,7 @@ void CrowdController::OnDisable() { _onCharactersUpdate.clear(); }
 
 void CrowdController::Update() {
   if (_crowdPoints.empty() || _characters.empty()) return;
+  engine::ProfileScope profile(GetEngine().Profiler(), "Crowd");
   UpdatePlayerBounds();
   SnapshotAndFindPath();
   CollideCrowd();
