@@ -22,4 +22,13 @@ case "$config" in
     labels=(-L parallel)
     ;;
 esac
-ctest --test-dir "build/$config" --output-on-failure -j "$jobs" "${labels[@]}"
+# The render tests draw with real GL: Mesa's software rasteriser, on a virtual display when there is
+# no display (CI, a terminal over ssh).
+export LIBGL_ALWAYS_SOFTWARE=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+run=(ctest --test-dir "build/$config" --output-on-failure -j "$jobs" "${labels[@]}")
+if [ -z "${DISPLAY:-}" ]; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"
+else
+  "${run[@]}"
+fi
