@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
@@ -147,7 +148,14 @@ void RenderQueue::Add(const MeshRenderer& r, const MeshData& mesh) {
     c.color2 = ColorOr(block, ids.color2, Color(0.5f, 0.5f, 0.5f, 1.0f));
     c.rimColor2 = ColorOr(block, ids.rim2, Color::Black());
     c.specularColor2 = ColorOr(block, ids.spec2, Color::White());
-    c.floats0 = Vec4(FloatOr(block, matProps, ids.colorLerp, 0.0f), FloatOr(block, matProps, ids.texLerp, 0.0f),
+    // A character played by an animator rather than by the crowd (the leader) walks with the
+    // animator's "Speed" when nothing set the blend value directly.
+    float texLerp = FloatOr(block, matProps, ids.texLerp, -1.0f);
+    if (texLerp < 0.0f) {
+      const Animator* animator = r.GetGameObject().GetComponent<Animator>();
+      texLerp = animator ? std::clamp(animator->GetFloat(Animator::StringToHash("Speed")), 0.0f, 1.0f) : 0.0f;
+    }
+    c.floats0 = Vec4(FloatOr(block, matProps, ids.colorLerp, 0.0f), texLerp,
                      FloatOr(block, matProps, ids.dance, 0.0f), FloatOr(block, matProps, ids.length, 1.25f));
     c.floats1 = Vec4(FloatOr(block, matProps, ids.dt, 0.0f), PhaseOf(static_cast<uint32_t>(r.GetGameObject().InstanceId())), 0.0f, 0.0f);
     p.crowd.push_back(c);
