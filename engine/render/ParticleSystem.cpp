@@ -1,7 +1,13 @@
 #include "engine/render/ParticleSystem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/loop/Engine.h"
 
 namespace engine {
@@ -14,27 +20,170 @@ void ParticleSystem::Reflect(FieldVisitor& v) {
   v.Field("loop", loop);
   v.Field("duration", duration);
   v.Field("emissionRate", emissionRate);
+  v.Field("burstCount", burstCount);
+  v.Field("startSize", startSize);
+  v.Field("endSizeScale", endSizeScale);
+  v.Field("startSpeed", startSpeed);
+  v.Field("startLifetime", startLifetime);
+  v.Field("gravity", gravity);
+  v.Field("shapeRadius", shapeRadius);
+  v.Field("spreadAngle", spreadAngle);
+  v.Field("fadeOut", fadeOut);
+  v.Field("simulateInWorld", simulateInWorld);
+  v.Field("maxParticles", maxParticles);
 }
 
-void ParticleSystem::Awake() {
+std::string ParticleSystem::FieldError() const {
+  auto bad = [](const char* field, float value, const char* rule) {
+    return std::string(field) + " is " + std::to_string(value) + "; it must be " + rule;
+  };
+  // Written so that NaN fails each check as well.
+  if (!(duration >= 0.0f)) return bad("duration", duration, "0 or more");
+  if (!(emissionRate >= 0.0f) || std::isinf(emissionRate)) return bad("emissionRate", emissionRate, "0 or more");
+  if (burstCount < 0) return bad("burstCount", static_cast<float>(burstCount), "0 or more");
+  if (maxParticles < 0) return bad("maxParticles", static_cast<float>(maxParticles), "0 or more");
+  if (!(startLifetime > 0.0f)) return bad("startLifetime", startLifetime, "above 0");
+  if (!(startSize >= 0.0f)) return bad("startSize", startSize, "0 or more");
+  if (!(endSizeScale >= 0.0f)) return bad("endSizeScale", endSizeScale, "0 or more");
+  if (!(startSpeed >= 0.0f)) return bad("startSpeed", startSpeed, "0 or more");
+  if (!(shapeRadius >= 0.0f)) return bad("shapeRadius", shapeRadius, "0 or more");
+  if (!(spreadAngle >= 0.0f && spreadAngle <= 180.0f)) return bad("spreadAngle", spreadAngle, "within 0..180 degrees");
+  if (!std::isfinite(gravity.x) || !std::isfinite(gravity.y) || !std::isfinite(gravity.z)) {
+    return "gravity is not a finite vector";
+  }
+  return {};
+}
+
+bool ParticleSystem::CanEmit() {
+  std::string error = FieldError();
+  if (error.empty()) return true;
+  if (!_reportedFieldError) {
+    _reportedFieldError = true;
+    Log::Error("ParticleSystem on '" + GetGameObject().Name() + "' emits nothing: " + error);
+  }
+  return false;
+}
+
+void ParticleSystem::OnEnable() {
   if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnDisable() {
+  _playing = false;
+  _burstPending = false;
+  Clear();
 }
 
 void ParticleSystem::Play() {
   _playing = true;
   _elapsed = 0.0f;
+  _emissionDebt = 0.0f;
   ++_playCount;
+  _burstPending = true;
+  if (!IsActiveAndEnabled()) return;  // the burst leaves at the object's next frame
+  _burstPending = false;
+  if (CanEmit()) Emit(burstCount);
+  Publish();
 }
 
 void ParticleSystem::Stop() {
   _playing = false;
+  _burstPending = false;
   ++_stopCount;
 }
 
+void ParticleSystem::Clear() {
+  _simulated.clear();
+  _particles.clear();
+}
+
+void ParticleSystem::Emit(int count) {
+  count = std::min(count, maxParticles - static_cast<int>(_simulated.size()));
+  if (count <= 0) return;
+  Random& random = GetEngine().GetRandom();
+  const Transform& transform = GetTransform();
+  const Vec3 origin = transform.Position();
+  const Quat rotation = transform.Rotation();
+  const float cosSpread = std::cos(spreadAngle * kDeg2Rad);
+  for (int i = 0; i < count; ++i) {
+    // A uniform point in the ball of shapeRadius and a uniform direction in the spread cone, in
+    // the object's frame.
+    const float z = random.Range(-1.0f, 1.0f);
+    const float around = random.Range(0.0f, 2.0f * kPi);
+    const float ring = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    const Vec3 offset = Vec3(ring * std::cos(around), z, ring * std::sin(around)) * shapeRadius *
+                        std::cbrt(random.Value());
+    const float cosTilt = random.Range(cosSpread, 1.0f);
+    const float sinTilt = std::sqrt(std::max(0.0f, 1.0f - cosTilt * cosTilt));
+    const float heading = random.Range(0.0f, 2.0f * kPi);
+    const Vec3 direction(sinTilt * std::cos(heading), cosTilt, sinTilt * std::sin(heading));
+    const float speed = startSpeed * random.Range(0.7f, 1.0f);
+    const float lifetime = startLifetime * random.Range(0.75f, 1.0f);
+    Simulated p{};
+    if (simulateInWorld) {
+      p.position = origin + rotation * offset;
+      p.velocity = rotation * direction * speed;
+    } else {
+      p.position = offset;
+      p.velocity = direction * speed;
+    }
+    p.age = 0.0f;
+    p.lifetime = lifetime;
+    p.color = startColor;
+    _simulated.push_back(p);
+  }
+}
+
+void ParticleSystem::Simulate(float dt) {
+  if (_simulated.empty() || dt <= 0.0f) return;
+  const Vec3 pull = simulateInWorld ? gravity : Mat3(GetTransform().WorldToLocal()) * gravity;
+  std::erase_if(_simulated, [dt](Simulated& p) {
+    p.age += dt;
+    return p.age >= p.lifetime;
+  });
+  for (Simulated& p : _simulated) {
+    p.velocity += pull * dt;
+    p.position += p.velocity * dt;
+  }
+}
+
+void ParticleSystem::Publish() {
+  _particles.resize(_simulated.size());
+  if (_simulated.empty()) return;
+  const Mat4 toWorld = simulateInWorld ? Mat4(1.0f) : GetTransform().LocalToWorld();
+  for (size_t i = 0; i < _simulated.size(); ++i) {
+    const Simulated& s = _simulated[i];
+    Particle& p = _particles[i];
+    const float t = std::clamp(s.age / s.lifetime, 0.0f, 1.0f);
+    p.position = Vec3(toWorld * Vec4(s.position, 1.0f));
+    p.velocity = Mat3(toWorld) * s.velocity;
+    p.age = s.age;
+    p.lifetime = s.lifetime;
+    p.size = startSize * (1.0f + (endSizeScale - 1.0f) * t);
+    p.color = fadeOut ? s.color.WithAlpha(s.color.a * (1.0f - t)) : s.color;
+  }
+}
+
 void ParticleSystem::Update() {
-  if (!_playing || loop) return;
-  _elapsed += GetEngine().GetTime().DeltaTime();
-  if (_elapsed >= duration) _playing = false;
+  const float dt = GetEngine().GetTime().DeltaTime();
+  Simulate(dt);
+  if (_burstPending) {
+    _burstPending = false;
+    if (CanEmit()) Emit(burstCount);
+  }
+  if (_playing) {
+    // A system that does not loop emits only for the part of this frame inside its duration.
+    const float emitting = loop ? dt : std::clamp(duration - _elapsed, 0.0f, dt);
+    if (emitting > 0.0f && CanEmit()) {
+      _emissionDebt += emissionRate * emitting;
+      const int due = static_cast<int>(_emissionDebt);
+      _emissionDebt -= static_cast<float>(due);
+      Emit(due);
+    }
+    _elapsed += dt;
+    if (!loop && _elapsed >= duration) _playing = false;
+  }
+  Publish();
 }
 
 }  // namespace engine

@@ -1,0 +1,291 @@
+#include "engine/render/MeshLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "MeshChecks.h"
+
+namespace {
+
+using engine::MeshData;
+using engine::MeshLibrary;
+using engine::Vec3;
+
+const MeshData& Mesh(const std::string& name) {
+  const MeshData* mesh = MeshLibrary::Find(name);
+  EXPECT_NE(mesh, nullptr) << name;
+  static const MeshData empty;
+  return mesh ? *mesh : empty;
+}
+
+// Every mesh the library knows.
+
+class EveryMesh : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryMesh, IsWellFormedAndNamed) {
+  const MeshData& mesh = Mesh(GetParam());
+  EXPECT_EQ(mesh.name, GetParam());
+  EXPECT_EQ(test::WellFormedError(mesh), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, EveryMesh, ::testing::ValuesIn(MeshLibrary::Names()),
+                         [](const auto& info) { return info.param; });
+
+TEST(MeshLibrary, FindsEachNameOnceAndNothingElse) {
+  const std::vector<std::string> names = MeshLibrary::Names();
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "names are unique";
+  for (const std::string& name : names) EXPECT_EQ(MeshLibrary::Find(name), MeshLibrary::Find(name)) << name;
+  EXPECT_EQ(MeshLibrary::Find("Cubes"), nullptr);
+  EXPECT_EQ(MeshLibrary::Find("cube"), nullptr) << "names are case-sensitive";
+  EXPECT_EQ(MeshLibrary::Find(""), nullptr);
+}
+
+TEST(MeshLibrary, HasEveryMeshTheGameNames) {
+  const char* expected[] = {"Cube", "RoundedCube", "Sphere", "Cylinder", "Cone", "Capsule", "Roof", "Plane", "Quad",
+                            "Disc", "Ring", "Tree", "PineTree", "Bush", "Rock", "Fence", "Lamp", "Bench", "Flowers",
+                            "Crate", "Car", "House1", "House2", "House3", "Farm1", "Farm2", "Restaurant1",
+                            "Restaurant2", "Hospital1", "MarketStall", "Market", "Worker_Builder", "Worker_Cook",
+                            "Worker_Medic", "Worker_Farmer", "Leader"};
+  for (const char* name : expected) EXPECT_NE(MeshLibrary::Find(name), nullptr) << name;
+}
+
+// Primitives: unit sized, white with alpha 0, faces outward.
+
+struct PrimitiveCase {
+  const char* name;
+  Vec3 min, max;
+  bool convex;    // else flat, facing `facing`
+  Vec3 facing{0.0f};
+};
+
+const PrimitiveCase kPrimitives[] = {
+    {"Cube", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"RoundedCube", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"Sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"Cylinder", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
+    {"Cone", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
+    {"Capsule", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
+    {"Roof", {-0.5f, 0.0f, -0.5f}, {0.5f, 1.0f, 0.5f}, true},
+    {"Plane", {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}, false, {0, 1, 0}},
+    {"Quad", {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, false, {0, 0, -1}},
+    {"Disc", {-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, false, {0, 1, 0}},
+    {"Ring", {-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, false, {0, 1, 0}},
+};
+
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
+
+class Primitive : public ::testing::TestWithParam<PrimitiveCase> {};
+
+TEST_P(Primitive, HasItsDocumentedBoundsColourAndFacing) {
+  const PrimitiveCase& c = GetParam();
+  const MeshData& mesh = Mesh(c.name);
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_NEAR(mesh.boundsMin[axis], c.min[axis], 1e-5f) << "axis " << axis;
+    EXPECT_NEAR(mesh.boundsMax[axis], c.max[axis], 1e-5f) << "axis " << axis;
+  }
+  for (const engine::MeshVertex& v : mesh.vertices) {
+    ASSERT_EQ(v.color, (engine::Color32{255, 255, 255, 0})) << "primitives are white and untinted by the vertex";
+  }
+  if (c.convex) {
+    EXPECT_EQ(test::ConvexWindingError(mesh, (mesh.boundsMin + mesh.boundsMax) * 0.5f), "");
+  } else {
+    EXPECT_EQ(test::FacingError(mesh, c.facing), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, Primitive, ::testing::ValuesIn(kPrimitives),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MeshLibrary, TheRingIsOpenInsideItsInnerRadius) {
+  for (const engine::MeshVertex& v : Mesh("Ring").vertices) {
+    const float radius = glm::length(Vec3(v.position.x, 0, v.position.z));
+    EXPECT_GE(radius, 0.4f - 1e-5f);
+    EXPECT_LE(radius, 0.5f + 1e-5f);
+  }
+}
+
+TEST(MeshLibrary, TheQuadsTextureReadsUprightToTheCamera) {
+  // A camera looking along +z sees +x to its right: uv.x grows with x and uv.y with y.
+  for (const engine::MeshVertex& v : Mesh("Quad").vertices) {
+    EXPECT_FLOAT_EQ(v.uv.x, v.position.x + 0.5f);
+    EXPECT_FLOAT_EQ(v.uv.y, v.position.y + 0.5f);
+  }
+}
+
+// Props and buildings stand on the ground at about their real size.
+
+struct ModelCase {
+  const char* name;
+  float minHeight, maxHeight;
+  float minFootprint, maxFootprint;  // the larger of the x and z extents, metres
+};
+
+const ModelCase kProps[] = {
+    {"Tree", 2.2f, 3.5f, 1.2f, 2.5f},     {"PineTree", 2.5f, 3.5f, 1.5f, 2.5f}, {"Bush", 0.5f, 1.2f, 0.8f, 2.0f},
+    {"Rock", 0.3f, 1.0f, 0.6f, 2.0f},     {"Fence", 0.7f, 1.3f, 1.95f, 2.1f},   {"Lamp", 2.5f, 4.0f, 0.3f, 1.0f},
+    {"Bench", 0.7f, 1.1f, 1.4f, 2.0f},    {"Flowers", 0.3f, 0.7f, 0.6f, 1.2f},  {"Crate", 0.6f, 1.0f, 0.6f, 1.0f},
+    {"Car", 1.3f, 2.0f, 3.0f, 3.5f},
+};
+
+const ModelCase kBuildings[] = {
+    {"House1", 0.6f, 2.0f, 4.0f, 6.0f},      {"House2", 2.5f, 4.5f, 4.0f, 6.0f},
+    {"House3", 3.3f, 3.8f, 4.0f, 6.0f},      {"Farm1", 0.4f, 1.5f, 4.0f, 6.5f},
+    {"Farm2", 2.5f, 4.5f, 4.0f, 6.5f},       {"Restaurant1", 2.0f, 3.5f, 2.0f, 4.0f},
+    {"Restaurant2", 3.0f, 5.0f, 4.0f, 6.0f}, {"Hospital1", 3.6f, 4.5f, 4.0f, 6.0f},
+    {"MarketStall", 2.0f, 3.5f, 2.5f, 3.6f}, {"Market", 3.0f, 5.5f, 4.5f, 7.0f},
+};
+
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
+
+void ExpectStandsOnGroundAtSize(const ModelCase& c) {
+  const MeshData& mesh = Mesh(c.name);
+  EXPECT_NEAR(mesh.boundsMin.y, 0.0f, 1e-4f) << "stands on the ground";
+  const float height = mesh.boundsMax.y;
+  EXPECT_GE(height, c.minHeight);
+  EXPECT_LE(height, c.maxHeight);
+  const float footprint = std::max(mesh.boundsMax.x - mesh.boundsMin.x, mesh.boundsMax.z - mesh.boundsMin.z);
+  EXPECT_GE(footprint, c.minFootprint);
+  EXPECT_LE(footprint, c.maxFootprint);
+  EXPECT_NEAR(mesh.boundsMin.x + mesh.boundsMax.x, 0.0f, 0.5f) << "centred on its origin";
+  EXPECT_NEAR(mesh.boundsMin.z + mesh.boundsMax.z, 0.0f, 0.5f) << "centred on its origin";
+}
+
+class Prop : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(Prop, StandsOnTheGroundAtItsSize) { ExpectStandsOnGroundAtSize(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Library, Prop, ::testing::ValuesIn(kProps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Building : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(Building, StandsOnTheGroundAtItsSize) { ExpectStandsOnGroundAtSize(GetParam()); }
+
+TEST_P(Building, HasSurfaceAtEveryHeightFromTheGroundToItsTop) {
+  // A stage is revealed from the ground up: a height with no surface would show a floating gap.
+  const MeshData& mesh = Mesh(GetParam().name);
+  std::vector<std::pair<float, float>> spans;
+  for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+    float low = mesh.vertices[mesh.indices[i]].position.y, high = low;
+    for (size_t k = 1; k < 3; ++k) {
+      low = std::min(low, mesh.vertices[mesh.indices[i + k]].position.y);
+      high = std::max(high, mesh.vertices[mesh.indices[i + k]].position.y);
+    }
+    spans.emplace_back(low, high);
+  }
+  std::sort(spans.begin(), spans.end());
+  float covered = 0.0f;
+  for (const auto& [low, high] : spans) {
+    ASSERT_LE(low, covered + 1e-4f) << "nothing between " << covered << " m and " << low << " m";
+    covered = std::max(covered, high);
+  }
+  EXPECT_NEAR(covered, mesh.boundsMax.y, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, Building, ::testing::ValuesIn(kBuildings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MeshLibrary, BuildingsAreFaceted) {
+  // The low-poly look: every face of a building carries its own normal.
+  for (const ModelCase& c : kBuildings) {
+    const MeshData& mesh = Mesh(c.name);
+    for (size_t f = 0; f < mesh.indices.size() / 3; ++f) {
+      const Vec3 face = glm::normalize(test::FaceDirection(mesh, f));
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_GT(glm::dot(mesh.vertices[mesh.indices[3 * f + k]].normal, face), 0.999f) << c.name << " face " << f;
+      }
+    }
+  }
+}
+
+// Characters: feet on the ground, chunky and small, each vertex tagged with its animated part.
+
+struct CharacterCase {
+  const char* name;
+  float minHeight, maxHeight;
+};
+
+const CharacterCase kCharacters[] = {
+    {"Worker_Builder", 1.0f, 1.25f}, {"Worker_Cook", 1.0f, 1.45f}, {"Worker_Medic", 1.0f, 1.25f},
+    {"Worker_Farmer", 1.0f, 1.25f},  {"Leader", 1.3f, 1.5f},
+};
+
+void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.name; }
+
+class Character : public ::testing::TestWithParam<CharacterCase> {};
+
+TEST_P(Character, StandsOnItsFeetAtItsHeight) {
+  const MeshData& mesh = Mesh(GetParam().name);
+  EXPECT_NEAR(mesh.boundsMin.y, 0.0f, 1e-4f);
+  EXPECT_GE(mesh.boundsMax.y, GetParam().minHeight);
+  EXPECT_LE(mesh.boundsMax.y, GetParam().maxHeight);
+  EXPECT_LT(mesh.vertices.size(), 600u) << "the crowd draws thousands of these";
+}
+
+TEST_P(Character, TagsEveryVertexWithALimbThatHangsFromItsPivot) {
+  const MeshData& mesh = Mesh(GetParam().name);
+  enum { kTorso, kLeftLeg, kRightLeg, kLeftArm, kRightArm };
+  std::map<int, std::set<float>> pivots;
+  std::map<int, int> counts;
+  for (const engine::MeshVertex& v : mesh.vertices) {
+    const int part = static_cast<int>(v.uv.x);
+    ASSERT_EQ(static_cast<float>(part), v.uv.x) << "uv.x is a whole part number";
+    ASSERT_TRUE(part >= kTorso && part <= kRightArm) << part;
+    ++counts[part];
+    pivots[part].insert(v.uv.y);
+    if (part == kLeftLeg || part == kLeftArm) EXPECT_LT(v.position.x, 0.0f) << "left is -x";
+    if (part == kRightLeg || part == kRightArm) EXPECT_GT(v.position.x, 0.0f) << "right is +x";
+    if (part != kTorso) EXPECT_LE(v.position.y, v.uv.y + 0.06f) << "part " << part << " hangs below its pivot";
+  }
+  for (int part = kTorso; part <= kRightArm; ++part) {
+    EXPECT_GT(counts[part], 0) << "part " << part;
+    EXPECT_EQ(pivots[part].size(), 1u) << "one pivot per part " << part;
+  }
+  EXPECT_EQ(*pivots[kTorso].begin(), 0.0f);
+  EXPECT_EQ(*pivots[kLeftLeg].begin(), *pivots[kRightLeg].begin()) << "both hips at one height";
+  EXPECT_EQ(*pivots[kLeftArm].begin(), *pivots[kRightArm].begin()) << "both shoulders at one height";
+  EXPECT_GT(*pivots[kLeftLeg].begin(), 0.15f);
+  EXPECT_GT(*pivots[kLeftArm].begin(), *pivots[kLeftLeg].begin()) << "shoulders above hips";
+  EXPECT_LT(*pivots[kLeftArm].begin(), mesh.boundsMax.y);
+}
+
+TEST_P(Character, MarksOnlyItsClothesForTheTradeTint) {
+  const MeshData& mesh = Mesh(GetParam().name);
+  size_t tinted = 0;
+  float highestTinted = 0.0f;
+  for (const engine::MeshVertex& v : mesh.vertices) {
+    ASSERT_TRUE(v.color.a == 0 || v.color.a == 255) << "alpha marks cloth or not, nothing between";
+    if (v.color.a == 255) {
+      ++tinted;
+      highestTinted = std::max(highestTinted, v.position.y);
+    }
+  }
+  EXPECT_GT(tinted, 0u);
+  EXPECT_LT(tinted, mesh.vertices.size()) << "skin, hat and shoes keep their colour";
+  EXPECT_LT(highestTinted, 0.8f * mesh.boundsMax.y) << "the head and hat are not cloth";
+  // The shoes at the very bottom keep their colour too.
+  for (const engine::MeshVertex& v : mesh.vertices) {
+    if (v.position.y < 0.02f * mesh.boundsMax.y) EXPECT_EQ(v.color.a, 0);
+  }
+}
+
+TEST_P(Character, LooksTowardPlusZ) {
+  // The face (eyes) and the shoes' toes are in front: the mesh reaches further toward +z than -z
+  // below the hips and at eye height.
+  const MeshData& mesh = Mesh(GetParam().name);
+  float front = 0.0f, back = 0.0f;
+  for (const engine::MeshVertex& v : mesh.vertices) {
+    if (v.position.y > 0.1f * mesh.boundsMax.y) continue;
+    front = std::max(front, v.position.z);
+    back = std::max(back, -v.position.z);
+  }
+  EXPECT_GT(front, back + 0.02f) << "toes point to +z";
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, Character, ::testing::ValuesIn(kCharacters),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
