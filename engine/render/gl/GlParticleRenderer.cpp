@@ -33,8 +33,9 @@ int GlParticleRenderer::Draw(Scene& scene, const Mat4& viewProjection, const Tra
   _instances.clear();
   for (ParticleSystem* system : scene.FindAll<ParticleSystem>()) {
     if (!system->Enabled()) continue;
-    (void)system;  // MERGE: particles
-
+    for (const auto& p : system->Particles()) {
+      _instances.push_back(Instance{Vec4(p.position, p.size), Vec4(p.color.r, p.color.g, p.color.b, p.color.a)});
+    }
   }
   if (_instances.empty()) return 0;
   count += static_cast<int>(_instances.size());
