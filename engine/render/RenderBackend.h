@@ -16,7 +16,7 @@ struct RenderStats {
   int batches = 0;          // instanced batches in the main pass
   int crowdDrawCalls = 0;   // main-pass draws of crowd-material batches
   int crowdInstances = 0;
-  int shadowDrawCalls = 0;
+  int shadowDrawCalls = 0;  // the shadow pass's share of drawCalls
   int particles = 0;
   int uiDrawCalls = 0;
   double sceneMilliseconds = 0.0;  // CPU time spent gathering and drawing the 3D scene

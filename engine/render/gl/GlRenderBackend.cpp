@@ -252,6 +252,15 @@ void GlRenderBackend::SetSceneUniforms(GlShader& s, const LightSetup& light, con
   s.Set("uMainTexture", 0);
 }
 
+void GlRenderBackend::CountDraw(const RenderBatch& batch, bool depthOnly) {
+  ++_stats.drawCalls;
+  if (depthOnly) {
+    ++_stats.shadowDrawCalls;
+  } else if (batch.shader == ShaderKind::Crowd) {
+    ++_stats.crowdDrawCalls;
+  }
+}
+
 void GlRenderBackend::DrawBatch(const RenderBatch& batch, GlShader& shader, bool depthOnly) {
   if (batch.instanceCount == 0) return;
   GlMesh* mesh = MeshFor(*batch.mesh);
@@ -265,19 +274,16 @@ void GlRenderBackend::DrawBatch(const RenderBatch& batch, GlShader& shader, bool
     shader.Set("uHasTexture", texture ? 1.0f : 0.0f);
   }
   mesh->Bind();
-  int& calls = depthOnly ? _stats.shadowDrawCalls : _stats.drawCalls;
   if (_options.instancing) {
     BindInstances(batch.shader, batch.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(batch.instanceCount));
-    ++calls;
-    if (!depthOnly && batch.shader == ShaderKind::Crowd) ++_stats.crowdDrawCalls;
+    CountDraw(batch, depthOnly);
   } else {
     for (size_t i = 0; i < batch.instanceCount; ++i) {
       BindInstances(batch.shader, batch.firstInstance + i);
       glDrawElementsInstanced(GL_TRIANGLES, mesh->IndexCount(), GL_UNSIGNED_INT, nullptr, 1);
-      ++calls;
-      if (!depthOnly && batch.shader == ShaderKind::Crowd) ++_stats.crowdDrawCalls;
+      CountDraw(batch, depthOnly);
     }
   }
   if (!depthOnly) {

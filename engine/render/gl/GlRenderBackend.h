@@ -85,6 +85,7 @@ class GlRenderBackend final : public RenderBackend {
   void UploadInstances();
   void BindInstances(ShaderKind kind, size_t firstInstance);
   void DrawBatch(const RenderBatch& batch, GlShader& shader, bool depthOnly);
+  void CountDraw(const RenderBatch& batch, bool depthOnly);
   void SetSceneUniforms(GlShader& shader, const LightSetup& light, const Mat4& viewProjection, const Vec3& cameraPos);
   LightSetup ComputeLight(Scene& scene, const Camera& camera) const;
   void DrawSky(const LightSetup& light);

@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlShader.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <cstring>
 #include <vector>
 
 namespace engine::gl {
@@ -75,10 +76,14 @@ std::string GlShader::Build(std::string_view name, std::string_view vertex, std:
 }
 
 GLint GlShader::Location(const char* name) {
-  auto it = _locations.find(name);
-  if (it != _locations.end()) return it->second;
+  for (const CachedLocation& c : _locations) {
+    if (c.name == name) return c.location;
+  }
+  for (const CachedLocation& c : _locations) {
+    if (std::strcmp(c.name, name) == 0) return c.location;
+  }
   GLint location = glGetUniformLocation(_program, name);
-  _locations.emplace(name, location);
+  _locations.push_back(CachedLocation{name, location});
   return location;
 }
 

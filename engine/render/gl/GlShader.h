@@ -4,7 +4,7 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/assets/LoadError.h"
 #include "engine/core/Color.h"
@@ -38,7 +38,12 @@ class GlShader {
 
  private:
   GLuint _program = 0;
-  std::unordered_map<std::string, GLint> _locations;
+  // Uniform names are string literals: looked up by pointer first, so a set allocates nothing.
+  struct CachedLocation {
+    const char* name;
+    GLint location;
+  };
+  std::vector<CachedLocation> _locations;
 };
 
 }  // namespace engine::gl
