@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
@@ -35,7 +37,7 @@ void ParticleSystem::Reflect(FieldVisitor& v) {
 
 std::string ParticleSystem::FieldError() const {
   auto bad = [](const char* field, float value, const char* rule) {
-    return std::string(field) + " is " + std::to_string(value) + "; it must be " + rule;
+    return fmt::format("{} is {}; it must be {}", field, value, rule);
   };
   // Written so that NaN fails each check as well.
   if (!(duration >= 0.0f)) return bad("duration", duration, "0 or more");

@@ -6,11 +6,12 @@
 /// and then `emissionRate` per second of scaled time, for `duration` seconds or, with `loop`, until
 /// Stop. Stop ends emission; particles already out live their lifetime. Each particle leaves from a
 /// random point within `shapeRadius` of the object, in a random direction within `spreadAngle`
-/// of the object's up axis, at `startSpeed`, falls with `gravity`, shrinks toward
-/// `endSizeScale` of its size and, with `fadeOut`, fades to transparent as it ages.
+/// of the object's up axis, at 70-100 % of `startSpeed`, lives 75-100 % of `startLifetime`,
+/// falls with `gravity`, shrinks toward `endSizeScale` of its size and, with `fadeOut`, fades to
+/// transparent as it ages. Fields out of range (FieldError) make the system emit nothing.
 ///
-/// As in the game's original engine, a system with `playOnAwake` plays each time its object
-/// becomes active (effects are shown by activating them), and deactivating the object clears it.
+/// A system with `playOnAwake` plays each time its object becomes active (the game shows an
+/// effect by activating its object for a moment), and deactivating the object clears it.
 /// All randomness comes from the engine's generator, so a seeded run gives the same particles.
 
 #include <string>
@@ -42,9 +43,9 @@ class ParticleSystem final : public Component {
   int burstCount = 6;          // emitted at once by Play
   float startSize = 0.15f;     // metres across
   float endSizeScale = 0.4f;   // the size at the end of a particle's life, as a fraction of startSize
-  float startSpeed = 1.5f;     // metres per second
-  float startLifetime = 0.8f;  // seconds
-  Vec3 gravity{0.0f, -1.5f, 0.0f};
+  float startSpeed = 1.5f;     // metres per second, the fastest a particle leaves
+  float startLifetime = 0.8f;  // seconds, the longest a particle lives
+  Vec3 gravity{0.0f, -1.5f, 0.0f};  // metres per second squared, in world space
   float shapeRadius = 0.3f;    // particles leave from within this distance of the object
   float spreadAngle = 35.0f;   // degrees from the object's up axis; 180 sends them every way
   bool fadeOut = true;         // alpha falls to 0 over each particle's life

@@ -79,7 +79,8 @@ TEST_P(BuilderPart, WindsOutwardAndAgreesWithItsNormals) {
   EXPECT_EQ(test::ConvexWindingError(mesh, inside), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, BuilderPart, ::testing::Combine(::testing::ValuesIn(kParts), ::testing::ValuesIn(kPlacements)),
+INSTANTIATE_TEST_SUITE_P(Parts, BuilderPart,
+                         ::testing::Combine(::testing::ValuesIn(kParts), ::testing::ValuesIn(kPlacements)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });

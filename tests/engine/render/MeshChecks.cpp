@@ -17,17 +17,22 @@ Vec3 FaceDirection(const engine::MeshData& mesh, size_t face) {
 
 std::string WellFormedError(const engine::MeshData& mesh) {
   if (mesh.vertices.empty() || mesh.indices.empty()) return mesh.name + " is empty";
-  if (mesh.indices.size() % 3 != 0) return fmt::format("{}: {} indices, not whole triangles", mesh.name, mesh.indices.size());
+  if (mesh.indices.size() % 3 != 0) {
+    return fmt::format("{}: {} indices, not whole triangles", mesh.name, mesh.indices.size());
+  }
   for (size_t i = 0; i < mesh.indices.size(); ++i) {
     if (mesh.indices[i] >= mesh.vertices.size()) {
-      return fmt::format("{}: index {} is {}, past the {} vertices", mesh.name, i, mesh.indices[i], mesh.vertices.size());
+      return fmt::format("{}: index {} is {}, past the {} vertices", mesh.name, i, mesh.indices[i],
+                         mesh.vertices.size());
     }
   }
   Vec3 low = mesh.vertices[0].position, high = low;
   for (size_t i = 0; i < mesh.vertices.size(); ++i) {
     const engine::MeshVertex& v = mesh.vertices[i];
     const float length = glm::length(v.normal);
-    if (!(std::abs(length - 1.0f) < 1e-4f)) return fmt::format("{}: vertex {} has a normal of length {}", mesh.name, i, length);
+    if (!(std::abs(length - 1.0f) < 1e-4f)) {
+      return fmt::format("{}: vertex {} has a normal of length {}", mesh.name, i, length);
+    }
     low = glm::min(low, v.position);
     high = glm::max(high, v.position);
   }
@@ -59,7 +64,9 @@ std::string ConvexWindingError(const engine::MeshData& mesh, const Vec3& inside)
 std::string FacingError(const engine::MeshData& mesh, const Vec3& facing) {
   for (size_t f = 0; f < mesh.indices.size() / 3; ++f) {
     const Vec3 direction = glm::normalize(FaceDirection(mesh, f));
-    if (!(glm::dot(direction, facing) > 0.999f)) return fmt::format("{}: face {} does not face the expected way", mesh.name, f);
+    if (!(glm::dot(direction, facing) > 0.999f)) {
+      return fmt::format("{}: face {} does not face the expected way", mesh.name, f);
+    }
   }
   return {};
 }

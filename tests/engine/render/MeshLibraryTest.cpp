@@ -273,8 +273,7 @@ TEST_P(Character, MarksOnlyItsClothesForTheTradeTint) {
 }
 
 TEST_P(Character, LooksTowardPlusZ) {
-  // The face (eyes) and the shoes' toes are in front: the mesh reaches further toward +z than -z
-  // below the hips and at eye height.
+  // The toes point forward: near the ground the mesh reaches further toward +z than toward -z.
   const MeshData& mesh = Mesh(GetParam().name);
   float front = 0.0f, back = 0.0f;
   for (const engine::MeshVertex& v : mesh.vertices) {
