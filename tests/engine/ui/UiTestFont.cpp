@@ -1,0 +1,36 @@
+#include "UiTestFont.h"
+
+#include <optional>
+
+namespace test {
+
+namespace {
+struct Baked {
+  std::optional<engine::FontAtlas> font;
+  std::string error;
+};
+
+const Baked& Bake() {
+  static const Baked baked = [] {
+    Baked b;
+    auto file = engine::FontAtlas::FindDefaultFontFile(TRADESFOLK_ASSETS);
+    if (!file) {
+      b.error = file.Error().ToString();
+      return b;
+    }
+    auto font = engine::FontAtlas::Load(file.Value());
+    if (font) {
+      b.font.emplace(std::move(font.Value()));
+    } else {
+      b.error = font.Error().ToString();
+    }
+    return b;
+  }();
+  return baked;
+}
+}  // namespace
+
+const engine::FontAtlas* UiFont() { return Bake().font ? &*Bake().font : nullptr; }
+const std::string& UiFontError() { return Bake().error; }
+
+}  // namespace test
