@@ -17,6 +17,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
+#include "engine/jobs/JobSystem.h"
+
 namespace engine {
 
 namespace {
@@ -131,7 +133,7 @@ Result<fs::path> FontAtlas::FindDefaultFontFile(const fs::path& assetsRoot) {
                                           " and for " + built.string() + " (configure the build to copy it there)");
 }
 
-Result<FontAtlas> FontAtlas::Load(const fs::path& file) {
+Result<FontAtlas> FontAtlas::Load(const fs::path& file, JobSystem* jobs) {
   const std::string name = file.string();
   std::error_code ec;
   const fs::file_status status = fs::status(file, ec);
@@ -148,10 +150,10 @@ Result<FontAtlas> FontAtlas::Load(const fs::path& file) {
   if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
     return Error(name, "cannot read font file");
   }
-  return FromMemory(bytes, name);
+  return FromMemory(bytes, name, jobs);
 }
 
-Result<FontAtlas> FontAtlas::FromMemory(std::span<const uint8_t> bytes, const std::string& name) {
+Result<FontAtlas> FontAtlas::FromMemory(std::span<const uint8_t> bytes, const std::string& name, JobSystem* jobs) {
   Result<int> offset = CheckFontStructure(bytes, name);
   if (!offset) return offset.Error();
   stbtt_fontinfo info;
@@ -186,10 +188,14 @@ Result<FontAtlas> FontAtlas::FromMemory(std::span<const uint8_t> bytes, const st
     int advance = 0, leftBearing = 0;
     stbtt_GetGlyphHMetrics(&info, index, &advance, &leftBearing);
     b.glyph.advance = advance * scale;
+  }
+  // Each glyph writes only its own record; stb_truetype only reads the font here.
+  auto bakeField = [&](int i) {
+    BakedGlyph& b = baked[static_cast<size_t>(i)];
     int xoff = 0, yoff = 0;
     const float pixelDistScale = static_cast<float>(kOnEdgeValue) / kPadding;
-    if (uint8_t* field = stbtt_GetGlyphSDF(&info, scale, index, kPadding, kOnEdgeValue, pixelDistScale, &b.w, &b.h,
-                                           &xoff, &yoff)) {
+    if (uint8_t* field = stbtt_GetGlyphSDF(&info, scale, b.glyphIndex, kPadding, kOnEdgeValue, pixelDistScale, &b.w,
+                                           &b.h, &xoff, &yoff)) {
       b.field.assign(field, field + static_cast<size_t>(b.w) * b.h);
       stbtt_FreeSDF(field, nullptr);
       // stb gives the top-left corner, y down; we keep the bottom-left corner, y up.
@@ -198,6 +204,12 @@ Result<FontAtlas> FontAtlas::FromMemory(std::span<const uint8_t> bytes, const st
     } else {
       b.w = b.h = 0;  // nothing to draw (a space)
     }
+  };
+  const int count = static_cast<int>(baked.size());
+  if (jobs) {
+    jobs->ParallelFor(count, 4, bakeField);
+  } else {
+    for (int i = 0; i < count; ++i) bakeField(i);
   }
 
   std::vector<BakedGlyph*> byHeight;

@@ -23,6 +23,8 @@
 
 namespace engine {
 
+class JobSystem;
+
 /// One baked glyph.
 struct FontGlyph {
   uint32_t codepoint = 0;
@@ -51,9 +53,12 @@ class FontAtlas {
 
   /// Reads and bakes a TrueType / OpenType font file. The error names the file and what is wrong
   /// (missing, unreadable, not a font, damaged, no usable glyphs, too many for one atlas).
-  static Result<FontAtlas> Load(const std::filesystem::path& file);
+  /// Baking the distance fields is the slow part (a few tenths of a second); with `jobs` the glyphs
+  /// are baked in parallel, to the same atlas.
+  static Result<FontAtlas> Load(const std::filesystem::path& file, JobSystem* jobs = nullptr);
   /// Bakes a font already in memory; `name` stands for the file in errors.
-  static Result<FontAtlas> FromMemory(std::span<const uint8_t> bytes, const std::string& name);
+  static Result<FontAtlas> FromMemory(std::span<const uint8_t> bytes, const std::string& name,
+                                      JobSystem* jobs = nullptr);
 
   /// The UI font's file: `<assetsRoot>/fonts/<default name>`, else the first .ttf / .otf file in
   /// `<assetsRoot>/fonts/` (an author's font wins), else the copy the build keeps in its fonts

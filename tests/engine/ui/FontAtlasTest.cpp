@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "UiTestFont.h"
+#include "engine/jobs/JobSystem.h"
 #include "engine/ui/FontAtlas.h"
 #include "support/TempDir.h"
 
@@ -131,6 +132,28 @@ TEST_F(FontAtlasTest, StoredValuesFallBySdfScaleOfDistancePerTexel) {
   const int nearer = At(x, t.y1 - 5), farther = At(x, t.y1 - 2);
   EXPECT_GT(farther, 0) << "still inside the padding's range";
   EXPECT_NEAR(nearer - farther, 3.0f / font->SdfScale(), 4.0f);
+}
+
+TEST(FontAtlasBakeTest, BakingOnWorkerThreadsGivesTheSameAtlasAsOnOneThread) {
+  auto file = FontAtlas::FindDefaultFontFile(TRADESFOLK_ASSETS);
+  ASSERT_TRUE(file) << file.Error().ToString();
+  auto workers = engine::CreateJobSystem(engine::JobBackend::Threads, 4);
+  ASSERT_EQ(workers->ThreadCount(), 4);
+  auto parallel = FontAtlas::Load(file.Value(), workers.get());
+  auto single = FontAtlas::Load(file.Value());
+  ASSERT_TRUE(parallel) << parallel.Error().ToString();
+  ASSERT_TRUE(single) << single.Error().ToString();
+  const FontAtlas& a = parallel.Value();
+  const FontAtlas& b = single.Value();
+  EXPECT_EQ(a.Width(), b.Width());
+  EXPECT_EQ(a.Height(), b.Height());
+  EXPECT_TRUE(a.Pixels() == b.Pixels());
+  ASSERT_EQ(a.Glyphs().size(), b.Glyphs().size());
+  for (size_t i = 0; i < a.Glyphs().size(); ++i) {
+    EXPECT_EQ(a.Glyphs()[i].uv, b.Glyphs()[i].uv);
+    EXPECT_EQ(a.Glyphs()[i].bearing, b.Glyphs()[i].bearing);
+    EXPECT_EQ(a.Glyphs()[i].advance, b.Glyphs()[i].advance);
+  }
 }
 
 TEST(FontAtlasErrorTest, BadFontFilesGiveAnErrorNamingTheFile) {

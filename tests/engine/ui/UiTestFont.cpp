@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "engine/jobs/JobSystem.h"
+
 namespace test {
 
 namespace {
@@ -18,7 +20,8 @@ const Baked& Bake() {
       b.error = file.Error().ToString();
       return b;
     }
-    auto font = engine::FontAtlas::Load(file.Value());
+    auto jobs = engine::CreateJobSystem(engine::DefaultJobBackend());
+    auto font = engine::FontAtlas::Load(file.Value(), jobs.get());
     if (font) {
       b.font.emplace(std::move(font.Value()));
     } else {

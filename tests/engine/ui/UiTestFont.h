@@ -1,5 +1,6 @@
 #pragma once
-/// The shipped UI font, baked once for the whole test program (baking takes a noticeable moment).
+/// The shipped UI font, baked once for the whole test program (baking takes a noticeable moment), on
+/// the build's job system.
 
 #include <string>
 
