@@ -26,14 +26,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kSymbols[] = {
-    0x2022,  // • bullet
-    0x2713,  // ✓ check mark
-    0x2026,  // … ellipsis
+    0x2022,                          // • bullet
+    0x2713,                          // ✓ check mark
+    0x2026,                          // … ellipsis
     0x2018, 0x2019, 0x201C, 0x201D,  // ‘ ’ “ ”
-    0x2013, 0x2014,  // – —
-    0x20AC,  // €
-    0x2605,  // ★
-    0x2665,  // ♥
+    0x2013, 0x2014,                  // – —
+    0x20AC,                          // €
+    0x2605,                          // ★
+    0x2665,                          // ♥
 };
 
 std::vector<uint32_t> MakeWantedCodepoints() {
@@ -56,7 +56,9 @@ LoadError Error(const std::string& name, std::string message) { return LoadError
 // the offset of the font inside the file (non-zero only in collections).
 Result<int> CheckFontStructure(std::span<const uint8_t> bytes, const std::string& name) {
   constexpr const char* kNotAFont = "not a TrueType or OpenType font";
-  if (bytes.size() < 16) return Error(name, std::string(kNotAFont) + " (only " + std::to_string(bytes.size()) + " bytes)");
+  if (bytes.size() < 16) {
+    return Error(name, std::string(kNotAFont) + " (only " + std::to_string(bytes.size()) + " bytes)");
+  }
   const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
   if (offset < 0) return Error(name, kNotAFont);
   const size_t base = static_cast<size_t>(offset);
@@ -80,7 +82,7 @@ struct BakedGlyph {
   int glyphIndex = 0;
   std::vector<uint8_t> field;  // w × h, top row first, as stb_truetype makes it
   int w = 0, h = 0;
-  int x = 0, y = 0;            // place in the atlas
+  int x = 0, y = 0;  // place in the atlas
 };
 
 // Shelf packing, tallest first; false when the glyphs do not fit in width × height.
@@ -122,7 +124,8 @@ Result<fs::path> FontAtlas::FindDefaultFontFile(const fs::path& assetsRoot) {
     std::vector<fs::path> fonts;
     for (const auto& entry : fs::directory_iterator(authored, ec)) {
       std::string ext = entry.path().extension().string();
-      std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      std::transform(ext.begin(), ext.end(), ext.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       if ((ext == ".ttf" || ext == ".otf") && entry.is_regular_file(ec)) fonts.push_back(entry.path());
     }
     if (!fonts.empty()) return *std::min_element(fonts.begin(), fonts.end());

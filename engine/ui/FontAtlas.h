@@ -107,8 +107,8 @@ class FontAtlas {
   std::vector<uint8_t> _pixels;
   int _width = 0;
   int _height = 0;
-  std::vector<FontGlyph> _glyphs;             // sorted by codepoint
-  std::array<int16_t, 256> _latinIndex{};     // codepoint -> index into _glyphs + 1 (0: none)
+  std::vector<FontGlyph> _glyphs;          // sorted by codepoint
+  std::array<int16_t, 256> _latinIndex{};  // codepoint -> index into _glyphs + 1 (0: none)
   std::unordered_map<uint64_t, float> _kerning;
   float _ascent = 0.0f;
   float _descent = 0.0f;

@@ -174,8 +174,8 @@ bool TextLayout::FitsAt(const FontAtlas& font, float size, const ScreenRect& rec
   const bool wordsWhole = BreakLines(font, rect.width / scale, wrap);
   float widest = 0.0f;
   for (const Line& line : _lines) widest = std::max(widest, line.width);
-  const float height = _lines.empty() ? 0.0f
-                                      : (font.Ascent() - font.Descent() + (_lines.size() - 1) * font.LineHeight()) * scale;
+  const float height =
+      _lines.empty() ? 0.0f : (font.Ascent() - font.Descent() + (_lines.size() - 1) * font.LineHeight()) * scale;
   return wordsWhole && widest * scale <= rect.width + kWidthSlack && height <= rect.height + kWidthSlack;
 }
 
@@ -221,14 +221,16 @@ void TextLayout::Emit(const FontAtlas& font, const ScreenRect& rect, TextAlignme
   const float blockHeight =
       _lines.empty() ? 0.0f : (font.Ascent() - font.Descent() + (_lines.size() - 1) * font.LineHeight()) * scale;
   const float rectTop = rect.y + rect.height;
-  const float blockTop = vertical == 0 ? rectTop : vertical == 1 ? rect.y + (rect.height + blockHeight) * 0.5f
-                                                                 : rect.y + blockHeight;
+  const float blockTop = vertical == 0   ? rectTop
+                         : vertical == 1 ? rect.y + (rect.height + blockHeight) * 0.5f
+                                         : rect.y + blockHeight;
   float left = rect.x + rect.width, right = rect.x;
   for (size_t l = 0; l < _lines.size(); ++l) {
     const Line& line = _lines[l];
     const float width = line.width * scale;
-    const float lineX = horizontal == 0 ? rect.x : horizontal == 1 ? rect.x + (rect.width - width) * 0.5f
-                                                                   : rect.x + rect.width - width;
+    const float lineX = horizontal == 0   ? rect.x
+                        : horizontal == 1 ? rect.x + (rect.width - width) * 0.5f
+                                          : rect.x + rect.width - width;
     left = std::min(left, lineX);
     right = std::max(right, lineX + width);
     const float baseline = blockTop - (font.Ascent() + l * font.LineHeight()) * scale;

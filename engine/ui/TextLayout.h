@@ -92,7 +92,7 @@ class TextLayout {
     const FontGlyph* glyph = nullptr;
     uint32_t codepoint = 0;  // what is drawn (the fallback's for unknown characters), for kerning
     ItemKind kind = ItemKind::Glyph;
-    float x = 0.0f;          // pen position in its line, base-size pixels
+    float x = 0.0f;  // pen position in its line, base-size pixels
   };
   struct Line {
     size_t first = 0, end = 0;  // items [first, end)
@@ -118,5 +118,4 @@ class TextLayout {
 }  // namespace engine
 
 ENGINE_ENUM_NAMES(engine::TextAlignment, {"TopLeft", 0}, {"TopCenter", 1}, {"TopRight", 2}, {"MiddleLeft", 3},
-                  {"MiddleCenter", 4}, {"MiddleRight", 5}, {"BottomLeft", 6}, {"BottomCenter", 7},
-                  {"BottomRight", 8})
+                  {"MiddleCenter", 4}, {"MiddleRight", 5}, {"BottomLeft", 6}, {"BottomCenter", 7}, {"BottomRight", 8})

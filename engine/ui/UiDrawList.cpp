@@ -120,7 +120,8 @@ bool UiDrawList::FrameOf(const Canvas& canvas, Transform& object, Frame& frame) 
     frame.rect = rect->Rect();
     frame.z = 0.0f;
   } else {
-    const Vec3 local = &object == &canvasTransform ? Vec3(0.0f) : canvasTransform.InverseTransformPoint(object.Position());
+    const Vec3 local =
+        &object == &canvasTransform ? Vec3(0.0f) : canvasTransform.InverseTransformPoint(object.Position());
     const Vec2 size = rect->Size();
     frame.rect = ScreenRect{local.x - rect->pivot.x * size.x, local.y - rect->pivot.y * size.y, size.x, size.y};
     frame.z = local.z;
@@ -165,8 +166,8 @@ void UiDrawList::DrawImage(const Image& image, const Frame& frame) {
   const float halfHeight = r.height * 0.5f;
   const float radius = std::clamp(image.cornerRadius, 0.0f, std::min(halfWidth, halfHeight));
   UseBatch(UiTextureKind::None, nullptr);
-  PushQuad(frame, corners, Vec4(-halfWidth, -halfHeight, halfWidth, halfHeight), color32, Color32{},
-           UiDrawMode::Shape, Vec4(halfWidth, halfHeight, radius, 0.0f));
+  PushQuad(frame, corners, Vec4(-halfWidth, -halfHeight, halfWidth, halfHeight), color32, Color32{}, UiDrawMode::Shape,
+           Vec4(halfWidth, halfHeight, radius, 0.0f));
 }
 
 void UiDrawList::DrawText(const FontAtlas& font, const Text& text, const Frame& frame) {
@@ -194,8 +195,8 @@ void UiDrawList::DrawText(const FontAtlas& font, const Text& text, const Frame& 
   const Vec4 params(edge, outlineEdge, perTexel, 0.0f);
   UseBatch(UiTextureKind::FontAtlas, nullptr);
   for (const GlyphQuad& q : _layout.Quads()) {
-    PushQuad(frame, Vec4(q.rect.x, q.rect.y, q.rect.x + q.rect.width, q.rect.y + q.rect.height), q.uv, color,
-             outline, UiDrawMode::Text, params);
+    PushQuad(frame, Vec4(q.rect.x, q.rect.y, q.rect.x + q.rect.width, q.rect.y + q.rect.height), q.uv, color, outline,
+             UiDrawMode::Text, params);
   }
 }
 
@@ -224,8 +225,8 @@ void UiDrawList::UseBatch(UiTextureKind texture, const Texture* sprite) {
 void UiDrawList::PushQuad(const Frame& frame, const Vec4& c, const Vec4& uv, Color32 color, Color32 outline,
                           UiDrawMode mode, const Vec4& params) {
   auto place = [&](float x, float y) {
-    return Vec3(frame.pivot.x + (x - frame.pivot.x) * frame.scale.x, frame.pivot.y + (y - frame.pivot.y) * frame.scale.y,
-                frame.z);
+    return Vec3(frame.pivot.x + (x - frame.pivot.x) * frame.scale.x,
+                frame.pivot.y + (y - frame.pivot.y) * frame.scale.y, frame.z);
   };
   const float m = static_cast<float>(mode);
   _vertices.push_back(UiVertex{place(c.x, c.y), Vec2(uv.x, uv.y), color, outline, m, params});

@@ -33,8 +33,9 @@ class FontAtlasTest : public ::testing::Test {
     return g ? *g : *font->Fallback();
   }
   Texels TexelsOf(const FontGlyph& g) const {
-    return Texels{static_cast<int>(std::lround(g.uv.x * font->Width())), static_cast<int>(std::lround(g.uv.y * font->Height())),
-                  static_cast<int>(std::lround(g.uv.z * font->Width())), static_cast<int>(std::lround(g.uv.w * font->Height()))};
+    return Texels{
+        static_cast<int>(std::lround(g.uv.x * font->Width())), static_cast<int>(std::lround(g.uv.y * font->Height())),
+        static_cast<int>(std::lround(g.uv.z * font->Width())), static_cast<int>(std::lround(g.uv.w * font->Height()))};
   }
   int At(int x, int y) const { return font->Pixels()[static_cast<size_t>(y) * font->Width() + x]; }
 
@@ -72,7 +73,8 @@ TEST_F(FontAtlasTest, GlyphsHaveTheirOwnTexelsInsideTheAtlas) {
   for (const FontGlyph& g : font->Glyphs()) {
     if (g.size.x <= 0.0f) continue;
     Texels t = TexelsOf(g);
-    EXPECT_TRUE(t.x0 >= 0 && t.y0 >= 0 && t.x1 <= font->Width() && t.y1 <= font->Height()) << "U+" << std::hex << g.codepoint;
+    EXPECT_TRUE(t.x0 >= 0 && t.y0 >= 0 && t.x1 <= font->Width() && t.y1 <= font->Height())
+        << "U+" << std::hex << g.codepoint;
     EXPECT_EQ(t.x1 - t.x0, static_cast<int>(g.size.x)) << "the quad is the texel box: U+" << std::hex << g.codepoint;
     EXPECT_EQ(t.y1 - t.y0, static_cast<int>(g.size.y)) << "the quad is the texel box: U+" << std::hex << g.codepoint;
     boxes.push_back(t);
@@ -190,7 +192,8 @@ TEST(FontAtlasErrorTest, BadFontFilesGiveAnErrorNamingTheFile) {
     auto result = FontAtlas::Load(path);
     ASSERT_FALSE(result) << c.file;
     EXPECT_EQ(result.Error().file, path.string()) << c.file;
-    EXPECT_NE(result.Error().message.find(c.expected), std::string::npos) << c.file << ": " << result.Error().ToString();
+    EXPECT_NE(result.Error().message.find(c.expected), std::string::npos)
+        << c.file << ": " << result.Error().ToString();
   }
 }
 
@@ -203,7 +206,9 @@ TEST(FontAtlasFindTest, AnAuthorsFontWinsOverTheBuildsCopy) {
   const std::string shipped = FontAtlas::DefaultFontFileName();
   const Case cases[] = {
       {"the shipped name in assets/fonts", {"fonts/Another.ttf", "fonts/" + shipped}, "fonts/" + shipped},
-      {"the first font file in assets/fonts", {"fonts/Zeta.otf", "fonts/Alpha.TTF", "fonts/notes.txt"}, "fonts/Alpha.TTF"},
+      {"the first font file in assets/fonts",
+       {"fonts/Zeta.otf", "fonts/Alpha.TTF", "fonts/notes.txt"},
+       "fonts/Alpha.TTF"},
       {"no font files in assets/fonts", {"fonts/notes.txt"}, ""},
       {"no fonts folder", {}, ""},
   };

@@ -122,8 +122,8 @@ TEST_F(TextLayoutTest, WordWrapBreaksAtSpaces) {
 
 TEST_F(TextLayoutTest, WrappedLinesStayInsideTheWidthAndBreakNoEarlierThanNeeded) {
   const float size = 30.0f;
-  const std::vector<std::string> words = {"Build", "the", "bakery", "to", "feed", "every", "worker", "in", "town,",
-                                          "then", "ride", "away", "in", "the", "finish", "car!"};
+  const std::vector<std::string> words = {"Build", "the",  "bakery", "to",   "feed", "every", "worker", "in",
+                                          "town,", "then", "ride",   "away", "in",   "the",   "finish", "car!"};
   std::string text;
   float longest = 0.0f;
   for (const std::string& w : words) {
@@ -200,8 +200,8 @@ TEST_F(TextLayoutTest, LineBreaksStartNewLinesOneLineHeightApart) {
     layout.Layout(*font, c.text, ScreenRect{0, 0, 500, 500}, Style(size));
     EXPECT_EQ(layout.LineCount(), c.lines);
     if (c.lines > 0) {
-      EXPECT_NEAR(layout.Size().y, (font->Ascent() - font->Descent()) * size / FontAtlas::kBaseSize + (c.lines - 1) * lineHeight,
-                  kEps);
+      EXPECT_NEAR(layout.Size().y,
+                  (font->Ascent() - font->Descent()) * size / FontAtlas::kBaseSize + (c.lines - 1) * lineHeight, kEps);
     }
     if (c.secondXBelowFirst > 0) {
       ASSERT_EQ(layout.Quads().size(), 2u);
@@ -220,15 +220,16 @@ TEST_F(TextLayoutTest, BestFitShrinksToTheLargestSizeThatFits) {
     bool shrinks;
     bool fits;
   };
+  const char* sentence = "Upgrade the workshop to hire more builders";
   const Case cases[] = {
-      {"wrapped sentence", "Upgrade the workshop to hire more builders", {0, 0, 300, 120}, true, 60, 10, true, true},
-      {"wrapped sentence, narrow", "Upgrade the workshop to hire more builders", {0, 0, 170, 160}, true, 60, 10, true, true},
-      {"wrapped sentence, wide", "Upgrade the workshop to hire more builders", {0, 0, 460, 90}, true, 60, 10, true, true},
-      {"wrapped sentence, tall", "Upgrade the workshop to hire more builders", {0, 0, 230, 400}, true, 90, 10, true, true},
-      {"one long line", "Upgrade the workshop to hire more builders", {0, 0, 300, 200}, false, 60, 10, true, true},
+      {"wrapped sentence", sentence, {0, 0, 300, 120}, true, 60, 10, true, true},
+      {"wrapped sentence, narrow", sentence, {0, 0, 170, 160}, true, 60, 10, true, true},
+      {"wrapped sentence, wide", sentence, {0, 0, 460, 90}, true, 60, 10, true, true},
+      {"wrapped sentence, tall", sentence, {0, 0, 230, 400}, true, 90, 10, true, true},
+      {"one long line", sentence, {0, 0, 300, 200}, false, 60, 10, true, true},
       {"a long word shrinks before it breaks", "Congratulations", {0, 0, 200, 300}, true, 60, 8, true, true},
       {"already fits", "OK", {0, 0, 300, 120}, true, 60, 10, false, true},
-      {"stops at the minimum", "Upgrade the workshop to hire more builders", {0, 0, 60, 20}, true, 60, 30, true, false},
+      {"stops at the minimum", sentence, {0, 0, 60, 20}, true, 60, 30, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,18 +268,18 @@ TEST_F(TextLayoutTest, Utf8DecodingReplacesEachBrokenSequenceOnce) {
   };
   const Case cases[] = {
       {"Az", {'A', 'z'}},
-      {"\xc3\xa9", {0xE9}},                         // é
-      {"\xe2\x82\xac", {0x20AC}},                   // €
-      {"\xf0\x9f\x98\x80", {0x1F600}},              // an emoji, four bytes
-      {"\xc3", {R}},                                // cut off at the end
-      {"\xc3(", {R, '('}},                          // a continuation byte missing
-      {"a\xe2\x82z", {'a', R, 'z'}},                // three-byte sequence cut short
-      {"\x80\xbf", {R, R}},                         // lone continuation bytes
-      {"\xc0\xaf", {R, R}},                         // overlong '/'
-      {"\xe0\x80\xaf", {R, R, R}},                  // overlong, three bytes
-      {"\xed\xa0\x80", {R, R, R}},                  // a UTF-16 surrogate
-      {"\xf4\x90\x80\x80", {R, R, R, R}},           // above U+10FFFF
-      {"\xff\xfe", {R, R}},                         // bytes UTF-8 never uses
+      {"\xc3\xa9", {0xE9}},                // é
+      {"\xe2\x82\xac", {0x20AC}},          // €
+      {"\xf0\x9f\x98\x80", {0x1F600}},     // an emoji, four bytes
+      {"\xc3", {R}},                       // cut off at the end
+      {"\xc3(", {R, '('}},                 // a continuation byte missing
+      {"a\xe2\x82z", {'a', R, 'z'}},       // three-byte sequence cut short
+      {"\x80\xbf", {R, R}},                // lone continuation bytes
+      {"\xc0\xaf", {R, R}},                // overlong '/'
+      {"\xe0\x80\xaf", {R, R, R}},         // overlong, three bytes
+      {"\xed\xa0\x80", {R, R, R}},         // a UTF-16 surrogate
+      {"\xf4\x90\x80\x80", {R, R, R, R}},  // above U+10FFFF
+      {"\xff\xfe", {R, R}},                // bytes UTF-8 never uses
       {std::string("a\0b", 3), {'a', 0, 'b'}},
   };
   std::vector<uint32_t> decoded;
@@ -295,8 +296,8 @@ TEST_F(TextLayoutTest, UnknownCharactersDrawTheFallbackAndControlCharactersNothi
     std::vector<uint32_t> drawn;
   };
   const Case cases[] = {
-      {"a\xff" "b", {'a', q, 'b'}},
-      {"\xe4\xb8\xad", {q}},           // a character the font lacks
+      {std::string("a\xff") + "b", {'a', q, 'b'}},
+      {"\xe4\xb8\xad", {q}},  // a character the font lacks
       {"\xf0\x9f\x98\x80!", {q, '!'}},
       {"x\x01y\x7fz", {'x', 'y', 'z'}},
       {"\xc3\xa9t\xc3\xa9", {0xE9, 't', 0xE9}},
@@ -320,7 +321,8 @@ TEST_F(TextLayoutTest, DegenerateRectanglesAndSizesLayOutSafely) {
     ScreenRect rect;
     float size;
   };
-  for (Case c : {Case{{0, 0, 0, 0}, 30}, Case{{0, 0, -50, 10}, 30}, Case{{0, 0, 100, 100}, 0}, Case{{0, 0, 100, 100}, -4}}) {
+  for (Case c :
+       {Case{{0, 0, 0, 0}, 30}, Case{{0, 0, -50, 10}, 30}, Case{{0, 0, 100, 100}, 0}, Case{{0, 0, 100, 100}, -4}}) {
     for (bool bestFit : {false, true}) {
       TextStyle style = Style(c.size);
       style.bestFit = bestFit;

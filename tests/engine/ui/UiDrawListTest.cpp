@@ -41,7 +41,8 @@ GameObject& MakeCanvas(engine::Engine& e, const std::string& name, int sortingOr
   return o;
 }
 /// An element whose centre is at `center` (pixels on screen-space canvases).
-GameObject& Element(engine::Engine& e, GameObject& parent, Vec2 center, Vec2 size, const std::string& name = "element") {
+GameObject& Element(engine::Engine& e, GameObject& parent, Vec2 center, Vec2 size,
+                    const std::string& name = "element") {
   GameObject& o = e.GetScene().CreateObject(name, &parent.GetTransform());
   auto& rect = o.AddComponent<engine::RectTransform>();
   rect.sizeDelta = size;
@@ -50,7 +51,8 @@ GameObject& Element(engine::Engine& e, GameObject& parent, Vec2 center, Vec2 siz
 }
 /// A colour whose red byte identifies the quad it draws.
 Color Tagged(int tag) { return Color(tag / 255.0f, 1.0f, 1.0f, 1.0f); }
-engine::Image& TaggedImage(engine::Engine& e, GameObject& parent, int tag, Vec2 center = {540, 960}, Vec2 size = {100, 100}) {
+engine::Image& TaggedImage(engine::Engine& e, GameObject& parent, int tag, Vec2 center = {540, 960},
+                           Vec2 size = {100, 100}) {
   auto& image = Element(e, parent, center, size, "image " + std::to_string(tag)).AddComponent<engine::Image>();
   image.color = Tagged(tag);
   return image;
@@ -101,7 +103,8 @@ TEST_F(UiDrawListTest, CanvasesDrawBySortingOrderThenCreationAndElementsInHierar
   TaggedImage(engine, MakeCanvas(engine, "c", 5), 30);
   TaggedImage(engine, MakeCanvas(engine, "d", -1), 40);
   // A canvas inside another is drawn as its own, by its own order.
-  TaggedImage(engine, MakeCanvas(engine, "nested", 100, CanvasRenderMode::ScreenSpaceOverlay, &panel.GetGameObject()), 50);
+  TaggedImage(engine, MakeCanvas(engine, "nested", 100, CanvasRenderMode::ScreenSpaceOverlay, &panel.GetGameObject()),
+              50);
 
   Build();
   EXPECT_EQ(QuadTags(list), (std::vector<int>{40, 20, 10, 11, 12, 13, 30, 50}));
@@ -116,7 +119,8 @@ TEST_F(UiDrawListTest, CanvasesDrawBySortingOrderThenCreationAndElementsInHierar
   ASSERT_EQ(list.Indices().size(), list.QuadCount() * 6u);
   for (uint32_t q = 0; q < list.QuadCount(); ++q) {
     const uint32_t* i = &list.Indices()[q * 6];
-    EXPECT_EQ(std::vector<uint32_t>(i, i + 6), (std::vector<uint32_t>{4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 2, 4 * q + 3, 4 * q}));
+    EXPECT_EQ(std::vector<uint32_t>(i, i + 6),
+              (std::vector<uint32_t>{4 * q, 4 * q + 1, 4 * q + 2, 4 * q + 2, 4 * q + 3, 4 * q}));
   }
 }
 
@@ -139,7 +143,11 @@ TEST(UiDrawListHiddenTest, InactiveDisabledAndTransparentThingsDrawNothing) {
       {"zero alpha", [](Scene& s) { s.parent->color.a = 0.0f; }, {2}},
       {"alpha too small for a byte", [](Scene& s) { s.child->color.a = 0.001f; }, {1}},
       {"nothing filled", [](Scene& s) { s.parent->fillAmount = 0.0f; }, {2}},
-      {"zero size", [](Scene& s) { s.child->GetGameObject().GetComponent<engine::RectTransform>()->sizeDelta = {0, 50}; }, {1}},
+      {"zero size",
+       [](Scene& s) {
+         s.child->GetGameObject().GetComponent<engine::RectTransform>()->sizeDelta = {0, 50};
+       },
+       {1}},
       {"disabled canvas", [](Scene& s) { s.canvas->GetComponent<engine::Canvas>()->SetEnabled(false); }, {}},
       {"inactive canvas object", [](Scene& s) { s.canvas->SetActive(false); }, {}},
   };
@@ -230,7 +238,8 @@ TEST_F(UiDrawListTest, AButtonsTargetGraphicTakesTheTintInsteadOfItsOwnImage) {
   Step();
   Build();
   ASSERT_EQ(list.QuadCount(), 1u);
-  EXPECT_EQ(list.Vertices()[0].color, Tagged(1).ToColor32()) << "a destroyed target does not fall back to the own image";
+  EXPECT_EQ(list.Vertices()[0].color, Tagged(1).ToColor32())
+      << "a destroyed target does not fall back to the own image";
 }
 
 TEST_F(UiDrawListTest, WorldSpaceCanvasesAreInTheirOwnUnitsAndCarryTheirMatrix) {
@@ -302,7 +311,9 @@ TEST_F(UiDrawListTest, QuadsShareABatchUntilTheTextureOrCanvasChanges) {
   auto spriteA = MakeSprite(textureA, Vec4(0.25f, 0.5f, 0.5f, 0.25f));
   auto spriteB = MakeSprite(textureB, Vec4(0, 0, 1, 1));
   GameObject& canvas = MakeCanvas(engine, "canvas", 0);
-  auto text = [&](const char* s) { Element(engine, canvas, {540, 500}, {400, 80}).AddComponent<engine::Text>().text = s; };
+  auto text = [&](const char* s) {
+    Element(engine, canvas, {540, 500}, {400, 80}).AddComponent<engine::Text>().text = s;
+  };
   auto sprite = [&](const std::shared_ptr<engine::Sprite>& sp, int tag) {
     TaggedImage(engine, canvas, tag, {100, 100}, {100, 50}).sprite = engine::AssetRef<engine::Sprite>(sp);
   };
@@ -395,7 +406,9 @@ TEST_F(UiDrawListTest, RebuildingAfterAWarmUpFrameAllocatesNothing) {
   GameObject& hud = MakeCanvas(engine, "hud", 0);
   engine::Image& panel = TaggedImage(engine, hud, 1, {540, 300}, {900, 400});
   panel.cornerRadius = 24;
-  auto& button = TaggedImage(engine, panel.GetGameObject(), 2, {540, 300}, {300, 120}).GetGameObject().AddComponent<engine::Button>();
+  auto& button = TaggedImage(engine, panel.GetGameObject(), 2, {540, 300}, {300, 120})
+                     .GetGameObject()
+                     .AddComponent<engine::Button>();
   auto& label = Element(engine, button.GetGameObject(), {540, 300}, {280, 100}).AddComponent<engine::Text>();
   label.text = "Upgrade the bakery";
   label.bestFit = true;
