@@ -53,7 +53,7 @@ class FontAtlas {
 
   /// Reads and bakes a TrueType / OpenType font file. The error names the file and what is wrong
   /// (missing, unreadable, not a font, damaged, no usable glyphs, too many for one atlas).
-  /// Baking the distance fields is the slow part (a few tenths of a second); with `jobs` the glyphs
+  /// Baking the distance fields takes most of the time (a few tenths of a second); with `jobs` the glyphs
   /// are baked in parallel, to the same atlas.
   static Result<FontAtlas> Load(const std::filesystem::path& file, JobSystem* jobs = nullptr);
   /// Bakes a font already in memory; `name` stands for the file in errors.

@@ -161,7 +161,7 @@ void UiDrawList::DrawImage(const Image& image, const Frame& frame) {
              Vec4(0.0f));
     return;
   }
-  // The shader rounds the corners from the offset to the centre of the drawn (filled) part.
+  // The shader rounds the corners from the offset to the centre of the drawn (filled) area.
   const float halfWidth = (corners.z - corners.x) * 0.5f;
   const float halfHeight = r.height * 0.5f;
   const float radius = std::clamp(image.cornerRadius, 0.0f, std::min(halfWidth, halfHeight));

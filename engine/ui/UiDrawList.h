@@ -6,7 +6,7 @@
 ///
 /// Draw order: canvases by sortingOrder, equal orders in creation order; inside a canvas, hierarchy
 /// order (an object's graphics in component order, then its children in sibling order, depth first).
-/// A child object with a Canvas of its own is drawn as that canvas, not as part of its parent's.
+/// A child object with a Canvas of its own is drawn as that canvas, not with its parent's.
 /// Inactive objects, disabled graphics and colours with zero alpha draw nothing.
 ///
 /// Coordinates: screen-space canvases (overlay and camera) are in pixels from the bottom-left corner;
