@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libtbb-dev nlohmann-json3-dev libglm-dev libspdlog-dev libfmt-dev libcli11-dev
   libsqlite3-dev libcpp-httplib-dev libstb-dev
+  fonts-comfortaa  # the UI font, copied into the build at configure time
   clang libclang-rt-14-dev
   librecast-dev  # Detour, the crowd benchmark's reference row
   libsdl2-dev libepoxy-dev libimgui-dev  # the desktop window, GL loading, the inspector

@@ -51,17 +51,22 @@ class Scene {
   template <class T>
   std::vector<T*> FindAll() const {
     std::vector<T*> out;
-    std::vector<const std::vector<Component*>*> matching;
+    FindAll(out);
+    return out;
+  }
+  /// The same into `out` (cleared first), reusing its storage: for code that searches every frame.
+  template <class T>
+  void FindAll(std::vector<T*>& out) const {
+    out.clear();
+    size_t matching = 0;
     for (auto& [type, bucket] : _byType) {
-      if (!bucket.empty() && dynamic_cast<T*>(bucket.front())) matching.push_back(&bucket);
-    }
-    for (auto* bucket : matching) {
-      for (Component* c : *bucket) {
+      if (bucket.empty() || !dynamic_cast<T*>(bucket.front())) continue;
+      ++matching;
+      for (Component* c : bucket) {
         if (!c->_dead && c->GetGameObject().ActiveInHierarchy()) out.push_back(static_cast<T*>(c));
       }
     }
-    if (matching.size() > 1) SortByCreation(out);
-    return out;
+    if (matching > 1) SortByCreation(out);
   }
   template <class T>
   T* FindFirst() const {

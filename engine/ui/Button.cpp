@@ -2,6 +2,8 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
@@ -13,9 +15,26 @@ bool Button::Click() {
   return true;
 }
 
+Image* Button::TargetImage() const {
+  if (targetGraphic.IsSet()) return targetGraphic.Get();
+  return GetGameObject().GetComponent<Image>();
+}
+
+const Color& Button::StateColor() const {
+  if (!interactable) return disabledColor;
+  if (_pressed) return pressedColor;
+  if (_hovered) return highlightedColor;
+  return normalColor;
+}
+
 void Button::Reflect(FieldVisitor& v) {
   v.Field("interactable", interactable);
   v.Field("onClick", onClick);
+  v.Field("normalColor", normalColor);
+  v.Field("highlightedColor", highlightedColor);
+  v.Field("pressedColor", pressedColor);
+  v.Field("disabledColor", disabledColor);
+  v.Field("targetGraphic", targetGraphic);
   v.Method("Click", [this] { Click(); });
 }
 

@@ -18,11 +18,19 @@ void Text::Reflect(FieldVisitor& v) {
   Graphic::Reflect(v);
   v.Field("text", text);
   v.Field("fontSize", fontSize);
+  v.Field("alignment", alignment);
+  v.Field("wordWrap", wordWrap);
+  v.Field("bestFit", bestFit);
+  v.Field("minFontSize", minFontSize);
+  v.Field("outlineColor", outlineColor);
+  v.Field("outlineWidth", outlineWidth);
 }
 
 void Image::Reflect(FieldVisitor& v) {
   Graphic::Reflect(v);
   v.Field("sprite", sprite);
+  v.Field("cornerRadius", cornerRadius);
+  v.Field("fillAmount", fillAmount);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/ui/TextLayout.h"
 
 namespace engine {
 
@@ -18,17 +19,37 @@ class Graphic : public Component {
   void Reflect(FieldVisitor& v) override;
 };
 
+/// A label in the UI font, laid out inside its RectTransform's rectangle.
 class Text final : public Graphic {
  public:
   std::string text;
   float fontSize = 32.0f;
+  TextAlignment alignment = TextAlignment::MiddleCenter;
+  bool wordWrap = true;
+  /// Shrink towards minFontSize until the text fits its rectangle.
+  bool bestFit = false;
+  float minFontSize = 10.0f;
+  /// Drawn around the letters when outlineWidth > 0.
+  Color outlineColor{0.17f, 0.1f, 0.05f, 0.75f};
+  /// Pixels (canvas units on world-space canvases); 0 draws no outline. Wider outlines are cut to
+  /// what the font atlas's padding holds.
+  float outlineWidth = 0.0f;
+
   void SetText(std::string value) { text = std::move(value); }
+  /// The layout settings these fields describe.
+  TextStyle Style() const { return TextStyle{fontSize, alignment, wordWrap, bestFit, minFontSize}; }
   void Reflect(FieldVisitor& v) override;
 };
 
+/// A rectangle: a sprite, or with none a flat colour with optionally rounded corners.
 class Image final : public Graphic {
  public:
   AssetRef<Sprite> sprite;
+  /// Corner radius in pixels (canvas units on world-space canvases) for images without a sprite;
+  /// 0 is square. Clamped to half the shorter side.
+  float cornerRadius = 0.0f;
+  /// How much is drawn, 0..1, filling from the left (progress bars).
+  float fillAmount = 1.0f;
   void Reflect(FieldVisitor& v) override;
 };
 

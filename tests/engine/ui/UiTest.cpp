@@ -94,4 +94,41 @@ TEST_F(UiTest, TheTopCanvasTakesTheClick) {
   EXPECT_EQ(engine::UiPointer::HitTest(engine, Vec2(5, 5)), &low);
 }
 
+TEST_F(UiTest, TemplatesSetTheLookOfTextsImagesAndButtonsByName) {
+  auto r = engine.Assets().LoadTemplateFromText("button.json", R"({
+    "name": "Buy",
+    "components": [
+      {"type": "RectTransform"},
+      {"type": "Image", "fields": {"cornerRadius": 18, "fillAmount": 0.5}},
+      {"type": "Button", "fields": {"pressedColor": "#808080FF", "targetGraphic": {"ref": "icon"}}}
+    ],
+    "children": [
+      {"id": "icon", "name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+      {"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text", "fields": {
+        "text": "BUY", "alignment": "BottomRight", "wordWrap": false, "bestFit": true, "minFontSize": 14,
+        "outlineColor": "#000000FF", "outlineWidth": 3}}]}
+    ]
+  })");
+  ASSERT_TRUE(r.Ok()) << r.Error().ToString();
+  engine::GameObject& root = engine.Instantiate(*r.Value(), &canvasObject->GetTransform());
+  auto* image = root.GetComponent<engine::Image>();
+  EXPECT_EQ(image->cornerRadius, 18.0f);
+  EXPECT_EQ(image->fillAmount, 0.5f);
+  auto* button = root.GetComponent<engine::Button>();
+  EXPECT_EQ(button->pressedColor, engine::Color(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1.0f));
+  EXPECT_EQ(button->TargetImage(), root.GetTransform().Find("Icon")->GetGameObject().GetComponent<engine::Image>());
+  auto* text = root.GetTransform().Find("Label")->GetGameObject().GetComponent<engine::Text>();
+  EXPECT_EQ(text->alignment, engine::TextAlignment::BottomRight);
+  EXPECT_FALSE(text->wordWrap);
+  EXPECT_TRUE(text->bestFit);
+  EXPECT_EQ(text->minFontSize, 14.0f);
+  EXPECT_EQ(text->outlineColor, engine::Color::Black());
+  EXPECT_EQ(text->outlineWidth, 3.0f);
+
+  auto bad = engine.Assets().LoadTemplateFromText(
+      "label.json", R"({"components": [{"type": "Text", "fields": {"alignment": "Centre"}}]})");
+  ASSERT_FALSE(bad.Ok());
+  EXPECT_NE(bad.Error().ToString().find("MiddleCenter"), std::string::npos) << bad.Error().ToString();
+}
+
 }  // namespace
