@@ -126,6 +126,7 @@ std::string GlRenderBackend::Initialise() {
   _particles = std::make_unique<GlParticleRenderer>();
   if (std::string e = _particles->Initialise(); !e.empty()) return e;
   _ui = std::make_unique<GlUiRenderer>(_engine);
+  _ui->SetTextureLookup([this](const Texture& texture) { return TextureFor(texture); });
   if (std::string e = _ui->Initialise(); !e.empty()) return e;
   _initialised = true;
   if (GLenum e = DrainErrors(); e != GL_NO_ERROR) ReportError("GL error " + std::to_string(e) + " while initialising");

@@ -1,7 +1,126 @@
 #include "engine/render/gl/GlUiRenderer.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstddef>
+
+#include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
+#include "engine/ui/FontAtlas.h"
+#include "engine/ui/UiShaderSource.h"
+
 namespace engine::gl {
 
-int GlUiRenderer::Draw(Scene&, int, int, const Mat4*) { return 0; }
+GlUiRenderer::GlUiRenderer(Engine& engine) : _engine(engine) {}
+
+GlUiRenderer::~GlUiRenderer() {
+  if (_fontTexture) glDeleteTextures(1, &_fontTexture);
+  if (_whiteTexture) glDeleteTextures(1, &_whiteTexture);
+  if (_ibo) glDeleteBuffers(1, &_ibo);
+  if (_vbo) glDeleteBuffers(1, &_vbo);
+  if (_vao) glDeleteVertexArrays(1, &_vao);
+}
+
+std::string GlUiRenderer::Initialise() {
+  if (std::string e = _shader.Build("UI", kUiVertexShader, kUiFragmentShader); !e.empty()) return e;
+  auto file = FontAtlas::FindDefaultFontFile(_engine.Assets().Root());
+  if (!file.Ok()) return "UI font: " + file.Error().ToString();
+  auto font = FontAtlas::Load(file.Value(), &_engine.Jobs());
+  if (!font.Ok()) return "UI font: " + font.Error().ToString();
+  _font = std::make_unique<FontAtlas>(std::move(font.Value()));
+
+  glGenTextures(1, &_fontTexture);
+  glBindTexture(GL_TEXTURE_2D, _fontTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, _font->Width(), _font->Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+               _font->Pixels().data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenTextures(1, &_whiteTexture);
+  glBindTexture(GL_TEXTURE_2D, _whiteTexture);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+  glGenVertexArrays(1, &_vao);
+  glGenBuffers(1, &_vbo);
+  glGenBuffers(1, &_ibo);
+  glBindVertexArray(_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+  const GLsizei stride = sizeof(UiVertex);
+  auto attribute = [&](GLuint location, GLint size, GLenum type, GLboolean normalised, size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, type, normalised, stride, reinterpret_cast<void*>(offset));
+  };
+  attribute(0, 3, GL_FLOAT, GL_FALSE, offsetof(UiVertex, position));
+  attribute(1, 2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, uv));
+  attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiVertex, color));
+  attribute(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiVertex, outlineColor));
+  attribute(4, 1, GL_FLOAT, GL_FALSE, offsetof(UiVertex, mode));
+  attribute(5, 4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, params));
+  glBindVertexArray(0);
+  return {};
+}
+
+void GlUiRenderer::AddJoystick() {}
+
+int GlUiRenderer::DrawBatches(bool worldSpace, const Mat4& screenProjection, const Mat4* viewProjection) {
+  int calls = 0;
+  for (const UiBatch& b : _list.Batches()) {
+    const bool world = b.renderMode == CanvasRenderMode::WorldSpace;
+    if (world != worldSpace || b.quadCount == 0) continue;
+    if (world && !viewProjection) continue;
+    _shader.Set("uTransform", world ? *viewProjection * b.canvasToWorld : screenProjection);
+    GLuint texture = _whiteTexture;
+    if (b.texture == UiTextureKind::FontAtlas) texture = _fontTexture;
+    if (b.texture == UiTextureKind::Sprite && b.spriteTexture && _textureFor) texture = _textureFor(*b.spriteTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(6 * b.quadCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<size_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
+    ++calls;
+  }
+  return calls;
+}
+
+int GlUiRenderer::Draw(Scene&, int width, int height, const Mat4* viewProjection) {
+  UiDrawList::Build(_engine, _font.get(), _list);
+  AddJoystick();
+  if (_list.Batches().empty()) return 0;
+  glBindVertexArray(_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+  const auto& vertices = _list.Vertices();
+  const auto& indices = _list.Indices();
+  const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex));
+  const GLsizeiptr indexBytes = static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t));
+  if (vertexBytes > _vertexCapacity) _vertexCapacity = vertexBytes * 2;
+  glBufferData(GL_ARRAY_BUFFER, _vertexCapacity, nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertices.data());
+  if (indexBytes > _indexCapacity) _indexCapacity = indexBytes * 2;
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, _indexCapacity, nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indices.data());
+
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  _shader.Use();
+  _shader.Set("uTexture", 0);
+  const Mat4 screen = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+  int calls = 0;
+  glEnable(GL_DEPTH_TEST);
+  calls += DrawBatches(true, screen, viewProjection);
+  glDisable(GL_DEPTH_TEST);
+  calls += DrawBatches(false, screen, viewProjection);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  return calls;
+}
 
 }  // namespace engine::gl

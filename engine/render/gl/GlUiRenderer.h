@@ -1,27 +1,55 @@
 #pragma once
-/// Draws the UI: world-space canvases in the 3D scene, then screen-space canvases and the
-/// on-screen joystick over it, from the 2D batcher's vertex lists.
+/// Draws the UI from the 2D batcher's vertex lists (engine/ui/UiDrawList.h): world-space canvases
+/// into the 3D scene (depth-tested, not depth-writing), then screen-space canvases and the on-screen
+/// joystick over everything. One vertex and index buffer, reused every frame; the font atlas is
+/// uploaded once as a single-channel texture.
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/Math.h"
+#include "engine/render/gl/Gl.h"
+#include "engine/render/gl/GlShader.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 class Engine;
+class FontAtlas;
 class Scene;
+class Texture;
 }  // namespace engine
 
 namespace engine::gl {
 
 class GlUiRenderer {
  public:
-  explicit GlUiRenderer(Engine& engine) : _engine(engine) {}
-  [[nodiscard]] std::string Initialise() { return {}; }
+  explicit GlUiRenderer(Engine& engine);
+  ~GlUiRenderer();
+  GlUiRenderer(const GlUiRenderer&) = delete;
+  GlUiRenderer& operator=(const GlUiRenderer&) = delete;
+
+  /// Compiles the shaders and loads the UI font; returns an error text, empty on success.
+  [[nodiscard]] std::string Initialise();
   /// Draws the UI into the bound target of this size; returns the draw calls made.
+  /// `viewProjection` is the main camera's (null without a camera: world canvases are skipped).
   int Draw(Scene& scene, int width, int height, const Mat4* viewProjection);
+  /// Textures of sprites, uploaded on first use (shared with the scene renderer's cache).
+  void SetTextureLookup(std::function<GLuint(const Texture&)> lookup) { _textureFor = std::move(lookup); }
 
  private:
+  /// Appends the joystick's ring and knob as quads of their own batch, when it is shown.
+  void AddJoystick();
+  int DrawBatches(bool worldSpace, const Mat4& screenProjection, const Mat4* viewProjection);
+
   Engine& _engine;
+  GlShader _shader;
+  std::unique_ptr<FontAtlas> _font;
+  UiDrawList _list;
+  GLuint _vao = 0, _vbo = 0, _ibo = 0, _fontTexture = 0, _whiteTexture = 0;
+  GLsizeiptr _vertexCapacity = 0, _indexCapacity = 0;
+  std::function<GLuint(const Texture&)> _textureFor;
 };
 
 }  // namespace engine::gl
