@@ -1,16 +1,27 @@
 #include "engine/input/InputSettings.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 
 namespace engine {
 
 ENGINE_REGISTER_ASSET(InputSettings)
+
+Result<std::shared_ptr<const InputSettings>> InputSettings::LoadIfPresent(AssetDatabase& assets,
+                                                                           const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(assets.Root() / path, ec)) return std::shared_ptr<const InputSettings>();
+  auto loaded = assets.LoadAsset<InputSettings>(path);
+  if (!loaded) return loaded.Error();
+  return std::shared_ptr<const InputSettings>(loaded.Value());
+}
 
 float InputSettings::JoystickRadiusPixels(int screenWidth, int screenHeight) const {
   return joystickRadius * static_cast<float>(std::min(screenWidth, screenHeight));

@@ -9,12 +9,28 @@
 /// Sizes are fractions, so the joystick feels the same on every screen: the radius is a fraction
 /// of the screen's shorter side, the dead zones fractions of the full deflection.
 
+#include <memory>
+#include <string>
+
 #include "engine/assets/Asset.h"
+#include "engine/assets/LoadError.h"
 
 namespace engine {
 
+class AssetDatabase;
+
 class InputSettings final : public Asset {
  public:
+  static constexpr const char* kDefaultPath = "settings/input.json";
+
+  /// The settings file if the assets have one (null when they do not: the input system then uses
+  /// the defaults); an error when the file is there but bad. For the app at start-up:
+  ///   auto input = InputSettings::LoadIfPresent(engine.Assets());
+  ///   if (!input) fail with input.Error().ToString();
+  ///   engine.Input().SetSettings(input.Value());
+  static Result<std::shared_ptr<const InputSettings>> LoadIfPresent(AssetDatabase& assets,
+                                                                     const std::string& path = kDefaultPath);
+
   /// The joystick's radius as a fraction of the screen's shorter side (0.12 of a 540-pixel-wide
   /// phone screen is about 65 pixels).
   float joystickRadius = 0.12f;

@@ -4,6 +4,7 @@
 /// events as they arrive; the input system hands the frame's events to its consumers (the UI first,
 /// then the on-screen joystick) at the start of the frame and then forgets them.
 
+#include <compare>
 #include <vector>
 
 #include "engine/core/Math.h"

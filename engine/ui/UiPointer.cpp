@@ -17,10 +17,8 @@ namespace {
 /// The element of this object that takes pointers, if any: its button, else a raycast-target graphic.
 Component* PointerTarget(GameObject& object) {
   if (auto* button = object.GetComponent<Button>(); button && button->IsActiveAndEnabled()) return button;
-  if (auto* graphic = object.GetComponent<Graphic>(); graphic && graphic->raycastTarget && graphic->IsActiveAndEnabled()) {
-    return graphic;
-  }
-  return nullptr;
+  auto* graphic = object.GetComponent<Graphic>();
+  return graphic && graphic->raycastTarget && graphic->IsActiveAndEnabled() ? graphic : nullptr;
 }
 
 /// The live button on this object or its nearest ancestor, up to the canvas.
@@ -51,7 +49,8 @@ void RaycastTree(Transform& node, const Vec2& point, Component*& top) {
 
 UiHit UiPointer::Raycast(Engine& engine, const Vec2& point) {
   std::vector<Canvas*> canvases = engine.GetScene().FindAll<Canvas>();
-  std::erase_if(canvases, [](Canvas* c) { return !c->IsActiveAndEnabled() || c->renderMode == CanvasRenderMode::WorldSpace; });
+  std::erase_if(canvases,
+                [](Canvas* c) { return !c->IsActiveAndEnabled() || c->renderMode == CanvasRenderMode::WorldSpace; });
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   UiHit hit;

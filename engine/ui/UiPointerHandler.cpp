@@ -40,7 +40,9 @@ void UiPointerHandler::AfterPointerEvents(const InputSystem& input) {
     if (button && UiPointer::HitTest(_engine, capture.position) == button) pressed.push_back(button);
   }
   Button* hovered = nullptr;
-  if (input.Pointers().HasMouse() && !input.IsMouseDown()) hovered = UiPointer::HitTest(_engine, input.Pointers().MousePosition());
+  if (input.Pointers().HasMouse() && !input.IsMouseDown()) {
+    hovered = UiPointer::HitTest(_engine, input.Pointers().MousePosition());
+  }
 
   for (const Ref<Button>& lit : _lit) {
     if (Button* button = lit.Get()) button->SetPointerState(false, false);

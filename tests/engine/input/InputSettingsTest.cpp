@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -34,11 +35,22 @@ TEST_F(InputSettingsTest, EveryFieldLoadsFromTheFile) {
   EXPECT_FALSE(s.touchJoystickEnabled);
 }
 
-TEST_F(InputSettingsTest, TheShippedFileLoads) {
-  engine::AssetDatabase db(TRADESFOLK_ASSETS);
-  auto r = db.LoadAsset<InputSettings>("settings/input.json");
+TEST_F(InputSettingsTest, TheAppLoadsTheFileOnlyWhenThereIsOne) {
+  engine::AssetDatabase shipped(TRADESFOLK_ASSETS);
+  auto r = InputSettings::LoadIfPresent(shipped);
   ASSERT_TRUE(r.Ok()) << r.Error().ToString();
-  EXPECT_GT(r.Value()->joystickRadius, 0.0f);
+  EXPECT_TRUE(r.Value()) << "the game ships " << InputSettings::kDefaultPath;
+
+  engine::AssetDatabase empty(dir.Path());
+  auto none = InputSettings::LoadIfPresent(empty);
+  ASSERT_TRUE(none.Ok()) << none.Error().ToString();
+  EXPECT_FALSE(none.Value()) << "no file: the defaults";
+
+  std::filesystem::create_directories(dir / "settings");
+  std::ofstream(dir / "settings/input.json") << R"({"type": "InputSettings", "fields": {"joystickRadius": -1}})";
+  auto bad = InputSettings::LoadIfPresent(empty);
+  ASSERT_FALSE(bad.Ok()) << "a bad file is an error, not the defaults";
+  EXPECT_EQ(bad.Error().jsonPath, "$.fields.joystickRadius");
 }
 
 TEST_F(InputSettingsTest, ABadFieldIsNamedInTheError) {
