@@ -4,6 +4,7 @@
 /// with Reflect, like components.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -14,6 +15,14 @@ class Asset {
  public:
   virtual ~Asset() = default;
   virtual void Reflect(FieldVisitor& visitor) = 0;
+
+  /// A field whose value reads fine but makes no sense (a dead zone past the rim).
+  struct FieldProblem {
+    std::string field;    // the field's name, as in the file
+    std::string message;  // "expected a fraction in [0, 1), found 1.5"
+  };
+  /// Called after the fields are read: loading fails with the first problem, naming the field.
+  virtual std::optional<FieldProblem> CheckFields() const { return std::nullopt; }
   /// The file it was loaded from, relative to the assets folder.
   const std::string& Path() const { return _path; }
   void SetPath(std::string path) { _path = std::move(path); }

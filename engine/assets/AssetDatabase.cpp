@@ -495,6 +495,7 @@ Result<std::shared_ptr<Asset>> AssetDatabase::LoadAssetFor(const std::string& pa
     reader.Finish();
     if (!reader.Ok()) return reader.Error();
   }
+  if (auto problem = asset->CheckFields()) return LoadError{path, "$.fields." + problem->field, problem->message};
   return asset;
 }
 

@@ -1,11 +1,13 @@
 #include "engine/input/KeyboardMoveSource.h"
 
+#include "engine/input/InputSettings.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Keyboard.h"
 
 namespace engine {
 
 void KeyboardMoveSource::Update(InputSystem& input, double) {
+  if (!input.Settings().keyboardEnabled) return;
   Vec2 v(0.0f);
   if (_keyboard.IsDown(Key::D) || _keyboard.IsDown(Key::Right)) v.x += 1.0f;
   if (_keyboard.IsDown(Key::A) || _keyboard.IsDown(Key::Left)) v.x -= 1.0f;

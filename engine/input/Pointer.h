@@ -4,6 +4,7 @@
 /// events as they arrive; the input system hands the frame's events to its consumers (the UI first,
 /// then the on-screen joystick) at the start of the frame and then forgets them.
 
+#include <compare>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -12,12 +13,21 @@ namespace engine {
 
 enum class PointerPhase { Down, Move, Up, Cancel };
 
+/// Names one pointer from its down to its release. Mouse and touch ids are apart: finger 0 is not the mouse.
+struct PointerKey {
+  bool isMouse = true;
+  int id = 0;
+  auto operator<=>(const PointerKey&) const = default;
+};
+
 struct PointerEvent {
   PointerPhase phase = PointerPhase::Move;
   /// 0 for the mouse; a touch screen's finger id otherwise (stable from Down to Up).
   int id = 0;
   Vec2 position{0.0f};
   bool isMouse = true;
+
+  PointerKey Key() const { return PointerKey{isMouse, id}; }
 };
 
 /// The pointer events of one frame, plus where the mouse is now (for hover looks).

@@ -15,6 +15,7 @@ Engine::Engine(EngineOptions options)
       _social(std::make_unique<LocalSocialSdk>(_delays)),
       _scene(std::make_unique<Scene>(*this)) {
   if (options.seed) _random.Seed(*options.seed);
+  _input.AddPointerHandler(_uiPointers, InputSystem::kUiPointerOrder);
 }
 
 Engine::~Engine() {

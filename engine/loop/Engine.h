@@ -2,7 +2,10 @@
 /// The engine: the scene and every service, and the frame loop.
 ///
 /// One frame (Step):
-///   1. input sources update the actions;
+///   1. input (InputSystem::Update): the frame's pointer events go to the UI, then the on-screen
+///      joystick (a pointer the UI takes clicks or blocks, and the joystick never sees it; button
+///      looks are set), then the sources (keyboard, joystick, game controller, scripts) update the
+///      actions;
 ///   2. pending Start callbacks;
 ///   3. fixed steps: as many 0.02 s steps as the scaled time owes (at most kMaxFixedStepsPerFrame;
 ///      a longer backlog is dropped), each running FixedUpdate, then trigger enter/leave;
@@ -35,6 +38,7 @@
 #include "engine/routines/DelayScheduler.h"
 #include "engine/routines/RoutineRunner.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/UiPointerHandler.h"
 
 namespace engine {
 
@@ -101,7 +105,8 @@ class Engine {
   Random _random;
   Screen _screen;
   AppSettings _settings;
-  InputSystem _input;
+  InputSystem _input{_screen, _settings};
+  UiPointerHandler _uiPointers{*this};
   Physics _physics;
   TweenManager _tweens;
   RoutineRunner _routines{_time};

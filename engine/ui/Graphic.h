@@ -1,5 +1,10 @@
 #pragma once
 /// UI elements that draw something: text labels and images. Hidden by disabling the component.
+/// With raycastTarget set, an element takes the pointers that land on it (see UiPointer), so what
+/// lies under it, a button or the play area with its joystick, does not get them. Images take
+/// pointers by default (a panel blocks what it covers); text labels do not, so a label over the play
+/// area never swallows a touch meant for the joystick. A decorative image over the play area (a
+/// HUD icon) should clear the flag.
 
 #include <string>
 
@@ -22,6 +27,7 @@ class Graphic : public Component {
 /// A label in the UI font, laid out inside its RectTransform's rectangle.
 class Text final : public Graphic {
  public:
+  Text() { raycastTarget = false; }
   std::string text;
   float fontSize = 32.0f;
   TextAlignment alignment = TextAlignment::MiddleCenter;

@@ -1,18 +1,38 @@
 #pragma once
-/// Pointer hit-testing for screen-space UI: which button is under a screen point, and clicking it.
-/// Later canvases (by sorting order, then creation) and later elements lie on top.
+/// Pointer hit-testing for screen-space UI: what is under a screen point, and clicking it.
+///
+/// What takes a pointer: a live button's rectangle, and a live text or image whose raycastTarget
+/// is set (a full-screen panel, even a transparent one, blocks what lies under it). A hit on an
+/// element under a button (its background image, say) is a hit on that button.
+///
+/// What lies on top: canvases by sorting order, equal orders by creation; inside a canvas, children
+/// over their parent and later siblings over earlier ones (the order the UI is drawn in). A canvas
+/// under another canvas is its own layer with its own sorting order. World-space canvases take no
+/// screen pointers.
 
 #include "engine/core/Math.h"
 
 namespace engine {
 
 class Button;
+class Component;
 class Engine;
+
+/// What a screen point hits.
+struct UiHit {
+  /// The topmost element that takes pointers (a button or a raycast-target graphic); null: none.
+  Component* element = nullptr;
+  /// The live button that element belongs to (itself or its nearest ancestor); null for a plain
+  /// panel. It may be one that is not interactable: that blocks but does not click.
+  Button* button = nullptr;
+};
 
 class UiPointer {
  public:
-  /// The topmost live button on a screen-space canvas whose rectangle contains the point.
-  static Button* HitTest(Engine& engine, const Vec2& screenPoint);
+  /// The topmost element under the point and its button.
+  static UiHit Raycast(Engine& engine, const Vec2& screenPoint);
+  /// The button on top under the point; null when there is none, or a panel lies over it.
+  static Button* HitTest(Engine& engine, const Vec2& screenPoint) { return Raycast(engine, screenPoint).button; }
   /// Clicks the button under the point; false when there is none or it did not take the click.
   static bool Click(Engine& engine, const Vec2& screenPoint);
 };

@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
+#include "engine/input/InputSettings.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/input/ScriptedInputSource.h"
-#include "support/SceneFixture.h"
+#include "support/PointerFixture.h"
 
 namespace {
 
 using engine::Key;
 using engine::Vec2;
 
-class InputTest : public test::SceneFixture {
- protected:
-  Vec2 Move() { return engine.Input().Action("Move").ReadVector2(); }
-};
+class InputTest : public test::PointerFixture {};
 
 TEST_F(InputTest, KeysMakeANormalisedMoveVector) {
   struct Case {
@@ -51,6 +51,46 @@ TEST_F(InputTest, AScriptedTimelineDrivesTheActionAndTheStrongestSourceWins) {
   script.Hold(Vec2(0.25f, 0));
   Step();
   EXPECT_EQ(Spawn().AddComponent<engine::PlayerInput>().Action("Move").ReadVector2(), Vec2(0.25f, 0));
+}
+
+TEST_F(InputTest, EachDeviceCanBeSwitchedOffInTheSettings) {
+  struct Case {
+    const char* device;
+    bool engine::InputSettings::*enabled;
+    std::function<void()> drive;  // holds the device so that it moves forward
+  };
+  const Case cases[] = {
+      {"keyboard", &engine::InputSettings::keyboardEnabled,
+       [this] { engine.Input().GetKeyboard().SetDown(Key::W, true); }},
+      {"game controller", &engine::InputSettings::gamepadEnabled,
+       [this] {
+         engine.Input().GetGamepad().SetConnected(true);
+         engine.Input().GetGamepad().SetLeftStick(Vec2(0, 1));
+       }},
+      {"touch joystick", &engine::InputSettings::touchJoystickEnabled,
+       [this] {
+         Down(Vec2(200, 200));
+         MoveTo(Vec2(200, 400));
+       }},
+  };
+  for (const Case& c : cases) {
+    for (bool enabled : {true, false}) {
+      auto settings = std::make_shared<engine::InputSettings>();
+      (*settings).*c.enabled = enabled;
+      engine.Input().SetSettings(settings);
+      c.drive();
+      Step();
+      EXPECT_NEAR(Move().y, enabled ? 1.0f : 0.0f, 1e-5f) << c.device << (enabled ? " on" : " off");
+      // Let go of everything before the next case.
+      engine.Input().GetKeyboard().ReleaseAll();
+      engine.Input().GetGamepad().SetConnected(false);
+      Up(Vec2(200, 400));
+    }
+  }
+  engine.Input().SetSettings(nullptr);
+  engine.Input().GetKeyboard().SetDown(Key::W, true);
+  Step();
+  EXPECT_EQ(Move(), Vec2(0, 1)) << "no settings: the defaults, every device on";
 }
 
 }  // namespace

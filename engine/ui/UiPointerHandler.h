@@ -1,0 +1,46 @@
+#pragma once
+/// The UI's share of the pointers. A pointer that goes down on screen-space UI (UiPointer::Raycast)
+/// is the UI's until it goes up, so the on-screen joystick never sees it:
+///   - down on an interactable button presses it; going up over that same button clicks it
+///     (Button::Click); going up anywhere else, or a cancel, does not;
+///   - down on a button that is not interactable, or on a raycast-target panel, only blocks.
+/// Looks, set on every live button every frame (Button::SetPointerState):
+///   - pressed: a pointer that went down on it is still down and over it (dragging off shows that
+///     letting go will not click);
+///   - hovered: the mouse is over it and its button is up (touches do not hover).
+/// A button that is not interactable is neither.
+
+#include <map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/input/PointerHandler.h"
+
+namespace engine {
+
+class Button;
+class Engine;
+
+class UiPointerHandler final : public PointerHandler {
+ public:
+  explicit UiPointerHandler(Engine& engine) : _engine(engine) {}
+
+  bool OnPointerDown(const PointerEvent& event) override;
+  void OnPointerMove(const PointerEvent& event) override;
+  void OnPointerRelease(const PointerEvent& event) override;
+  void AfterPointerEvents(const InputSystem& input) override;
+
+ private:
+  struct Capture {
+    Ref<Button> button;  // unset when the pointer went down on a plain panel
+    Vec2 position{0.0f};
+  };
+
+  Engine& _engine;
+  std::map<PointerKey, Capture> _captured;
+  /// Buttons given a hovered or pressed look last frame, so that one deactivated since loses it.
+  std::vector<Ref<Button>> _lit;
+};
+
+}  // namespace engine
