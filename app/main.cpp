@@ -22,6 +22,7 @@
 #include "Source/PlayerProfile.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
+#include "engine/input/InputSettings.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/QueuedAnalytics.h"
 #include "engine/platform/SqlitePreferenceStore.h"
@@ -119,6 +120,13 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
   engine::AnalyticsConfig analytics = engine::AnalyticsConfig::FromEnvironment();
   if (!analyticsUrl.empty()) analytics.collectorUrl = analyticsUrl;
   e.SetAnalytics(engine::QueuedAnalytics::Open(dataFolder / "analytics.db", analytics));
+
+  auto input = engine::InputSettings::LoadIfPresent(e.Assets());
+  if (!input) {
+    fmt::print(stderr, "cannot start the game: {}\n", input.Error().ToString());
+    return 1;
+  }
+  e.Input().SetSettings(input.Value());
 
   auto scene = e.Assets().LoadTemplate("scenes/main.json");
   if (!scene) {

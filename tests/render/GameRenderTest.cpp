@@ -55,12 +55,13 @@ TEST_F(GameRenderTest, TheFirstLevelPlays600FramesWithoutAGlError) {
   Keep(image, "first_level_600_frames");
   EXPECT_EQ(gl->ErrorCount(), 0) << gl->LastError();
   EXPECT_GT(gl->Stats().crowdInstances, 0);
-  // Something of the town is drawn: most of the picture is not the clear colour.
-  const uint8_t* corner = image.At(0, 0);
-  int differentFromCorner = test::CountPixels(image, {0, kHeight / 2, kWidth, kHeight}, [&](const uint8_t* p) {
-    return std::abs(p[0] - corner[0]) + std::abs(p[1] - corner[1]) + std::abs(p[2] - corner[2]) > 30;
-  });
-  EXPECT_GT(differentFromCorner, kWidth * kHeight / 4);
+  // The town is drawn: the grass covers much of the picture, and the sky at most its top.
+  const engine::Color grass{0.47f, 0.70f, 0.38f};
+  EXPECT_GT(test::CountPixels(image, {0, 0, kWidth, kHeight}, [&](const uint8_t* p) { return test::HueNear(p, grass, 25); }),
+            kWidth * kHeight / 4);
+  const engine::Color sky{0.45f, 0.70f, 0.95f};
+  EXPECT_LT(test::CountPixels(image, {0, kHeight / 3, kWidth, kHeight}, [&](const uint8_t* p) { return test::HueNear(p, sky, 12); }),
+            kWidth * kHeight / 20);
 }
 
 TEST_F(GameRenderTest, DraggingTheMouseUpTheScreenWalksTheLeaderForward) {

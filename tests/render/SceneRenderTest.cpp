@@ -77,7 +77,7 @@ TEST_F(SceneRenderTest, GroundWallCutAtItsRevealHeightAndACrowdInItsTradeColours
   const struct {
     Color own, other;
     float x;
-  } clusters[] = {{kBuilder, kMedic, -4.0f}, {kMedic, kFarmer, 0.0f}, {kFarmer, kBuilder, 4.0f}};
+  } clusters[] = {{kBuilder, kMedic, -4.0f}, {kMedic, kFarmer, 0.0f}, {kFarmer, kMedic, 4.0f}};
   for (const auto& c : clusters) {
     PixelRect r = Around(Vec3(c.x, 0.6f, -1.2f), 40);
     EXPECT_GT(CountPixels(image, r, [&](const uint8_t* p) { return test::HueNear(p, c.own); }), 150) << c.x;

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/Keyboard.h"
 #include "engine/loop/Engine.h"
 
@@ -135,20 +136,18 @@ bool SdlWindow::PumpEvents(Engine& engine) {
     HandleEvent(engine, event);
   }
   // The game controller's stick is read as a level, not as events.
-#if 0  // MERGE: gamepad
   Gamepad& pad = engine.Input().GetGamepad();
   auto* controller = static_cast<SDL_GameController*>(_controller);
-  pad.connected = controller && SDL_GameControllerGetAttached(controller);
-  if (pad.connected) {
+  const bool connected = controller && SDL_GameControllerGetAttached(controller);
+  pad.SetConnected(connected);
+  if (connected) {
     auto axis = [&](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(controller, a) / 32767.0f; };
-    pad.leftStick = Vec2(axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY));
-    pad.buttonA = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_A);
-    pad.buttonB = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_B);
-    pad.buttonStart = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_START);
-  } else {
-    pad = Gamepad{};
+    // SDL's stick y grows downwards; the game's forward is up.
+    pad.SetLeftStick(Vec2(axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)));
+    pad.SetDown(GamepadButton::A, SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_A));
+    pad.SetDown(GamepadButton::B, SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_B));
+    pad.SetDown(GamepadButton::Start, SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_START));
   }
-#endif
   return open;
 }
 
@@ -169,6 +168,7 @@ void SdlWindow::HandleEvent(Engine& engine, const SDL_Event& event) {
       break;
     }
     case SDL_MOUSEMOTION: {
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger, already seen as a touch
       Vec2 p = mousePoint(event.motion.x, event.motion.y);
       input.Pointers().SetMousePosition(p);
       if (event.motion.state & SDL_BUTTON_LMASK) input.Pointers().Push(PointerEvent{PointerPhase::Move, 0, p, true});
@@ -176,7 +176,7 @@ void SdlWindow::HandleEvent(Engine& engine, const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      if (event.button.button != SDL_BUTTON_LEFT) break;
+      if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) break;
       Vec2 p = mousePoint(event.button.x, event.button.y);
       input.Pointers().SetMousePosition(p);
       PointerPhase phase = event.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up;
@@ -191,14 +191,20 @@ void SdlWindow::HandleEvent(Engine& engine, const SDL_Event& event) {
       PointerPhase phase = event.type == SDL_FINGERDOWN   ? PointerPhase::Down
                            : event.type == SDL_FINGERUP ? PointerPhase::Up
                                                         : PointerPhase::Move;
-      input.Pointers().Push(PointerEvent{phase, FingerId(event.tfinger.fingerId), p, false});
+      const int id = FingerId(event.tfinger.fingerId);
+      input.Pointers().Push(PointerEvent{phase, id, p, false});
+      if (phase == PointerPhase::Down) _heldFingers.push_back(id);
+      if (phase == PointerPhase::Up) std::erase(_heldFingers, id);
       break;
     }
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_LEAVE) input.Pointers().ForgetMouse();
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         input.GetKeyboard().ReleaseAll();
+        // Whatever was held is let go: the mouse and every finger.
         input.Pointers().Push(PointerEvent{PointerPhase::Cancel, 0, input.Pointers().MousePosition(), true});
+        for (int id : _heldFingers) input.Pointers().Push(PointerEvent{PointerPhase::Cancel, id, Vec2(0.0f), false});
+        _heldFingers.clear();
       }
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen(engine);
       break;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 union SDL_Event;
 struct SDL_Window;
@@ -67,6 +68,7 @@ class SdlWindow {
   void* _controller = nullptr;
   std::function<bool(const SDL_Event&)> _filter;
   std::function<void(int)> _keyHandler;
+  std::vector<int> _heldFingers;
   int _appliedVSync = -2;
   int _appliedSleep = 1;
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/core/Log.h"
+#include "engine/input/FloatingJoystick.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/UiShaderSource.h"
@@ -65,7 +66,34 @@ std::string GlUiRenderer::Initialise() {
   return {};
 }
 
-void GlUiRenderer::AddJoystick() {}
+void GlUiRenderer::AddCircle(const Vec2& c, float r, Color32 color, uint32_t firstVertex) {
+  const uint32_t base = firstVertex + static_cast<uint32_t>(_overlayVertices.size());
+  const Vec2 corners[4] = {{-r, -r}, {r, -r}, {r, r}, {-r, r}};
+  for (const Vec2& k : corners) {
+    UiVertex v;
+    v.position = Vec3(c + k, 0.0f);
+    v.uv = k;
+    v.color = color;
+    v.mode = static_cast<float>(UiDrawMode::Shape);
+    v.params = Vec4(r, r, r, 0.0f);
+    _overlayVertices.push_back(v);
+  }
+  for (uint32_t i : {0u, 1u, 2u, 2u, 3u, 0u}) _overlayIndices.push_back(base + i);
+}
+
+void GlUiRenderer::BuildJoystick(uint32_t firstVertex) {
+  _overlayVertices.clear();
+  _overlayIndices.clear();
+  const FloatingJoystick* joystick = _engine.Input().Joystick();
+  if (!joystick) return;
+  const JoystickVisual v = joystick->Visual();
+  if (!v.active || v.radius <= 0.0f) return;
+  // A soft base with a lighter rim, and a knob with a drop shadow.
+  AddCircle(v.center, v.radius * 1.06f, Color32{255, 255, 255, 70}, firstVertex);
+  AddCircle(v.center, v.radius * 0.96f, Color32{40, 50, 60, 60}, firstVertex);
+  AddCircle(v.knob + Vec2(0.0f, -v.radius * 0.06f), v.radius * 0.44f, Color32{0, 0, 0, 60}, firstVertex);
+  AddCircle(v.knob, v.radius * 0.42f, Color32{255, 255, 255, 235}, firstVertex);
+}
 
 int GlUiRenderer::DrawBatches(bool worldSpace, const Mat4& screenProjection, const Mat4* viewProjection) {
   int calls = 0;
@@ -88,20 +116,24 @@ int GlUiRenderer::DrawBatches(bool worldSpace, const Mat4& screenProjection, con
 
 int GlUiRenderer::Draw(Scene&, int width, int height, const Mat4* viewProjection) {
   UiDrawList::Build(_engine, _font.get(), _list);
-  AddJoystick();
-  if (_list.Batches().empty()) return 0;
+  BuildJoystick(static_cast<uint32_t>(_list.Vertices().size()));
+  if (_list.Batches().empty() && _overlayIndices.empty()) return 0;
   glBindVertexArray(_vao);
   glBindBuffer(GL_ARRAY_BUFFER, _vbo);
   const auto& vertices = _list.Vertices();
   const auto& indices = _list.Indices();
   const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex));
   const GLsizeiptr indexBytes = static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t));
-  if (vertexBytes > _vertexCapacity) _vertexCapacity = vertexBytes * 2;
+  const GLsizeiptr overlayVertexBytes = static_cast<GLsizeiptr>(_overlayVertices.size() * sizeof(UiVertex));
+  const GLsizeiptr overlayIndexBytes = static_cast<GLsizeiptr>(_overlayIndices.size() * sizeof(uint32_t));
+  if (vertexBytes + overlayVertexBytes > _vertexCapacity) _vertexCapacity = (vertexBytes + overlayVertexBytes) * 2;
   glBufferData(GL_ARRAY_BUFFER, _vertexCapacity, nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertices.data());
-  if (indexBytes > _indexCapacity) _indexCapacity = indexBytes * 2;
+  glBufferSubData(GL_ARRAY_BUFFER, vertexBytes, overlayVertexBytes, _overlayVertices.data());
+  if (indexBytes + overlayIndexBytes > _indexCapacity) _indexCapacity = (indexBytes + overlayIndexBytes) * 2;
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, _indexCapacity, nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indices.data());
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, overlayIndexBytes, _overlayIndices.data());
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -115,6 +147,13 @@ int GlUiRenderer::Draw(Scene&, int width, int height, const Mat4* viewProjection
   calls += DrawBatches(true, screen, viewProjection);
   glDisable(GL_DEPTH_TEST);
   calls += DrawBatches(false, screen, viewProjection);
+  if (!_overlayIndices.empty()) {
+    _shader.Set("uTransform", screen);
+    glBindTexture(GL_TEXTURE_2D, _whiteTexture);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_overlayIndices.size()), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<size_t>(indexBytes)));
+    ++calls;
+  }
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);

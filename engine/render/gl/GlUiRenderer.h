@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/gl/Gl.h"
@@ -39,8 +39,9 @@ class GlUiRenderer {
   void SetTextureLookup(std::function<GLuint(const Texture&)> lookup) { _textureFor = std::move(lookup); }
 
  private:
-  /// Appends the joystick's ring and knob as quads of their own batch, when it is shown.
-  void AddJoystick();
+  /// The joystick's base and knob as circles, drawn last, when it is shown.
+  void BuildJoystick(uint32_t firstVertex);
+  void AddCircle(const Vec2& center, float radius, Color32 color, uint32_t firstVertex);
   int DrawBatches(bool worldSpace, const Mat4& screenProjection, const Mat4* viewProjection);
 
   Engine& _engine;
@@ -50,6 +51,8 @@ class GlUiRenderer {
   GLuint _vao = 0, _vbo = 0, _ibo = 0, _fontTexture = 0, _whiteTexture = 0;
   GLsizeiptr _vertexCapacity = 0, _indexCapacity = 0;
   std::function<GLuint(const Texture&)> _textureFor;
+  std::vector<UiVertex> _overlayVertices;
+  std::vector<uint32_t> _overlayIndices;
 };
 
 }  // namespace engine::gl

@@ -199,8 +199,8 @@ void main() {
   color += vec3(uRimStrength) * rim * (0.5 + 0.5 * shadow) + vec3(specular) * 0.5;
 #endif
 #ifndef CROWD
-  float edge = smoothstep(vReveal.y - 0.18, vReveal.y, height);
-  color = mix(color, vec3(1.0, 0.95, 0.7) * 1.4, edge * 0.85);
+  float edge = smoothstep(vReveal.y - 0.07, vReveal.y, height);
+  color = mix(color, vec3(1.0, 0.93, 0.6) * 1.3, edge * 0.8);
 #endif
   fragColor = vec4(Fog(color), uTint.a);
 #endif
