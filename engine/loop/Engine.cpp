@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/Instantiator.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -31,6 +32,7 @@ GameObject& Engine::Instantiate(const Template& source, Transform* parent) {
 void Engine::Step(float deltaSeconds) {
   _profiler.BeginFrame();
   _time.BeginFrame(deltaSeconds);
+  RectTransform::LayoutAll(*_scene);
   _input.Update(_time.RealTime());
   _scene->RunPendingStarts();
 
@@ -64,6 +66,7 @@ void Engine::Step(float deltaSeconds) {
   _scene->RunLateUpdate();
   {
     ProfileScope render(_profiler, "Render");
+    RectTransform::LayoutAll(*_scene);
     _renderer->Render(*_scene);
   }
   _scene->FlushDestroyed();

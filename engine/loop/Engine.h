@@ -2,6 +2,7 @@
 /// The engine: the scene and every service, and the frame loop.
 ///
 /// One frame (Step):
+///   0. UI layout: screen-space elements re-placed from their anchors (the screen may have resized);
 ///   1. input (InputSystem::Update): the frame's pointer events go to the UI, then the on-screen
 ///      joystick (a pointer the UI takes clicks or blocks, and the joystick never sees it; button
 ///      looks are set), then the sources (keyboard, joystick, game controller, scripts) update the
@@ -12,7 +13,7 @@
 ///   4. Update;
 ///   5. tweens, then routines, then real-time delays that are due;
 ///   6. LateUpdate;
-///   7. render;
+///   7. render (after the UI layout runs again, for what this frame created or moved);
 ///   8. deferred destruction.
 /// Tests call Step(dt) to drive exact frames with no window and no GL.
 

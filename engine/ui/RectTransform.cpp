@@ -15,6 +15,42 @@ void RectTransform::Reflect(FieldVisitor& v) {
   v.Field("anchorMax", anchorMax);
   v.Field("pivot", pivot);
   v.Field("sizeDelta", sizeDelta);
+  v.Field("anchoredPosition", anchoredPosition);
+}
+
+bool RectTransform::OnScreenCanvas() const {
+  if (GetGameObject().GetComponent<Canvas>()) return false;
+  for (const Transform* t = GetTransform().Parent(); t; t = t->Parent()) {
+    if (const Canvas* c = t->GetGameObject().GetComponent<Canvas>()) return c->renderMode != CanvasRenderMode::WorldSpace;
+  }
+  return false;
+}
+
+void RectTransform::Remember() {
+  _lastPosition = GetTransform().Position();
+  _lastParent = ParentRect();
+  _laidOut = true;
+}
+
+void RectTransform::Awake() {
+  if (!OnScreenCanvas()) return;
+  SetAnchoredPosition(anchoredPosition);
+}
+
+void RectTransform::Layout() {
+  if (!OnScreenCanvas()) return;
+  const Vec3 p = GetTransform().Position();
+  // Moved by code since the last layout: the move is kept, relative to the anchors it was made in.
+  if (_laidOut && p != _lastPosition) anchoredPosition = Vec2(p.x, p.y) - AnchorReference(_lastParent);
+  const ScreenRect parent = ParentRect();
+  const Vec2 target = AnchorReference(parent) + anchoredPosition;
+  if (target.x != p.x || target.y != p.y) GetTransform().SetPosition(Vec3(target.x, target.y, p.z));
+  Remember();
+}
+
+void RectTransform::LayoutAll(Scene& scene) {
+  // Creation order puts parents before the children made with them, which is how UI is built here.
+  for (RectTransform* r : scene.FindAll<RectTransform>()) r->Layout();
 }
 
 ScreenRect RectTransform::ParentRect() const {
@@ -56,9 +92,11 @@ Vec2 RectTransform::AnchoredPosition() const {
 }
 
 void RectTransform::SetAnchoredPosition(const Vec2& position) {
+  anchoredPosition = position;
   Vec2 p = AnchorReference(ParentRect()) + position;
   Vec3 current = GetTransform().Position();
   GetTransform().SetPosition(Vec3(p.x, p.y, current.z));
+  if (OnScreenCanvas()) Remember();
 }
 
 bool RectTransform::Contains(const Vec2& point) const {

@@ -3,8 +3,15 @@
 /// canvas's for a top element). The object's transform position is the element's pivot point:
 /// in pixels from the bottom-left corner on screen-space canvases, in world units on world-space
 /// ones, so moving the transform moves the element.
+///
+/// On screen-space canvases the element keeps its place relative to its anchors when the screen
+/// changes size: `anchoredPosition` (from the file, or SetAnchoredPosition) places it when it is
+/// created, and the layout pass that runs before input and before drawing re-applies it in the
+/// parent's current rectangle. A move of the transform made by code in between is kept: it becomes
+/// the new anchored position.
 
 #include "engine/core/Component.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Math.h"
 #include "engine/platform/Screen.h"
 
@@ -17,6 +24,8 @@ class RectTransform final : public Component {
   Vec2 pivot{0.5f, 0.5f};
   /// Size added to the anchor box (the whole size when both anchors are equal).
   Vec2 sizeDelta{100.0f, 100.0f};
+  /// The pivot's offset from the anchor reference point, in pixels.
+  Vec2 anchoredPosition{0.0f, 0.0f};
 
   /// The parent's rectangle: the parent element's, else the screen's.
   ScreenRect ParentRect() const;
@@ -31,11 +40,23 @@ class RectTransform final : public Component {
     anchorMax = max;
   }
   bool Contains(const Vec2& point) const;
+  /// Re-applies the anchored position in the parent's current rectangle (screen-space canvases).
+  void Layout();
+  /// Lays out every element of the scene's screen-space canvases, parents before children.
+  static void LayoutAll(Scene& scene);
 
+  void Awake() override;
   void Reflect(FieldVisitor& v) override;
 
  private:
   Vec2 AnchorReference(const ScreenRect& parent) const;
+  /// Whether the element lies on a screen-space canvas (and is not the canvas itself).
+  bool OnScreenCanvas() const;
+  void Remember();
+
+  bool _laidOut = false;
+  Vec3 _lastPosition{0.0f};
+  ScreenRect _lastParent;
 };
 
 }  // namespace engine

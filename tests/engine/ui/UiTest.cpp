@@ -131,4 +131,27 @@ TEST_F(UiTest, TemplatesSetTheLookOfTextsImagesAndButtonsByName) {
   EXPECT_NE(bad.Error().ToString().find("MiddleCenter"), std::string::npos) << bad.Error().ToString();
 }
 
+TEST_F(UiTest, ElementsKeepTheirPlaceByTheirAnchorsWhenTheScreenResizes) {
+  // A counter in the top-right corner, 20 px in from both edges, and a label that code moved.
+  auto r = engine.Assets().LoadTemplateFromText("corner.json", R"({"components": [{"type": "RectTransform",
+    "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [200, 80],
+               "anchoredPosition": [-20, -20]}}]})");
+  ASSERT_TRUE(r.Ok()) << r.Error().ToString();
+  auto& corner = *engine.Instantiate(*r.Value(), &canvasObject->GetTransform()).GetComponent<engine::RectTransform>();
+  auto& moved = Element("moved", {0.5f, 0}, {0.5f, 0}, {100, 40});
+  Step();
+  EXPECT_NEAR(corner.Rect().x, 1080 - 220, 1e-3f);
+  EXPECT_NEAR(corner.Rect().y, 2400 - 100, 1e-3f);
+  moved.GetTransform().SetPosition(engine::Vec3(540 + 30, 300, 0));  // 30 px right of centre, 300 up
+  Step();
+
+  engine.GetScreen().SetSize(390, 844);
+  Step();
+  EXPECT_NEAR(corner.Rect().x, 390 - 220, 1e-3f);
+  EXPECT_NEAR(corner.Rect().y, 844 - 100, 1e-3f);
+  EXPECT_NEAR(moved.GetTransform().Position().x, 195 + 30, 1e-3f);
+  EXPECT_NEAR(moved.GetTransform().Position().y, 300, 1e-3f);
+  EXPECT_NEAR(moved.anchoredPosition.x, 30, 1e-3f);
+}
+
 }  // namespace
