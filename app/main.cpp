@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <filesystem>
 #include <numeric>
 #include <vector>
@@ -96,6 +97,12 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
   // The window comes first: the game reads the screen's size and refresh rate when it starts.
   std::unique_ptr<engine::SdlWindow> window;
   engine::gl::GlRenderBackend* gl = nullptr;
+  // On every way out, the GL objects go while their context (the window) still exists.
+  struct ReleaseRenderer {
+    engine::Engine& engine;
+    ~ReleaseRenderer() { engine.SetRenderBackend(std::make_unique<engine::NullRenderBackend>()); }
+  };
+  std::optional<ReleaseRenderer> releaseRenderer;
   if (show.window) {
     std::string error;
     engine::WindowOptions w;
@@ -114,6 +121,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     }
     gl = backend.get();
     e.SetRenderBackend(std::move(backend));
+    releaseRenderer.emplace(e);
   }
   engine::Log::Info("Data folder: " + dataFolder.string());
   e.SetPreferences(engine::SqlitePreferenceStore::Open(dataFolder / "prefs.db"));
@@ -185,8 +193,6 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     }
   }
   e.Analytics().Shutdown();  // what was not delivered stays queued on disk for the next run
-  // GL objects go while their context still exists.
-  e.SetRenderBackend(std::make_unique<engine::NullRenderBackend>());
   return status;
 }
 

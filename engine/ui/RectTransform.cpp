@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 namespace engine {
 
@@ -50,7 +51,10 @@ void RectTransform::Layout() {
 
 void RectTransform::LayoutAll(Scene& scene) {
   // Creation order puts parents before the children made with them, which is how UI is built here.
-  for (RectTransform* r : scene.FindAll<RectTransform>()) r->Layout();
+  for (RectTransform* r : scene.FindAll<RectTransform>()) {
+    r->Layout();
+    if (auto* group = r->GetGameObject().GetComponent<VerticalLayoutGroup>(); group && group->Enabled()) group->Arrange();
+  }
 }
 
 ScreenRect RectTransform::ParentRect() const {

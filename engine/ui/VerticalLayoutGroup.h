@@ -1,0 +1,22 @@
+#pragma once
+/// Stacks the active children of a UI element from its top down, each at its own height plus
+/// `spacing`, left-aligned at `padding` — a list such as the HUD's tasks. It runs in the UI layout
+/// pass, before the children are placed, and sets their anchors to the top-left corner.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class VerticalLayoutGroup final : public Component {
+ public:
+  float spacing = 8.0f;
+  Vec2 padding{0.0f, 0.0f};  // from the left and from the top
+
+  /// Gives each active child its place; called by the layout pass.
+  void Arrange();
+
+  void Reflect(FieldVisitor& v) override;
+};
+
+}  // namespace engine
