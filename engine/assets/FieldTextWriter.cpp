@@ -27,6 +27,8 @@ std::string ObjectText(const Object* target) {
 }  // namespace
 
 std::string FieldTextWriter::FormatFloat(float v) {
+  // A negative zero (what rotations and products of zero often leave) reads as a plain 0.
+  if (v == 0.0f) v = 0.0f;
   // fmt's default for a float is the shortest text that reads back as the same float.
   return fmt::format("{}", v);
 }
@@ -56,8 +58,8 @@ std::string FieldTextWriter::Text() const {
   return out;
 }
 
-void FieldTextWriter::Add(const char* name, std::string value, bool opensGroup) {
-  _rows.push_back(FieldTextRow{_depth, name ? std::string(name) : _itemName, std::move(value), opensGroup});
+void FieldTextWriter::Add(const char* name, std::string value, FieldRowKind kind) {
+  _rows.push_back(FieldTextRow{_depth, name ? std::string(name) : _itemName, std::move(value), kind});
 }
 
 void FieldTextWriter::Value(const char* name, bool& v) { Add(name, v ? "true" : "false"); }
@@ -116,7 +118,7 @@ void FieldTextWriter::EventValue(const char* name, Event& event) {
 
 void FieldTextWriter::List(const char* name, ListAccess& list) {
   const size_t size = list.Size();
-  Add(name, Plural(size, "item", "items"), true);
+  Add(name, Plural(size, "item", "items"), FieldRowKind::List);
   ++_depth;
   const size_t shown = std::min(size, _maxListItems);
   for (size_t i = 0; i < shown; ++i) {
@@ -131,7 +133,7 @@ void FieldTextWriter::List(const char* name, ListAccess& list) {
 }
 
 bool FieldTextWriter::BeginStruct(const char* name) {
-  Add(name, "", true);
+  Add(name, "", FieldRowKind::Record);
   ++_depth;
   return true;
 }

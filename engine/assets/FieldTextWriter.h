@@ -22,11 +22,14 @@
 
 namespace engine {
 
+/// A list's or a record's row is followed by the rows of its items (or fields), one level deeper.
+enum class FieldRowKind { Value, List, Record };
+
 struct FieldTextRow {
-  int depth = 0;           // 0 for the top-level fields, one more inside each list or record
-  std::string name;        // the field's name; `[i]` for a list's items
-  std::string value;       // the value as text; a list's size; empty for a record
-  bool opensGroup = false; // a list or a record: the deeper rows that follow are its items
+  int depth = 0;     // 0 for the top-level fields, one more inside each list or record
+  std::string name;  // the field's name; `[i]` for a list's items
+  std::string value; // the value as text; a list's size; empty for a record
+  FieldRowKind kind = FieldRowKind::Value;
   bool operator==(const FieldTextRow&) const = default;
 };
 
@@ -65,7 +68,7 @@ class FieldTextWriter final : public FieldVisitor {
   void EndStruct() override;
 
  private:
-  void Add(const char* name, std::string value, bool opensGroup = false);
+  void Add(const char* name, std::string value, FieldRowKind kind = FieldRowKind::Value);
 
   std::vector<FieldTextRow> _rows;
   size_t _maxListItems;

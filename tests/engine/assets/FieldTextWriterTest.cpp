@@ -15,6 +15,7 @@ using assets_test::Demand;
 using assets_test::Gadget;
 using assets_test::Trade;
 using assets_test::Widget;
+using engine::FieldRowKind;
 using engine::FieldTextRow;
 using engine::FieldTextWriter;
 
@@ -63,6 +64,7 @@ TEST_F(FieldTextWriterTest, EachKindOfValueReadsAsWritten) {
       {"fraction in its shortest exact form", TextOf(0.1f), "f: 0.1\n"},
       {"small float", TextOf(1.5e-7f), "f: 1.5e-07\n"},
       {"NaN", TextOf(std::numeric_limits<float>::quiet_NaN()), "f: nan\n"},
+      {"negative zero as plain zero", TextOf(engine::Vec2(-0.0f, -2.0f)), "f: (0, -2)\n"},
       {"string in quotes", TextOf(std::string("BUY {0}$")), "f: \"BUY {0}$\"\n"},
       {"string with quote and newline escaped", TextOf(std::string("a\"b\nc")), "f: \"a\\\"b\\nc\"\n"},
       {"empty string", TextOf(std::string()), "f: \"\"\n"},
@@ -106,10 +108,10 @@ TEST_F(FieldTextWriterTest, RowsMarkGroupsAndTheirDepth) {
   FieldTextWriter writer;
   one.Reflect(writer);
   const std::vector<FieldTextRow> expected = {
-      {0, "f", "1 item", true},
-      {1, "[0]", "", true},
-      {2, "trade", "BUILDER", false},
-      {2, "count", "3", false},
+      {0, "f", "1 item", FieldRowKind::List},
+      {1, "[0]", "", FieldRowKind::Record},
+      {2, "trade", "BUILDER", FieldRowKind::Value},
+      {2, "count", "3", FieldRowKind::Value},
   };
   EXPECT_EQ(writer.Rows(), expected);
 }
