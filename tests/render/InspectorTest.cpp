@@ -107,15 +107,16 @@ TEST_F(InspectorTest, F1TogglesItAndOtherKeysDoNot) {
   EXPECT_FALSE(inspector->Shown());
 }
 
-TEST_F(InspectorTest, ClicksReachTheGameWhenItIsHiddenOrNotPointedAt) {
-  PushClick(100, 100);
+TEST_F(InspectorTest, AClickOnItsPanelIsItsOwnAndOtherClicksReachTheGame) {
+  PushClick(200, 300);
   EXPECT_EQ(PointerDowns(), 1u) << "hidden, it takes nothing";
   inspector->SetShown(true);
   RenderFrames(1);
   inspector->Draw(engine);
-  // This window has no keyboard focus, so ImGui sees no pointer over its panels.
+  PushClick(200, 300);
+  EXPECT_EQ(PointerDowns(), 1u) << "its window opens at the top left: the click is on it";
   PushClick(500, 900);
-  EXPECT_EQ(PointerDowns(), 2u) << "shown, it takes only what ImGui wants";
+  EXPECT_EQ(PointerDowns(), 2u) << "beside its window, the click is the game's";
 }
 
 TEST_F(InspectorTest, DrawsItsPanelsOverTheFrameOnlyWhileShown) {

@@ -115,6 +115,8 @@ void DrawFieldRows(const std::vector<FieldTextRow>& rows) {
 
 }  // namespace
 
+Inspector::Inspector() : _gate(kToggleKey) {}
+
 std::unique_ptr<Inspector> Inspector::Create(SdlWindow& window, std::string& error) {
   std::unique_ptr<Inspector> inspector(new Inspector());
   inspector->_window = &window;
@@ -163,11 +165,19 @@ void Inspector::SetShown(bool shown) {
 }
 
 bool Inspector::Swallows(const SDL_Event& event) {
-  if (!_shown) return false;
+  if (!_shown) {
+    // Nothing is taken, but the gate follows the game's presses, to give it their releases later.
+    (void)_gate.ReachesGame(event, InspectorFocus{});
+    return false;
+  }
   ImGui::SetCurrentContext(_context);
   ImGui_ImplSDL2_ProcessEvent(&event);
   const ImGuiIO& io = ImGui::GetIO();
-  return !EventReachesGame(event, InspectorFocus{true, io.WantCaptureMouse, io.WantCaptureKeyboard}, kToggleKey);
+  InspectorFocus focus = _panel;
+  focus.shown = true;
+  focus.wantsMouse = io.WantCaptureMouse;
+  focus.wantsKeyboard = io.WantCaptureKeyboard;
+  return !_gate.ReachesGame(event, focus);
 }
 
 bool Inspector::HandleKey(int sdlKeycode) {
@@ -216,7 +226,13 @@ void Inspector::Draw(Engine& engine) {
                            ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowBgAlpha(0.9f);
   // Two tabs, so that the scene's tree and the selected object get the window's whole height.
-  if (ImGui::Begin("Inspector (F1)") && ImGui::BeginTabBar("tabs")) {
+  const bool open = ImGui::Begin("Inspector (F1)");
+  const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+  _panel.panelX0 = pos.x;
+  _panel.panelY0 = pos.y;
+  _panel.panelX1 = pos.x + size.x;
+  _panel.panelY1 = pos.y + size.y;
+  if (open && ImGui::BeginTabBar("tabs")) {
     if (ImGui::BeginTabItem("Stats")) {
       DrawFramePanel();
       DrawRenderPanel(engine.Renderer().Stats());

@@ -30,6 +30,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/StatSink.h"
+#include "engine/platform/sdl/InspectorInputGate.h"
 #include "engine/render/RenderBackend.h"
 
 union SDL_Event;
@@ -57,7 +58,7 @@ class Inspector {
   void Toggle() { SetShown(!_shown); }
 
   /// For the window's event filter: while shown, ImGui sees the event, and the result says whether
-  /// the game must not (ImGui wants it). Hidden: false, and ImGui sees nothing.
+  /// the game must not (see InspectorInputGate.h). Hidden: false, and ImGui sees nothing.
   bool Swallows(const SDL_Event& event);
   /// For the window's key handler: F1 toggles the inspector (true); other keys are not its own.
   bool HandleKey(int sdlKeycode);
@@ -78,7 +79,7 @@ class Inspector {
   };
   static constexpr size_t kHistory = 120;
 
-  Inspector() = default;
+  Inspector();
   void Record(Engine& engine);
   void DrawFramePanel();
   void DrawRenderPanel(const RenderStats& stats);
@@ -91,6 +92,8 @@ class Inspector {
   ImGuiContext* _context = nullptr;
   SdlWindow* _window = nullptr;
   bool _shown = false;
+  InspectorInputGate _gate;
+  InspectorFocus _panel;  // where the inspector's window was in the last frame
   bool _sdlBackend = false;  // started, so shut down
   bool _glBackend = false;
 

@@ -4,23 +4,36 @@
 
 namespace engine {
 
-bool EventReachesGame(const SDL_Event& event, const InspectorFocus& focus, int toggleKey) {
-  if (!focus.shown) return true;
+namespace {
+
+bool OverPanel(const InspectorFocus& focus, int x, int y) {
+  return x >= focus.panelX0 && x < focus.panelX1 && y >= focus.panelY0 && y < focus.panelY1;
+}
+
+}  // namespace
+
+bool InspectorInputGate::ReachesGame(const SDL_Event& event, const InspectorFocus& focus) {
   switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN: {
+      const bool toGame = !focus.shown || !OverPanel(focus, event.button.x, event.button.y);
+      if (toGame) _gameButtons |= SDL_BUTTON(event.button.button);
+      return toGame;
+    }
+    case SDL_MOUSEBUTTONUP: {
+      const uint32_t mask = SDL_BUTTON(event.button.button);
+      const bool gameHeld = (_gameButtons & mask) != 0;
+      _gameButtons &= ~mask;
+      return !focus.shown || gameHeld;
+    }
     case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+      return !focus.shown || !focus.wantsMouse || _gameButtons != 0;
     case SDL_MOUSEWHEEL:
-      // A press that began in the game keeps ImGui from wanting the mouse until it is released,
-      // so the game also gets the release of every press it saw.
-      return !focus.wantsMouse;
+      return !focus.shown || !focus.wantsMouse;
     case SDL_KEYDOWN:
-      return event.key.keysym.sym == toggleKey || !focus.wantsKeyboard;
-    case SDL_KEYUP:
-      return true;
+      return !focus.shown || event.key.keysym.sym == _toggleKey || !focus.wantsKeyboard;
     case SDL_TEXTINPUT:
     case SDL_TEXTEDITING:
-      return !focus.wantsKeyboard;
+      return !focus.shown || !focus.wantsKeyboard;
     default:
       return true;
   }
