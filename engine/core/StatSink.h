@@ -1,5 +1,5 @@
 #pragma once
-/// Rows of label and value that a part of the program reports about itself, for a developer's
+/// Rows of label and value that some code reports about itself, for a developer's
 /// eyes (the desktop inspector shows each provider under its own title). The engine knows nothing
 /// of what the rows mean: the game registers providers that fill a sink when asked.
 ///

@@ -137,7 +137,7 @@ TEST_F(InspectorTest, DrawsItsPanelsOverTheFrameOnlyWhileShown) {
   const float scale = window->PixelScale();
   const int panelRight = static_cast<int>(400 * scale);
   EXPECT_GT(LitPixels(shown, width, height, 0, 0, panelRight, height / 2), panelRight * height / 20)
-      << "the panels cover their part of the window";
+      << "the panels cover the top left of the window";
   EXPECT_EQ(LitPixels(shown, width, height, static_cast<int>(420 * scale), 0, width, height), 0)
       << "the game stays visible beside them";
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
