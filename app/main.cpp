@@ -13,6 +13,7 @@
 #include <numeric>
 #include <vector>
 
+#include "CrowdStats.h"
 #include "SampleScenes.h"
 #include "Source/Controllers/CrowdController.h"
 #include "Source/Building.h"
@@ -27,6 +28,7 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/QueuedAnalytics.h"
 #include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/sdl/Inspector.h"
 #include "engine/platform/sdl/SdlFrameLoop.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -89,6 +91,7 @@ struct ShowOptions {
   int width = 540;
   int height = 960;
   std::string screenshot;
+  bool inspector = false;  // the desktop inspector open from the start
 };
 
 int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFolder, const std::string& analyticsUrl,
@@ -123,6 +126,21 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     e.SetRenderBackend(std::move(backend));
     releaseRenderer.emplace(e);
   }
+  // After the window, so that it goes first, while the window's GL context still exists.
+  std::unique_ptr<engine::Inspector> inspector;
+  if (window) {
+    std::string error;
+    inspector = engine::Inspector::Create(*window, error);
+    if (inspector) {
+      engine::Inspector* shown = inspector.get();
+      shown->SetShown(show.inspector);
+      window->SetEventFilter([shown](const SDL_Event& event) { return shown->Swallows(event); });
+      window->SetKeyHandler([shown](int key) { shown->HandleKey(key); });
+      shown->AddStatProvider("Crowd", [&e](engine::StatSink& sink) { app::WriteCrowdStats(e.GetScene(), sink); });
+    } else {
+      fmt::print(stderr, "the game runs without the inspector: {}\n", error);
+    }
+  }
   engine::Log::Info("Data folder: " + dataFolder.string());
   e.SetPreferences(engine::SqlitePreferenceStore::Open(dataFolder / "prefs.db"));
   engine::AnalyticsConfig analytics = engine::AnalyticsConfig::FromEnvironment();
@@ -149,6 +167,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     loop.frames = frames;
     loop.fixedDeltaTime = !show.screenshot.empty();
     loop.uncapped = !show.screenshot.empty();
+    if (inspector) loop.overlay = [&] { inspector->Draw(e); };
     auto t0 = std::chrono::steady_clock::now();
     loop.afterFrame = [&](int) {
       auto t1 = std::chrono::steady_clock::now();
@@ -223,6 +242,7 @@ int main(int argc, char** argv) {
   cli.add_option("--width", show.width, "Window width in points (default 540)")->check(CLI::Range(120, 8192));
   cli.add_option("--height", show.height, "Window height in points (default 960)")->check(CLI::Range(120, 8192));
   cli.add_option("--screenshot", show.screenshot, "Render the frames in a window, then save a PNG here and exit");
+  cli.add_flag("--inspector", show.inspector, "In the window: open the developer inspector at start (F1 toggles it)");
   cli.add_option("--data-dir", dataDir, "Folder for the saved profile and the analytics queue");
   cli.add_option("--assets", assets, "Assets folder");
   cli.add_option("--analytics-url", analyticsUrl, "Analytics collector (else TRADESFOLK_ANALYTICS_URL)");

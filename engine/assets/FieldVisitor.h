@@ -46,6 +46,8 @@ class RefSlot {
   virtual bool AssignFrom(GameObject& target, const ComponentType* named) = 0;
   virtual void Clear() = 0;
   virtual std::string ExpectedName() const = 0;
+  /// What the slot refers to (the object or the component) while it is alive, else null.
+  virtual const Object* Target() const = 0;
 };
 
 class TemplateSlot {
@@ -54,6 +56,8 @@ class TemplateSlot {
   virtual bool Accepts(const Template& t) const = 0;
   virtual void Assign(std::shared_ptr<const Template> t) = 0;
   virtual std::string ExpectedName() const = 0;
+  /// The template the slot refers to, or null.
+  virtual const Template* Target() const = 0;
 };
 
 class AssetSlot {
@@ -62,6 +66,8 @@ class AssetSlot {
   virtual bool Accepts(const Asset& a) const = 0;
   virtual void Assign(std::shared_ptr<Asset> a) = 0;
   virtual std::string ExpectedName() const = 0;
+  /// The asset the slot refers to, or null.
+  virtual const Asset* Target() const = 0;
 };
 
 class ListAccess {
@@ -136,6 +142,7 @@ class RefSlotFor final : public RefSlot {
   bool AssignFrom(GameObject& target, const ComponentType* named) override;
   void Clear() override { _ref.Reset(); }
   std::string ExpectedName() const override;
+  const Object* Target() const override { return _ref.Get(); }
 
  private:
   Ref<T>& _ref;
@@ -148,6 +155,7 @@ class TemplateSlotFor final : public TemplateSlot {
   bool Accepts(const Template& t) const override;
   void Assign(std::shared_ptr<const Template> t) override { _ref = TemplateRef<T>(std::move(t)); }
   std::string ExpectedName() const override;
+  const Template* Target() const override { return _ref.Get(); }
 
  private:
   TemplateRef<T>& _ref;
@@ -160,6 +168,7 @@ class AssetSlotFor final : public AssetSlot {
   bool Accepts(const Asset& a) const override { return dynamic_cast<const T*>(&a) != nullptr; }
   void Assign(std::shared_ptr<Asset> a) override { _ref = AssetRef<T>(std::dynamic_pointer_cast<T>(std::move(a))); }
   std::string ExpectedName() const override { return "a configuration asset of the right type"; }
+  const Asset* Target() const override { return _ref.Get(); }
 
  private:
   AssetRef<T>& _ref;

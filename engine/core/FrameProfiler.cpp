@@ -5,6 +5,13 @@ namespace engine {
 void FrameProfiler::BeginFrame() {
   _last.swap(_current);
   _current.clear();
+  _lastTotal = _currentTotal;
+  _currentTotal = 0.0;
+  _frameStart = std::chrono::steady_clock::now();
+}
+
+void FrameProfiler::EndFrame() {
+  _currentTotal = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _frameStart).count();
 }
 
 void FrameProfiler::Add(std::string_view name, double milliseconds) {

@@ -19,14 +19,23 @@ class FrameProfiler {
 
   /// Starts a new frame: the sections of the frame that ended become LastFrame().
   void BeginFrame();
+  /// Ends the frame's work: its whole time, from BeginFrame, becomes LastFrameMilliseconds() once
+  /// the next frame begins.
+  void EndFrame();
   void Add(std::string_view name, double milliseconds);
   const std::vector<Section>& LastFrame() const { return _last; }
   /// The last frame's time in a section, 0 when it did not run.
   double LastMilliseconds(std::string_view name) const;
+  /// The last frame's whole time from BeginFrame to EndFrame (sections and all the rest); 0 before
+  /// a frame has ended.
+  double LastFrameMilliseconds() const { return _lastTotal; }
 
  private:
   std::vector<Section> _current;
   std::vector<Section> _last;
+  std::chrono::steady_clock::time_point _frameStart{};
+  double _currentTotal = 0.0;
+  double _lastTotal = 0.0;
 };
 
 /// Adds the time from its construction to its destruction to a section.

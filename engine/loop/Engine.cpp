@@ -71,6 +71,7 @@ void Engine::Step(float deltaSeconds) {
   }
   _scene->FlushDestroyed();
   ++_stats.frames;
+  _profiler.EndFrame();
 }
 
 }  // namespace engine

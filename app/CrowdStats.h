@@ -1,0 +1,15 @@
+#pragma once
+/// The crowd's figures for the desktop inspector: its size against its limit and how many members
+/// are in each follow state. Game-side, so the engine's inspector needs to know nothing of crowds.
+
+namespace engine {
+class Scene;
+class StatSink;
+}  // namespace engine
+
+namespace app {
+
+/// Writes the rows for the scene's crowd controller; one row saying so when there is none.
+void WriteCrowdStats(engine::Scene& scene, engine::StatSink& sink);
+
+}  // namespace app
