@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Material.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/render/Renderer.h"
 #include "render/RenderFixture.h"
 
@@ -103,6 +107,63 @@ TEST_F(SceneRenderTest, DrawingOneRendererAtATimeGivesTheSamePictureAsInstancing
   }
   EXPECT_LT(differing, kWidth * kHeight / 50);  // only where characters moved
   EXPECT_GT(gl->Stats().drawCalls, instancedCalls + 20);
+  EXPECT_EQ(gl->ErrorCount(), 0) << gl->LastError();
+}
+
+TEST_F(SceneRenderTest, ALabelAndAButtonAreDrawnOverTheSceneAndTheButtonShowsItsPressedLook) {
+  BuildTown();
+  engine::GameObject& canvas = Spawn("HUD");
+  canvas.AddComponent<engine::Canvas>();
+  canvas.AddComponent<engine::RectTransform>();
+  auto element = [&](const std::string& name, engine::GameObject& parent, Vec2 size, Vec2 position) -> engine::GameObject& {
+    engine::GameObject& o = Spawn(name, &parent);
+    auto& r = o.AddComponent<engine::RectTransform>();
+    r.SetAnchors(Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f));
+    r.sizeDelta = size;
+    r.SetAnchoredPosition(position);
+    return o;
+  };
+  // A white title with a dark outline on a dark panel, and a green button below it.
+  engine::GameObject& panel = element("Panel", canvas, Vec2(440, 90), Vec2(0, -80));
+  panel.AddComponent<engine::Image>().color = Color(0.1f, 0.1f, 0.15f, 1.0f);
+  engine::GameObject& title = element("Title", panel, Vec2(440, 90), Vec2(0, -45));
+  auto& text = title.AddComponent<engine::Text>();
+  text.text = "Green Hollow";
+  text.fontSize = 56;
+  text.outlineWidth = 3;
+  engine::GameObject& buttonObject = element("Play", canvas, Vec2(240, 90), Vec2(0, -260));
+  auto& image = buttonObject.AddComponent<engine::Image>();
+  image.color = Color(0.2f, 0.75f, 0.3f, 1.0f);
+  image.cornerRadius = 30;
+  auto& button = buttonObject.AddComponent<engine::Button>();
+  button.pressedColor = Color(0.4f, 0.4f, 0.4f, 1.0f);
+
+  engine::ImageRGBA image1 = RenderFrames(1);
+  Keep(image1, "scene_render_test_ui");
+  // Image rows run from the top; pivots are centred: the panel spans rows 35..125, the button 215..305.
+  auto white = [](const uint8_t* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; };
+  auto dark = [](const uint8_t* p) { return p[0] < 40 && p[1] < 40 && p[2] < 50; };
+  const PixelRect titleRect{60, 40, 480, 120};
+  EXPECT_GT(CountPixels(image1, titleRect, white), 1000) << "the title's letters";
+  EXPECT_GT(CountPixels(image1, titleRect, dark), 8000) << "the panel around them";
+  const PixelRect buttonRect{160, 225, 380, 295};
+  auto green = [](const uint8_t* p) { return test::HueNear(p, Color(0.2f, 0.75f, 0.3f), 12.0f); };
+  EXPECT_GT(CountPixels(image1, buttonRect, green), 220 * 70 * 9 / 10);
+  // Rounded corners: the button's very corner shows the scene, not the button.
+  EXPECT_FALSE(green(image1.At(151, 216)));
+
+  // A finger held on the button: it is drawn in its pressed tint, darker than before.
+  engine.Input().Pointers().Push(engine::PointerEvent{engine::PointerPhase::Down, 1, Vec2(270, kHeight - 260), false});
+  engine::ImageRGBA image2 = RenderFrames(1);
+  ASSERT_TRUE(button.IsPressed());
+  auto brightness = [&](const engine::ImageRGBA& im) {
+    long sum = 0;
+    for (int y = buttonRect.y0; y < buttonRect.y1; ++y) {
+      for (int x = buttonRect.x0; x < buttonRect.x1; ++x) sum += im.At(x, y)[1];
+    }
+    return sum / ((buttonRect.x1 - buttonRect.x0) * (buttonRect.y1 - buttonRect.y0));
+  };
+  EXPECT_LT(brightness(image2), brightness(image1) * 6 / 10);
   EXPECT_EQ(gl->ErrorCount(), 0) << gl->LastError();
 }
 
