@@ -127,6 +127,7 @@ void RenderQueue::Add(const MeshRenderer& r, const MeshData& mesh) {
     // The crowd and flat decals cast no shadow-map shadows: characters carry blob shadows.
     p.batch.castsShadows = !p.batch.transparent && p.batch.shader != ShaderKind::Crowd &&
                            p.batch.shader != ShaderKind::BlobShadow;
+    p.batch.doubleSided = material && material->GetFloat(PropertyIds().discard).has_value();
     _order.push_back(&p);
   }
 

@@ -49,6 +49,8 @@ struct RenderBatch {
   ShaderKind shader = ShaderKind::Lit;
   bool transparent = false;
   bool castsShadows = true;
+  /// Both sides drawn: a material with a reveal cut, whose inner faces show through the cut.
+  bool doubleSided = false;
   /// Index of the first instance in the queue's standard or crowd array (by shader), and count.
   size_t firstInstance = 0;
   size_t instanceCount = 0;

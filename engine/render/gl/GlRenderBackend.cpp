@@ -275,6 +275,7 @@ void GlRenderBackend::DrawBatch(const RenderBatch& batch, GlShader& shader, bool
     shader.Set("uHasTexture", texture ? 1.0f : 0.0f);
   }
   mesh->Bind();
+  if (batch.doubleSided) glDisable(GL_CULL_FACE);
   if (_options.instancing) {
     BindInstances(batch.shader, batch.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
@@ -287,6 +288,7 @@ void GlRenderBackend::DrawBatch(const RenderBatch& batch, GlShader& shader, bool
       CountDraw(batch, depthOnly);
     }
   }
+  if (batch.doubleSided) glEnable(GL_CULL_FACE);
   if (!depthOnly) {
     _stats.instances += static_cast<int>(batch.instanceCount);
     ++_stats.batches;

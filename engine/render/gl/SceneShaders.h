@@ -183,6 +183,14 @@ void main() {
   vec3 color = albedo;
 #else
   vec3 n = normalize(vNormal);
+#ifndef CROWD
+  // Looking into a building through its reveal cut: the inner faces are drawn as the cut's flat
+  // cross-section, in fresh-timber colour, so the half-built stage reads as solid.
+  if (!gl_FrontFacing) {
+    n = vec3(0.0, 1.0, 0.0);
+    albedo = vec3(0.86, 0.72, 0.52);
+  }
+#endif
   vec3 l = -uLightDirection;
   vec3 v = normalize(uCameraPosition - vWorldPosition);
   float diffuse = max(dot(n, l), 0.0);
