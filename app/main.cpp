@@ -199,8 +199,9 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
   int status = 0;
   if (gl) {
     const engine::RenderStats& stats = gl->Stats();
-    fmt::print("render: {} draw calls | {} instances | crowd {} in {} draws | GL errors {}\n", stats.drawCalls,
-               stats.instances, stats.crowdInstances, stats.crowdDrawCalls, gl->ErrorCount());
+    fmt::print("render: {} draw calls | {} instances | crowd {} in {} draws | UI {} draws | GL errors {}\n",
+               stats.drawCalls, stats.instances, stats.crowdInstances, stats.crowdDrawCalls, stats.uiDrawCalls,
+               gl->ErrorCount());
   }
   if (!show.screenshot.empty()) {
     std::string error;

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+// Private to this file, so they never stand in for the system's stb build that other libraries use.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_NO_HDR

@@ -14,6 +14,9 @@
 #include <fstream>
 #include <system_error>
 
+// Private to this file: Dear ImGui (the desktop inspector) links the system's stb build, and exported
+// copies of these functions would replace the ones it was built against.
+#define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 

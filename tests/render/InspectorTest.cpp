@@ -113,10 +113,12 @@ TEST_F(InspectorTest, AClickOnItsPanelIsItsOwnAndOtherClicksReachTheGame) {
   inspector->SetShown(true);
   RenderFrames(1);
   inspector->Draw(engine);
+  // The frame handed the first click to the game and emptied the queue.
+  ASSERT_EQ(PointerDowns(), 0u);
   PushClick(200, 300);
-  EXPECT_EQ(PointerDowns(), 1u) << "its window opens at the top left: the click is on it";
+  EXPECT_EQ(PointerDowns(), 0u) << "its window opens at the top left: the click is on it";
   PushClick(500, 900);
-  EXPECT_EQ(PointerDowns(), 2u) << "beside its window, the click is the game's";
+  EXPECT_EQ(PointerDowns(), 1u) << "beside its window, the click is the game's";
 }
 
 TEST_F(InspectorTest, DrawsItsPanelsOverTheFrameOnlyWhileShown) {

@@ -167,4 +167,35 @@ TEST_F(SceneRenderTest, ALabelAndAButtonAreDrawnOverTheSceneAndTheButtonShowsIts
   EXPECT_EQ(gl->ErrorCount(), 0) << gl->LastError();
 }
 
+TEST_F(SceneRenderTest, AWorldSpaceLabelIsDrawnWhereItStandsAndHiddenBehindWhatIsInFront) {
+  BuildTown();
+  // A progress label 5 m up above the wall, turned toward the camera, 0.01 m per canvas unit.
+  engine::GameObject& board = Spawn("Progress");
+  board.GetTransform().SetPosition(Vec3(0, 5, 4));
+  board.GetTransform().SetRotation(engine::QuatFromEuler(Vec3(45, 0, 0)));
+  board.GetTransform().SetLocalScale(Vec3(0.01f));
+  board.AddComponent<engine::Canvas>().renderMode = engine::CanvasRenderMode::WorldSpace;
+  board.AddComponent<engine::RectTransform>().sizeDelta = Vec2(300, 120);
+  engine::GameObject& label = Spawn("Label", &board);
+  auto& rect = label.AddComponent<engine::RectTransform>();
+  rect.SetAnchors(Vec2(0), Vec2(1));
+  rect.sizeDelta = Vec2(0);
+  auto& text = label.AddComponent<engine::Text>();
+  text.text = "0/3";
+  text.fontSize = 100;
+  text.color = Color(1.0f, 0.08f, 0.08f);  // a red nothing else in the scene has
+
+  engine::ImageRGBA image = RenderFrames(1);
+  Keep(image, "scene_render_test_world_label");
+  auto red = [](const uint8_t* p) { return test::HueNear(p, Color(1.0f, 0.08f, 0.08f), 12.0f); };
+  const Vec2 at = ToImage(Vec3(0, 5, 4));
+  EXPECT_GT(test::CountPixels(image, PixelRect{int(at.x) - 90, int(at.y) - 60, int(at.x) + 90, int(at.y) + 60}, red), 300);
+  EXPECT_EQ(test::CountPixels(image, PixelRect{0, 0, kWidth, int(at.y) - 120}, red), 0);
+
+  // Behind the wall, the label is hidden by it.
+  board.GetTransform().SetPosition(Vec3(0, 0.5f, 5));
+  engine::ImageRGBA hidden = RenderFrames(1);
+  EXPECT_EQ(test::CountPixels(hidden, PixelRect{0, 0, kWidth, kHeight}, red), 0);
+}
+
 }  // namespace

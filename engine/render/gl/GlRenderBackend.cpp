@@ -439,7 +439,10 @@ void GlRenderBackend::Render(Scene& scene) {
   _stats.drawCalls += _stats.uiDrawCalls;
   _stats.uiMilliseconds = MillisecondsSince(t1);
 
+  // Leave no program or vertex array bound: whatever draws next (the inspector) may save and restore
+  // them, and a program of ours may be deleted before it restores it.
   glBindVertexArray(0);
+  glUseProgram(0);
   if (GLenum e = DrainErrors(); e != GL_NO_ERROR) ReportError("GL error " + std::to_string(e) + " during the frame");
 }
 
