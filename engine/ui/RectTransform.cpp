@@ -28,8 +28,7 @@ bool RectTransform::OnScreenCanvas() const {
 }
 
 void RectTransform::Remember() {
-  _lastPosition = GetTransform().Position();
-  _lastParent = ParentRect();
+  _lastLocalPosition = GetTransform().LocalPosition();
   _laidOut = true;
 }
 
@@ -41,9 +40,11 @@ void RectTransform::Awake() {
 void RectTransform::Layout() {
   if (!OnScreenCanvas()) return;
   const Vec3 p = GetTransform().Position();
-  // Moved by code since the last layout: the move is kept, relative to the anchors it was made in.
-  if (_laidOut && p != _lastPosition) anchoredPosition = Vec2(p.x, p.y) - AnchorReference(_lastParent);
   const ScreenRect parent = ParentRect();
+  // Moved by code since the last layout (its own position, not its parent's): the move is kept.
+  if (_laidOut && GetTransform().LocalPosition() != _lastLocalPosition) {
+    anchoredPosition = Vec2(p.x, p.y) - AnchorReference(parent);
+  }
   const Vec2 target = AnchorReference(parent) + anchoredPosition;
   if (target.x != p.x || target.y != p.y) GetTransform().SetPosition(Vec3(target.x, target.y, p.z));
   Remember();

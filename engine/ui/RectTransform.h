@@ -55,8 +55,7 @@ class RectTransform final : public Component {
   void Remember();
 
   bool _laidOut = false;
-  Vec3 _lastPosition{0.0f};
-  ScreenRect _lastParent;
+  Vec3 _lastLocalPosition{0.0f};  // where the last layout left it, relative to its parent
 };
 
 }  // namespace engine

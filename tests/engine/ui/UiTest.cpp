@@ -139,6 +139,9 @@ TEST_F(UiTest, ElementsKeepTheirPlaceByTheirAnchorsWhenTheScreenResizes) {
   ASSERT_TRUE(r.Ok()) << r.Error().ToString();
   auto& corner = *engine.Instantiate(*r.Value(), &canvasObject->GetTransform()).GetComponent<engine::RectTransform>();
   auto& moved = Element("moved", {0.5f, 0}, {0.5f, 0}, {100, 40});
+  // A child anchored at its parent's centre goes where its parent goes, however the parent moves.
+  auto& child = Element("child", {0.5f, 0.5f}, {0.5f, 0.5f}, {20, 20}, &moved.GetGameObject());
+  child.SetAnchoredPosition(Vec2(10, 0));
   Step();
   EXPECT_NEAR(corner.Rect().x, 1080 - 220, 1e-3f);
   EXPECT_NEAR(corner.Rect().y, 2400 - 100, 1e-3f);
@@ -152,6 +155,9 @@ TEST_F(UiTest, ElementsKeepTheirPlaceByTheirAnchorsWhenTheScreenResizes) {
   EXPECT_NEAR(moved.GetTransform().Position().x, 195 + 30, 1e-3f);
   EXPECT_NEAR(moved.GetTransform().Position().y, 300, 1e-3f);
   EXPECT_NEAR(moved.anchoredPosition.x, 30, 1e-3f);
+  EXPECT_NEAR(child.GetTransform().Position().x, 195 + 30 + 10, 1e-3f);
+  EXPECT_NEAR(child.GetTransform().Position().y, 300, 1e-3f);
+  EXPECT_NEAR(child.anchoredPosition.x, 10, 1e-3f);
 }
 
 }  // namespace
