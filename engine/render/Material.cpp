@@ -27,6 +27,15 @@ void Material::Reflect(FieldVisitor& v) {
   _propertiesBuilt = false;
 }
 
+bool Material::IsKnownShader(std::string_view name) {
+  return name == "Lit" || name == "Unlit" || name == "Crowd" || name == "BlobShadow";
+}
+
+std::optional<Asset::FieldProblem> Material::CheckFields() const {
+  if (IsKnownShader(shader)) return std::nullopt;
+  return FieldProblem{"shader", "expected one of \"Lit\", \"Unlit\", \"Crowd\", \"BlobShadow\", found \"" + shader + "\""};
+}
+
 MaterialPropertyBlock& Material::Properties() {
   if (!_propertiesBuilt) {
     _propertiesBuilt = true;

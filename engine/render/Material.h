@@ -33,6 +33,9 @@ class Material : public Asset {
   std::vector<ColorEntry> colors;
 
   void Reflect(FieldVisitor& v) override;
+  /// The shader must be one the renderer has: "Lit", "Unlit", "Crowd" or "BlobShadow".
+  std::optional<FieldProblem> CheckFields() const override;
+  static bool IsKnownShader(std::string_view name);
 
   void SetFloat(int id, float value) { Properties().SetFloat(id, value); }
   void SetFloat(std::string_view name, float value);

@@ -82,7 +82,8 @@ void RenderQueue::Build(const Scene& scene) {
   _order.clear();
   _unknown.clear();
 
-  for (MeshRenderer* r : scene.FindAll<MeshRenderer>()) {
+  scene.FindAll(_renderers);
+  for (MeshRenderer* r : _renderers) {
     if (!r->Enabled()) continue;
     const MeshData* mesh = _resolve(r->mesh);
     if (!mesh) {

@@ -100,6 +100,7 @@ class RenderQueue {
   std::vector<StandardInstance> _standard;
   std::vector<CrowdInstance> _crowd;
   std::vector<std::string_view> _unknown;
+  std::vector<MeshRenderer*> _renderers;  // this frame's, storage reused
 };
 
 }  // namespace engine

@@ -166,7 +166,8 @@ GLuint GlRenderBackend::TextureFor(const Texture& texture) {
   std::string error;
   ImageRGBA image = LoadImageFile(_engine.Assets().Root() / texture.file, error);
   if (image.pixels.empty()) {
-    ReportError("texture " + texture.Path() + ": " + error);
+    // Drawn white; said once, as the texture is cached.
+    Log::Error("texture " + texture.Path() + ": " + error);
   } else {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);

@@ -1,0 +1,139 @@
+// The renderer's CPU side: how live renderers are grouped into instanced batches and what each
+// instance carries to the shaders.
+
+#include <gtest/gtest.h>
+
+#include "engine/render/Material.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/Renderer.h"
+#include "support/SceneFixture.h"
+#include "support/TempDir.h"
+
+#include <fstream>
+
+namespace {
+
+using engine::Color;
+using engine::RenderBatch;
+using engine::ShaderKind;
+using engine::Vec3;
+using engine::Vec4;
+
+class RenderQueueTest : public test::SceneFixture {
+ protected:
+  std::shared_ptr<engine::Material> MakeMaterial(const std::string& shader, Color color = Color::White()) {
+    auto m = std::make_shared<engine::Material>();
+    m->shader = shader;
+    m->color = color;
+    return m;
+  }
+  engine::MeshRenderer& Add(const std::string& mesh, const std::shared_ptr<engine::Material>& material,
+                            Vec3 position = Vec3(0)) {
+    engine::GameObject& o = Spawn(mesh);
+    o.GetTransform().SetPosition(position);
+    auto& r = o.AddComponent<engine::MeshRenderer>();
+    r.mesh = mesh;
+    r.sharedMaterial = engine::AssetRef<engine::Material>(material);
+    return r;
+  }
+  engine::RenderQueue queue{[](std::string_view name) { return engine::MeshLibrary::Find(name); }};
+};
+
+TEST_F(RenderQueueTest, RenderersShareABatchByMeshAndMaterialAndTransparentOnesComeLast) {
+  auto lit = MakeMaterial("Lit");
+  auto glass = MakeMaterial("Unlit", Color(1, 1, 1, 0.5f));
+  auto crowd = MakeMaterial("Crowd");
+  Add("Cube", glass);
+  for (int i = 0; i < 3; ++i) Add("Cube", lit, Vec3(float(i), 0, 0));
+  Add("Sphere", lit);
+  for (int i = 0; i < 4; ++i) Add("Worker_Cook", crowd);
+  Add("Cube", lit).SetEnabled(false);                    // disabled: not drawn
+  Add("Cube", lit).GetGameObject().SetActive(false);     // inactive: not drawn
+  Add("NoSuchMesh", lit);
+
+  queue.Build(Scene());
+  const auto& batches = queue.Batches();
+  ASSERT_EQ(batches.size(), 4u);
+  struct Expect {
+    const char* mesh;
+    ShaderKind shader;
+    size_t count;
+    bool transparent;
+  } expected[] = {{"Cube", ShaderKind::Lit, 3, false},
+                  {"Sphere", ShaderKind::Lit, 1, false},
+                  {"Worker_Cook", ShaderKind::Crowd, 4, false},
+                  {"Cube", ShaderKind::Unlit, 1, true}};
+  for (size_t i = 0; i < batches.size(); ++i) {
+    EXPECT_EQ(batches[i].mesh->name, expected[i].mesh) << i;
+    EXPECT_EQ(batches[i].shader, expected[i].shader) << i;
+    EXPECT_EQ(batches[i].instanceCount, expected[i].count) << i;
+    EXPECT_EQ(batches[i].transparent, expected[i].transparent) << i;
+  }
+  EXPECT_FALSE(batches[2].castsShadows) << "the crowd carries blob shadows instead";
+  EXPECT_EQ(queue.CrowdInstances().size(), 4u);
+  EXPECT_EQ(queue.StandardInstances().size(), 5u);
+  ASSERT_EQ(queue.UnknownMeshes().size(), 1u);
+  EXPECT_EQ(queue.UnknownMeshes()[0], "NoSuchMesh");
+  // The three cubes' instances are in creation order, their matrices carrying their positions.
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(queue.StandardInstances()[batches[0].firstInstance + i].row0.w, float(i));
+}
+
+TEST_F(RenderQueueTest, ACrowdInstanceCarriesTheCharactersPropertyBlockAndAStablePhase) {
+  auto crowd = MakeMaterial("Crowd");
+  auto& a = Add("Worker_Builder", crowd);
+  auto& b = Add("Worker_Builder", crowd);
+  engine::MaterialPropertyBlock& block = a.EditPropertyBlock();
+  block.SetFloat("_TexLerp", 0.6f);
+  block.SetFloat("_Dance", 1.0f);
+  block.SetColor("_RimColor1", Color(0.2f, 0.4f, 0.6f, 1));
+  queue.Build(Scene());
+  ASSERT_EQ(queue.CrowdInstances().size(), 2u);
+  const engine::CrowdInstance& ia = queue.CrowdInstances()[0];
+  const engine::CrowdInstance& ib = queue.CrowdInstances()[1];
+  EXPECT_EQ(ia.floats0, Vec4(0.0f, 0.6f, 1.0f, 1.25f));  // _ColorLerp, _TexLerp, _Dance, _Length
+  EXPECT_EQ(ia.rimColor1, Vec4(0.2f, 0.4f, 0.6f, 1));
+  EXPECT_EQ(ib.floats0, Vec4(0.0f, 0.0f, 0.0f, 1.25f)) << "an empty block sends the defaults";
+  EXPECT_EQ(ib.color1, Vec4(0.75f, 0.75f, 0.75f, 1));
+  EXPECT_NE(ia.floats1.y, ib.floats1.y) << "neighbours walk out of step";
+  const float phase = ia.floats1.y;
+  a.GetTransform().SetPosition(Vec3(5, 0, 5));
+  queue.Build(Scene());
+  EXPECT_EQ(queue.CrowdInstances()[0].floats1.y, phase) << "a character keeps its phase as it walks";
+  (void)b;
+}
+
+TEST_F(RenderQueueTest, TheRevealCutIsMeasuredFromTheParentAndOnlyWhereAMaterialHasOne) {
+  auto plain = MakeMaterial("Lit");
+  engine::GameObject& stage = Spawn("Stage");
+  stage.GetTransform().SetPosition(Vec3(0, 2, 0));
+  auto& revealed = Add("Cube", plain);
+  revealed.GetTransform().SetParent(&stage.GetTransform());
+  revealed.GetMaterial().SetFloat("_DiscardFactor", 1.5f);
+  Add("Sphere", plain);
+  queue.Build(Scene());
+  ASSERT_EQ(queue.Batches().size(), 2u);
+  const RenderBatch& cut = queue.Batches()[0].mesh->name == "Cube" ? queue.Batches()[0] : queue.Batches()[1];
+  const RenderBatch& whole = &cut == &queue.Batches()[0] ? queue.Batches()[1] : queue.Batches()[0];
+  EXPECT_TRUE(cut.doubleSided) << "its inner faces show through the cut";
+  EXPECT_FALSE(whole.doubleSided);
+  const engine::StandardInstance& c = queue.StandardInstances()[cut.firstInstance];
+  EXPECT_EQ(c.reveal.x, 2.0f);
+  EXPECT_EQ(c.reveal.y, 1.5f);
+  EXPECT_GT(queue.StandardInstances()[whole.firstInstance].reveal.y, 1000.0f) << "no cut";
+}
+
+TEST_F(RenderQueueTest, AMaterialWithAnUnknownShaderIsRefusedWhenLoaded) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir / "materials");
+  std::ofstream(dir / "materials/shiny.json") << R"({"type": "Material", "fields": {"shader": "Toon"}})";
+  engine::AssetDatabase assets(dir.Path());
+  auto bad = assets.LoadAsset("materials/shiny.json");
+  ASSERT_FALSE(bad.Ok());
+  const std::string error = bad.Error().ToString();
+  EXPECT_NE(error.find("shiny.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("shader"), std::string::npos) << error;
+  EXPECT_NE(error.find("Toon"), std::string::npos) << error;
+}
+
+}  // namespace
