@@ -14,7 +14,8 @@ void TweenCore::SplitPosition(double pos, int& loopIndex, double& local) const {
   double loopD = std::floor(pos / duration);
   loopIndex = static_cast<int>(std::min(loopD, 1e9));
   local = pos - loopIndex * static_cast<double>(duration);
-  if (loops > 0 && loopIndex >= LoopCount()) {
+  // A loop count of 0 plays once, like 1 (LoopCount), and must end at the end of that one loop.
+  if (loops >= 0 && loopIndex >= LoopCount()) {
     loopIndex = LoopCount() - 1;
     local = duration;
   }

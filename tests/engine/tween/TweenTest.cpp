@@ -53,6 +53,16 @@ TEST_F(TweenTest, AYoyoLoopReturnsWhereItStarted) {
   EXPECT_EQ(Tweens().ActiveCount(), 0u);
 }
 
+TEST_F(TweenTest, ALoopCountOfZeroPlaysOnceAndEndsAtTheEndValue) {
+  for (LoopType type : {LoopType::Restart, LoopType::Yoyo}) {
+    auto& o = Spawn("once");
+    DOScale(Tweens(), o.GetTransform(), 2.0f, 0.1f).SetLoops(0, type);
+    Advance(0.2);
+    EXPECT_FLOAT_EQ(o.GetTransform().LocalScale().x, 2.0f) << static_cast<int>(type);
+  }
+  EXPECT_EQ(Tweens().ActiveCount(), 0u);
+}
+
 TEST_F(TweenTest, KillWithOrWithoutCompleting) {
   struct Case {
     bool complete;
