@@ -1,5 +1,5 @@
 #pragma once
-/// Fits a UI rectangle to the part of the screen free of notches and rounded corners, by setting
+/// Fits a UI rectangle to the area of the screen free of notches and rounded corners, by setting
 /// its anchors to the safe area's fractions of the screen. Done once, when created.
 
 #include "engine/core/Component.h"
