@@ -6,6 +6,7 @@
 #include "engine/ui/UiDrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -131,6 +132,9 @@ bool UiDrawList::FrameOf(const Canvas& canvas, Transform& object, Frame& frame) 
   Vec3 scale(1.0f);
   for (Transform* t = &object; t && t != &canvasTransform; t = t->Parent()) scale *= t->LocalScale();
   frame.scale = Vec2(scale.x, scale.y);
+  // The turn about z relative to the canvas: where the element's own x axis points on the canvas.
+  const Vec3 xAxis = glm::inverse(canvasTransform.Rotation()) * (object.Rotation() * Vec3(1.0f, 0.0f, 0.0f));
+  frame.angle = (std::abs(xAxis.x) + std::abs(xAxis.y) > 1e-6f) ? std::atan2(xAxis.y, xAxis.x) : 0.0f;
   return true;
 }
 
@@ -224,9 +228,10 @@ void UiDrawList::UseBatch(UiTextureKind texture, const Texture* sprite) {
 
 void UiDrawList::PushQuad(const Frame& frame, const Vec4& c, const Vec4& uv, Color32 color, Color32 outline,
                           UiDrawMode mode, const Vec4& params) {
+  const float cosA = std::cos(frame.angle), sinA = std::sin(frame.angle);
   auto place = [&](float x, float y) {
-    return Vec3(frame.pivot.x + (x - frame.pivot.x) * frame.scale.x,
-                frame.pivot.y + (y - frame.pivot.y) * frame.scale.y, frame.z);
+    const float dx = (x - frame.pivot.x) * frame.scale.x, dy = (y - frame.pivot.y) * frame.scale.y;
+    return Vec3(frame.pivot.x + dx * cosA - dy * sinA, frame.pivot.y + dx * sinA + dy * cosA, frame.z);
   };
   const float m = static_cast<float>(mode);
   _vertices.push_back(UiVertex{place(c.x, c.y), Vec2(uv.x, uv.y), color, outline, m, params});

@@ -11,8 +11,8 @@
 ///
 /// Coordinates: screen-space canvases (overlay and camera) are in pixels from the bottom-left corner;
 /// a world-space canvas's elements are in the canvas object's local units, and its batches carry the
-/// canvas's world matrix. Element scale (a button's pulse) scales it about its pivot; rotation is
-/// not drawn.
+/// canvas's world matrix. Element scale (a button's pulse) scales it about its pivot, and its rotation
+/// about the z axis (relative to the canvas) turns it about the pivot; turns about other axes are not drawn.
 ///
 /// Vertices come in quads of four: bottom-left, bottom-right, top-right, top-left; Indices() holds the
 /// two triangles of each (0 1 2, 2 3 0, plus 4 per quad), as absolute vertex numbers, so batch b is
@@ -111,6 +111,8 @@ class UiDrawList {
     ScreenRect rect;
     Vec2 pivot{0.0f};
     Vec2 scale{1.0f};
+    /// The element's turn about the screen's z axis relative to its canvas, in radians (counter-clockwise).
+    float angle = 0.0f;
     float z = 0.0f;
   };
 

@@ -8,16 +8,18 @@
 #include "Source/Controllers/CrowdController.h"
 #include "Source/Controllers/GameController.h"
 #include "Source/Controllers/PlayerController.h"
-#include "Source/Controllers/UIController.h"
+#include "Source/Controllers/TutorialController.h"
 #include "Source/Level.h"
 #include "Source/PlayerProfile.h"
 #include "TriggerButton.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Pointer.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Camera.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 
 ENGINE_REGISTER_COMPONENT_AS(Source::Controllers::AutoPilot, "AutoPilot")
 
@@ -98,14 +100,34 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
   return true;
 }
 
+bool AutoPilot::Tap(engine::Button* button) {
+  if (!button || !button->interactable || !button->IsActiveAndEnabled()) return false;
+  auto* rect = button->GetGameObject().GetComponent<engine::RectTransform>();
+  if (!rect) return false;
+  const engine::ScreenRect r = rect->Rect();
+  const engine::Vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+  // A finger, so that it never mixes with a mouse the player may be using in the window.
+  engine::PointerQueue& pointers = GetEngine().Input().Pointers();
+  pointers.Push(engine::PointerEvent{engine::PointerPhase::Down, kTapFinger, centre, false});
+  pointers.Push(engine::PointerEvent{engine::PointerPhase::Up, kTapFinger, centre, false});
+  return true;
+}
+
+bool AutoPilot::TapThroughScreens() {
+  // The level was won: the win screen's button starts the next one.
+  if (engine::GameObject* next = GetEngine().GetScene().Find("Continue"); next && next->ActiveInHierarchy()) {
+    if (Tap(next->GetComponent<engine::Button>())) return true;
+  }
+  // A modal tutorial step waits for a tap, which counts once its hints show.
+  GameController* game = GameController::Instance();
+  TutorialController* tutorial = game ? game->tutorialController.Get() : nullptr;
+  if (tutorial && tutorial->isEnabled && IsModal(tutorial->state)) return Tap(tutorial->tapToContinueButton.Get());
+  return false;
+}
+
 void AutoPilot::Update() {
   if (!_stick) return;
-  // The level was won: go on to the next one, as the win screen's button does.
-  GameController* game = GameController::Instance();
-  if (game && game->uiController && game->uiController->_winScreen) {
-    game->uiController->_winScreen.reset();
-    game->uiController->ShowGameUI(true);
-    game->NextLevel();
+  if (TapThroughScreens()) {
     _stick->Hold(engine::Vec2(0.0f));
     return;
   }

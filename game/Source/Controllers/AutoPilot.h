@@ -3,14 +3,16 @@
 /// shipped levels can be won: it takes the trade a building still needs at that building's pickup
 /// zone, gathers free workers of the trade, brings them to the building, collects full money
 /// stores, buys upgrades it can afford, walks onto the finish button once the level's tasks are
-/// done, and goes on to the next level when one is won.
+/// done, and taps through what waits for a tap as a player does, with a touch at the button's centre:
+/// the tutorial's modal steps once they may be tapped away, and the win screen's "Continue" button.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace engine {
+class Button;
 class ScriptedInputSource;
-}
+}  // namespace engine
 
 namespace Source {
 class Building;
@@ -27,9 +29,15 @@ class AutoPilot final : public engine::Component {
   /// Where the leader should head now, and whether it leads followers (then it walks slower
   /// than the workers so that they keep up).
   bool ChooseTarget(engine::Vec3& target, bool& leading);
+  /// Taps whatever waits for a tap; whether it did (the leader then stands still).
+  bool TapThroughScreens();
+  /// A touch down and up at the centre of the button's rectangle, through the pointer input; false
+  /// when the button cannot take it.
+  bool Tap(engine::Button* button);
   /// The building to work on: the first numbered one that still needs workers.
   Building* NextBuilding() const;
 
+  static constexpr int kTapFinger = 9;
   engine::ScriptedInputSource* _stick = nullptr;
 };
 

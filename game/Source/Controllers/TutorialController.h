@@ -1,7 +1,10 @@
 #pragma once
-/// The tutorial overlay's state: which step it is on, whether it is shown and what its arrow points
-/// at. The game controller moves it on; state changes are reported to analytics. (Panels, arrow
-/// placement and tap-to-continue come with the tutorial.)
+/// The tutorial overlay: one message panel per step, an arrow that points at a place in the world and,
+/// for the steps that must be read (the modal ones), a hold of the leader until the player taps. The
+/// game controller decides when the steps change; this component only moves on by itself when a tap
+/// continues a step. State changes made through SetState are reported to analytics.
+
+#include <vector>
 
 #include "Source/Controllers/ETutorialState.h"
 #include "engine/core/Component.h"
@@ -10,28 +13,62 @@
 
 namespace engine {
 class Button;
-}
+class RectTransform;
+}  // namespace engine
 
 namespace Source::Controllers {
 
 class TutorialController final : public engine::Component {
  public:
+  /// Pixels the arrow keeps from every screen edge.
+  static constexpr float kScreenMargin = 64.0f;
+  /// Pixels the arrow hovers above an on-screen target, before its bob.
+  static constexpr float kHoverHeight = 32.0f;
+  /// Pixels of the arrow's up-and-down bob (20 × sin(2t)).
+  static constexpr float kBobHeight = 20.0f;
+
   bool isEnabled = false;
+  /// Tapping it continues a modal step (ButtonPressed).
+  engine::Ref<engine::Button> tapToContinueButton;
+  engine::Ref<engine::RectTransform> arrowRectTransform;
+  /// Root of the overlay: active exactly while isEnabled is set.
   engine::Ref<engine::GameObject> tutorialParent;
+  /// Shown in the modal steps; tappable only once the tap hints show.
   engine::Ref<engine::Button> bgButton;
+  engine::Ref<engine::GameObject> welcome;
+  engine::Ref<engine::GameObject> moveHere;
+  engine::Ref<engine::GameObject> findBuilders;
+  engine::Ref<engine::GameObject> bringBuilders;
+  engine::Ref<engine::GameObject> buildMoreHouses;
+  engine::Ref<engine::GameObject> haveMoneyToMove;
+  engine::Ref<engine::GameObject> findTaxi;
+  engine::Ref<engine::GameObject> farmAlmostComplete;
+  engine::Ref<engine::GameObject> farmWillWork;
+  engine::Ref<engine::GameObject> goToTheFarm;
+  engine::Ref<engine::GameObject> collectMoneyToComplete;
+  /// The "tap to continue" hints, hidden until a modal step may be tapped away.
+  std::vector<engine::Ref<engine::GameObject>> tapToContinueTexts;
+  /// What the arrow points at; none hides the arrow.
   engine::Ref<engine::GameObject> objectToPoint;
   ETutorialState state = ETutorialState::WELCOME;
 
   /// Reports "Tutorial state changed." with the new state's name, then stores it.
   void SetState(ETutorialState newState);
-  /// Shows a modal step after its delay; anything else at once.
+  /// Shows a modal step after its delay; anything else (and hiding) at once.
   void Show(bool value);
+  /// The panel of a step (null when unset).
+  engine::GameObject* PanelOf(ETutorialState s) const;
 
+  void Start() override;
   void Update() override;
   void Reflect(engine::FieldVisitor& v) override;
 
  private:
   engine::Routine DelayedShow();
+  void SetActiveTapToContinue(bool value);
+  /// The tap on a modal panel: hides it, or moves on to the step that follows it.
+  void ButtonPressed();
+  void MoveArrow();
 };
 
 }  // namespace Source::Controllers

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -398,6 +399,58 @@ TEST_F(UiDrawListTest, ScaledElementsScaleAboutTheirPivotWithTheirChildren) {
   ExpectNear(Corners(0), Vec4(340, 935, 740, 985), "parent");
   // The child's centre moves away from the parent's pivot with the scale, and it scales too.
   ExpectNear(Corners(1), Vec4(720, 955, 760, 965), "child");
+}
+
+TEST_F(UiDrawListTest, ElementsTurnedAboutZTurnAboutTheirPivotKeepingTheirShape) {
+  // A 200 x 100 rectangle with its pivot at its bottom-left corner (100, 200).
+  struct Case {
+    float degrees;
+    Vec2 corners[4];  // bottom-left, bottom-right, top-right, top-left of the unturned quad, where they land
+  };
+  const Case cases[] = {
+      {0.0f, {{100, 200}, {300, 200}, {300, 300}, {100, 300}}},
+      {90.0f, {{100, 200}, {100, 400}, {0, 400}, {0, 200}}},
+      {-90.0f, {{100, 200}, {100, 0}, {200, 0}, {200, 200}}},
+      {180.0f, {{100, 200}, {-100, 200}, {-100, 100}, {100, 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    engine::Engine e(test::TestEngineOptions());
+    e.GetScreen().SetSize(1080, 1920);
+    GameObject& canvas = MakeCanvas(e, "canvas", 0);
+    engine::Image& image = TaggedImage(e, canvas, 1, {100, 200}, {200, 100});
+    image.cornerRadius = 10.0f;
+    image.GetGameObject().GetComponent<engine::RectTransform>()->pivot = Vec2(0.0f, 0.0f);
+    image.GetTransform().SetLocalRotation(engine::QuatFromEuler(Vec3(0.0f, 0.0f, c.degrees)));
+    UiDrawList turned;
+    UiDrawList::Build(e, font, turned);
+    ASSERT_EQ(turned.QuadCount(), 1u) << c.degrees;
+    for (int i = 0; i < 4; ++i) {
+      const engine::UiVertex& v = turned.Vertices()[i];
+      EXPECT_NEAR(v.position.x, c.corners[i].x, kEps) << c.degrees << " degrees, corner " << i;
+      EXPECT_NEAR(v.position.y, c.corners[i].y, kEps) << c.degrees << " degrees, corner " << i;
+      // The rounded shape is filled in the quad's own frame: the offsets from its centre do not turn.
+      EXPECT_NEAR(std::abs(v.uv.x), 100.0f, kEps) << c.degrees;
+      EXPECT_NEAR(std::abs(v.uv.y), 50.0f, kEps) << c.degrees;
+    }
+  }
+}
+
+TEST_F(UiDrawListTest, AChildTurnsWithItsParent) {
+  GameObject& canvas = MakeCanvas(engine, "canvas", 0);
+  engine::Image& parent = TaggedImage(engine, canvas, 1, {540, 960}, {100, 100});
+  engine::Image& child = TaggedImage(engine, parent.GetGameObject(), 2, {640, 960}, {20, 20});
+  parent.GetTransform().SetLocalRotation(engine::QuatFromEuler(Vec3(0.0f, 0.0f, 90.0f)));
+  Build();
+  ASSERT_EQ(list.QuadCount(), 2u);
+  // The child now sits above the parent's pivot and is itself turned: its bottom-left corner is at
+  // its centre plus the turned offset (-10, -10) -> (10, -10).
+  const Vec3& bottomLeft = list.Vertices()[4].position;
+  const Vec2 childCenter(child.GetTransform().Position());
+  EXPECT_NEAR(childCenter.x, 540.0f, kEps);
+  EXPECT_NEAR(childCenter.y, 1060.0f, kEps);
+  EXPECT_NEAR(bottomLeft.x, 550.0f, kEps);
+  EXPECT_NEAR(bottomLeft.y, 1050.0f, kEps);
 }
 
 TEST_F(UiDrawListTest, RebuildingAfterAWarmUpFrameAllocatesNothing) {
