@@ -10,6 +10,7 @@
 #include "Source/Controllers/PlayerController.h"
 #include "Source/Controllers/UIController.h"
 #include "Source/Level.h"
+#include "Source/UI/WinScreenView.h"
 #include "Source/PlayerProfile.h"
 #include "TriggerButton.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -18,6 +19,8 @@
 #include "engine/render/Camera.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiPointer.h"
 
 ENGINE_REGISTER_COMPONENT_AS(Source::Controllers::AutoPilot, "AutoPilot")
 
@@ -98,14 +101,22 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
   return true;
 }
 
+bool AutoPilot::PressContinue() {
+  for (UI::WinScreenView* screen : GetEngine().GetScene().FindAll<UI::WinScreenView>()) {
+    engine::Button* button = screen->continueButton.Get();
+    auto* rect = button ? button->GetGameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) continue;
+    // Where a player would tap it: the middle of the button.
+    const engine::ScreenRect r = rect->Rect();
+    return engine::UiPointer::Click(GetEngine(), engine::Vec2(r.x + 0.5f * r.width, r.y + 0.5f * r.height));
+  }
+  return false;
+}
+
 void AutoPilot::Update() {
   if (!_stick) return;
-  // The level was won: go on to the next one, as the win screen's button does.
-  GameController* game = GameController::Instance();
-  if (game && game->uiController && game->uiController->_winScreen) {
-    game->uiController->_winScreen.reset();
-    game->uiController->ShowGameUI(true);
-    game->NextLevel();
+  // The level was won: go on to the next one through the win screen's button.
+  if (PressContinue()) {
     _stick->Hold(engine::Vec2(0.0f));
     return;
   }

@@ -29,6 +29,8 @@ class AutoPilot final : public engine::Component {
   bool ChooseTarget(engine::Vec3& target, bool& leading);
   /// The building to work on: the first numbered one that still needs workers.
   Building* NextBuilding() const;
+  /// Taps the continue button of a live win screen at its centre; whether the tap took.
+  bool PressContinue();
 
   engine::ScriptedInputSource* _stick = nullptr;
 };
