@@ -126,9 +126,14 @@ TEST_F(BuildingTest, BuildersAreTakenInOneAtATimeAndTheStagesGrowIntoTheFinished
   }
   EXPECT_EQ(parked, 2);
   EXPECT_EQ(Profile().Money(), money + 50);
-  ASSERT_FALSE(Game().uiController->_moneyPickups.empty());
-  EXPECT_EQ(Game().uiController->_moneyPickups.back().value, 50);
-  EXPECT_EQ(Game().uiController->_moneyPickups.back().from, std::optional<Vec3>(Vec3(20, 0, 20)));
+  // The stage's build money flies from the building: this frame's flight is still at its start.
+  ASSERT_FALSE(Flights().empty());
+  Source::MoneyPickupView& flight = *Flights().back();
+  EXPECT_EQ(flight.text->text, "+50$");
+  const Vec3 at = flight.GetTransform().Position();
+  const engine::Vec2 building = ScreenPointOf(Vec3(20, 0, 20));
+  EXPECT_NEAR(at.x, building.x, 1.0f);
+  EXPECT_NEAR(at.y, building.y, 1.0f);
   EXPECT_EQ(Game().GetPlayerPickupType(), EWorkerTypes::NONE);
 
   // The final stage needs one more builder; then it is complete and the level records it.
@@ -285,12 +290,12 @@ TEST_F(BuildingPartsTest, AMoneyStageEarnsUpToItsCapInRealTimeAndPaysTheLeaderOn
   farm.moneyIncomeRate = 0;  // the store holds still while the leader walks over
   farm._currentMoney = 45;
   const int money = Profile().Money();
-  const size_t flights = Game().uiController->_moneyPickups.size();
+  const size_t flights = Flights().size();
   WalkLeaderTo(Vec3(0, 0, 20));
   EXPECT_EQ(Profile().Money(), money + 45);
   EXPECT_EQ(farm._currentMoney, 0);
-  ASSERT_EQ(Game().uiController->_moneyPickups.size(), flights + 1);
-  EXPECT_FALSE(Game().uiController->_moneyPickups.back().from.has_value()) << "collected: no flight source";
+  ASSERT_EQ(Flights().size(), flights + 1);
+  EXPECT_EQ(Flights().back()->text->text, "+45$");
   EXPECT_EQ(view->text->text, "0/50$");
   // A building without demand leaves the crowd's current building alone, on entry and on exit.
   EXPECT_EQ(Crowd()._currentBuildingId, 0);

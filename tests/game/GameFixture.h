@@ -9,6 +9,7 @@
 #include "Source/Controllers/TutorialController.h"
 #include "Source/Controllers/UIController.h"
 #include "Source/Level.h"
+#include "Source/MoneyPickupView.h"
 #include "Source/PlayerProfile.h"
 #include "engine/platform/AnalyticsClient.h"
 #include "support/SceneFixture.h"
@@ -45,6 +46,10 @@ class GameFixture : public SceneFixture {
   engine::MemoryAnalytics& Analytics() { return static_cast<engine::MemoryAnalytics&>(engine.Analytics()); }
   /// The texts of the events sent so far, "text=value" or "text:field=value".
   std::vector<std::string> EventTexts();
+  /// The money flight labels under the HUD, hidden ones too, oldest first.
+  std::vector<Source::MoneyPickupView*> Flights();
+  /// Where the main camera shows a world point, in UI pixels from the bottom-left.
+  engine::Vec2 ScreenPointOf(const engine::Vec3& world);
 };
 
 std::string Describe(const engine::AnalyticsEvent& e);

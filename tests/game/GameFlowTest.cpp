@@ -3,6 +3,7 @@
 #include "FinishView.h"
 #include "GameFixture.h"
 #include "Source/UI/TaskView.h"
+#include "Source/UI/WinScreenView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -76,9 +77,10 @@ TEST_F(GameFlowTest, WinReportsTheLevelAndShowsTheRewardWithoutPayingIt) {
   Analytics().Clear();
   Game().Win();
   EXPECT_EQ(EventTexts(), (Strings{"complete Level 1 completed"}));
-  ASSERT_TRUE(Game().uiController->_winScreen);
-  EXPECT_EQ(Game().uiController->_winScreen->first, 100);
-  EXPECT_EQ(Game().uiController->_winScreen->second, 1);
+  auto screens = Scene().FindAll<Source::UI::WinScreenView>();
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0]->rewardText->text, "100$");
+  EXPECT_EQ(screens[0]->levelText->text, "LEVEL 2");
   EXPECT_FALSE(Game().uiController->gameCanvas->Enabled());
   EXPECT_EQ(Profile().Money(), 200);
   EXPECT_EQ(Profile().GameLevel(), 1);
@@ -179,9 +181,10 @@ TEST_F(GameFlowTest, TheSecondLevelsTutorialReactsToTheFarmAndToCollectedMoney) 
   Game().AddMoney(12);
   EXPECT_EQ(Tutorial().state, ETutorialState::COLLECT_MONEY_TO_COMPLETE);
   EXPECT_EQ(Profile().Money(), 200 + 50 + 12);
-  ASSERT_EQ(Game().uiController->_moneyPickups.size(), 2u);
-  EXPECT_TRUE(Game().uiController->_moneyPickups[0].from.has_value());
-  EXPECT_FALSE(Game().uiController->_moneyPickups[1].from.has_value());
+  const auto flights = Flights();
+  ASSERT_EQ(flights.size(), 2u);
+  EXPECT_EQ(flights[0]->text->text, "+50$");
+  EXPECT_EQ(flights[1]->text->text, "+12$");
 }
 
 TEST_F(GameFlowTest, AStoredLevelOutsideTheListIsReportedAndKept) {

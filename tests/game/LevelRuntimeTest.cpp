@@ -8,6 +8,7 @@
 #include "LandBuyArea.h"
 #include "Source/Configuration/GameSettings.h"
 #include "Source/PlayerView.h"
+#include "Source/UI/WinScreenView.h"
 #include "TriggerButton.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider.h"
@@ -241,7 +242,7 @@ TEST_F(LevelRuntimeTest, TheFinishOpensWhenEveryTaskIsDoneAndTheRideEndsInOneWin
   EXPECT_NEAR(Finish()._car->GetTransform().Position().z, targetZ, 1e-3f);
   EXPECT_TRUE(CurrentLevel()._isCompleted);
   EXPECT_EQ(Completions(), 1);
-  ASSERT_TRUE(Game().uiController->_winScreen);
+  ASSERT_EQ(Scene().FindAll<Source::UI::WinScreenView>().size(), 1u) << "the win screen is up";
   Finish().onRideComplete.Invoke();  // a second notification after the win
   EXPECT_EQ(Completions(), 1);
 }

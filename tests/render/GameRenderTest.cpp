@@ -1,11 +1,17 @@
-// The shipped game drawn with real GL: a long run without a GL error, and the floating joystick
-// driven by synthetic mouse events through SDL.
+// The shipped game drawn with real GL: a long run without a GL error, the floating joystick
+// driven by synthetic mouse events through SDL, and the HUD's money counter and the win screen.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "Source/Controllers/AutoPilot.h"
 #include "Source/Controllers/GameController.h"
+#include "Source/Controllers/UIController.h"
+#include "Source/PlayerProfile.h"
+#include "Source/UI/WinScreenView.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "render/RenderFixture.h"
 
@@ -41,6 +47,12 @@ class GameRenderTest : public test::RenderFixture {
       e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     }
     SDL_PushEvent(&e);
+  }
+  /// A UI element's rectangle in image pixels (y from the top).
+  test::PixelRect ImageRect(const engine::Component& element) {
+    const engine::ScreenRect r = element.GetGameObject().GetComponent<engine::RectTransform>()->Rect();
+    return test::PixelRect{static_cast<int>(r.x), static_cast<int>(kHeight - r.y - r.height),
+                           static_cast<int>(r.x + r.width), static_cast<int>(kHeight - r.y)};
   }
   /// One frame as the window runs it: events, then the engine's frame.
   void WindowFrame() {
@@ -90,6 +102,41 @@ TEST_F(GameRenderTest, DraggingTheMouseUpTheScreenWalksTheLeaderForward) {
   // Once the button is up the leader stops.
   for (int i = 0; i < 10; ++i) WindowFrame();
   EXPECT_NEAR(GameController::PlayerPosition().z, released.z, 0.05f);
+}
+
+TEST_F(GameRenderTest, TheMoneyCounterAndTheWinScreenAreDrawnWhereTheyBelong) {
+  StartGame(false);
+  RenderFrames(2);
+  GameController* game = GameController::Instance();
+  ASSERT_NE(game, nullptr);
+  game->GetPlayerProfile()->SetMoney(250);
+  engine::ImageRGBA hud = RenderFrames(2);
+  Keep(hud, "hud_money_counter");
+  const engine::Color gold{1.0f, 0.82f, 0.25f};
+  auto isGold = [&](const uint8_t* p) { return test::HueNear(p, gold, 12) && test::ToHsv(p).v > 0.8f; };
+  engine::Text& counter = *game->uiController->moneyTextAnchor->GetGameObject().GetComponent<engine::Text>();
+  ASSERT_EQ(counter.text, "250$");
+  const test::PixelRect counterRect = ImageRect(counter);
+  EXPECT_GT(test::CountPixels(hud, counterRect, isGold), 60) << "gold digits on the counter";
+  // The pill behind the digits darkens the town: its edge, left of the digits, is dark.
+  const test::PixelRect pillEdge{counterRect.x0 + 6, counterRect.y0 + 20, counterRect.x0 + 14, counterRect.y1 - 20};
+  const int edgePixels = (pillEdge.x1 - pillEdge.x0) * (pillEdge.y1 - pillEdge.y0);
+  EXPECT_GT(test::CountPixels(hud, pillEdge, [](const uint8_t* p) { return test::ToHsv(p).v < 0.55f; }), edgePixels * 3 / 4);
+
+  game->Win();
+  engine::ImageRGBA win = RenderFrames(90);  // past the screen's entrance
+  Keep(win, "win_screen");
+  auto* screen = engine.GetScene().FindAll<Source::UI::WinScreenView>().at(0);
+  // The town is dimmed: a corner far from the card is dark.
+  EXPECT_GT(test::CountPixels(win, {0, 0, 40, 40}, [](const uint8_t* p) { return test::ToHsv(p).v < 0.2f; }), 1500);
+  EXPECT_EQ(test::CountPixels(win, counterRect, isGold), 0) << "the HUD is hidden behind the win screen";
+  EXPECT_GT(test::CountPixels(win, ImageRect(*screen->rewardText), isGold), 150) << "the reward in gold";
+  const engine::Color orange{1.0f, 0.69f, 0.13f};
+  const test::PixelRect button = ImageRect(*screen->continueButton);
+  const int buttonPixels = (button.x1 - button.x0) * (button.y1 - button.y0);
+  EXPECT_GT(test::CountPixels(win, button, [&](const uint8_t* p) { return test::HueNear(p, orange, 12); }), buttonPixels / 2)
+      << "the continue button in place";
+  EXPECT_EQ(gl->ErrorCount(), 0) << gl->LastError();
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "Source/Controllers/UIController.h"
 
+#include "Source/MoneyPickupView.h"
 #include "Source/UI/TaskView.h"
+#include "Source/UI/WinScreenView.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
+#include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -57,12 +60,24 @@ void UIController::SetTasksState(const std::vector<bool>& flags) {
 }
 
 void UIController::ShowMoneyPickup(int value, std::optional<engine::Vec3> from) {
-  _moneyPickups.push_back(MoneyPickup{value, from});
+  if (!moneyPickupViewTemplate || !canvasTransform || !moneyTextAnchor) return;
+  engine::GameObject& label = GetEngine().Instantiate(*moneyPickupViewTemplate.Get(), &canvasTransform->GetTransform());
+  if (auto* view = label.GetComponent<MoneyPickupView>()) {
+    view->Show(value, moneyTextAnchor->GetTransform().Position(), from);
+  } else {
+    engine::Log::Error("UIController: the money pickup template has no MoneyPickupView");
+  }
 }
 
 void UIController::ShowWinScreen(int reward, int lvlNum) {
   if (gameCanvas) gameCanvas->SetEnabled(false);
-  _winScreen = std::make_pair(reward, lvlNum);
+  if (!winScreenTemplate) return;
+  engine::GameObject& screen = GetEngine().Instantiate(*winScreenTemplate.Get(), &GetTransform());
+  if (auto* view = screen.GetComponent<Source::UI::WinScreenView>()) {
+    view->Setup(reward, lvlNum, uiCamera.Get());
+  } else {
+    engine::Log::Error("UIController: the win screen template has no WinScreenView");
+  }
 }
 
 void UIController::ShowGameUI(bool value) {

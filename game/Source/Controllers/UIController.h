@@ -1,6 +1,6 @@
 #pragma once
-/// The HUD: level name, crowd counter, money counter and task list. (Money flights and the win
-/// screen come with the user interface.)
+/// The HUD: level name, crowd counter, money counter and task list; it also starts the money
+/// flights to the counter and opens the win screen.
 
 #include <optional>
 #include <string>
@@ -18,9 +18,14 @@ class RectTransform;
 class Text;
 }  // namespace engine
 
+namespace Source {
+class MoneyPickupView;
+}
+
 namespace Source::UI {
 class TaskView;
-}
+class WinScreenView;
+}  // namespace Source::UI
 
 namespace Source::Controllers {
 
@@ -29,8 +34,8 @@ class UIController final : public engine::Component {
   engine::TemplateRef<Source::UI::TaskView> taskViewTemplate;
   engine::Ref<engine::Camera> uiCamera;
   engine::Ref<engine::Canvas> gameCanvas;
-  engine::TemplateRef<engine::GameObject> moneyPickupViewTemplate;
-  engine::TemplateRef<engine::GameObject> winScreenTemplate;
+  engine::TemplateRef<Source::MoneyPickupView> moneyPickupViewTemplate;
+  engine::TemplateRef<Source::UI::WinScreenView> winScreenTemplate;
   engine::Ref<engine::Text> levelTasksText;
   engine::Ref<engine::Text> levelNameText;
   engine::Ref<engine::Text> crowdCountText;
@@ -39,17 +44,12 @@ class UIController final : public engine::Component {
   engine::Ref<engine::GameObject> canvasTransform;
   std::optional<std::vector<engine::Ref<Source::UI::TaskView>>> displayedTasks;
 
-  /// What was shown, for the HUD's later parts and for tests.
-  struct MoneyPickup {
-    int value;
-    std::optional<engine::Vec3> from;
-  };
-  std::vector<MoneyPickup> _moneyPickups;
-  std::optional<std::pair<int, int>> _winScreen;  // reward, level number
-
   void SetTasksText(const std::vector<std::string>& texts);
   void SetTasksState(const std::vector<bool>& flags);
+  /// A "+{value}$" label flying from `from`'s screen point (the leader's when not given) to the
+  /// money counter, under canvasTransform.
   void ShowMoneyPickup(int value, std::optional<engine::Vec3> from = std::nullopt);
+  /// Hides the HUD and opens the win screen under this object.
   void ShowWinScreen(int reward, int lvlNum);
   void ShowGameUI(bool value);
   void SetLevelNameText(const std::string& name);
