@@ -6,6 +6,7 @@
 
 #include "Source/Controllers/AutoPilot.h"
 #include "Source/Controllers/GameController.h"
+#include "Source/UI/TaskView.h"
 #include "Source/Controllers/UIController.h"
 #include "Source/PlayerProfile.h"
 #include "Source/UI/WinScreenView.h"
@@ -122,6 +123,17 @@ TEST_F(GameRenderTest, TheMoneyCounterAndTheWinScreenAreDrawnWhereTheyBelong) {
   const test::PixelRect pillEdge{counterRect.x0 + 6, counterRect.y0 + 20, counterRect.x0 + 14, counterRect.y1 - 20};
   const int edgePixels = (pillEdge.x1 - pillEdge.x0) * (pillEdge.y1 - pillEdge.y0);
   EXPECT_GT(test::CountPixels(hud, pillEdge, [](const uint8_t* p) { return test::ToHsv(p).v < 0.55f; }), edgePixels * 3 / 4);
+  // The task list: each entry's white label is drawn in its own rectangle, one under the other.
+  const auto& tasks = *game->uiController->displayedTasks;
+  ASSERT_FALSE(tasks.empty());
+  auto isWhite = [](const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; };
+  int lastTop = -1;
+  for (const auto& task : tasks) {
+    const test::PixelRect label = ImageRect(*task->textObj);
+    EXPECT_GT(test::CountPixels(hud, label, isWhite), 150) << task->textObj->text;
+    EXPECT_GT(label.y0, lastTop) << "entries stack downwards";
+    lastTop = label.y0;
+  }
 
   game->Win();
   engine::ImageRGBA win = RenderFrames(90);  // past the screen's entrance
