@@ -7,7 +7,8 @@
 namespace engine {
 
 namespace {
-constexpr const char* kSchema =
+const SqliteSchema kSchema{
+    1,
     "PRAGMA journal_mode=WAL;"
     // In WAL mode a commit at NORMAL survives the process being killed (the OS keeps the write);
     // only a power cut can lose the newest events, which is acceptable for analytics and keeps a
@@ -15,20 +16,25 @@ constexpr const char* kSchema =
     "PRAGMA synchronous=NORMAL;"
     // One connection, shared by the game and the sender under a mutex: no other process needs
     // the file, and exclusive locking spares every commit its file-lock calls.
-    "PRAGMA locking_mode=EXCLUSIVE;"
+    "PRAGMA locking_mode=EXCLUSIVE;",
     // Ids are 128 random bits; an index on them would only add a page write to every commit. The
     // row id keeps the order (a plain INTEGER PRIMARY KEY: AUTOINCREMENT would write a second
     // table on every insert).
     "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY, id TEXT NOT NULL,"
     " session TEXT NOT NULL, time_ms INTEGER NOT NULL, body TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-    "INSERT OR IGNORE INTO meta(key, value) VALUES('dropped', 0);";
+    "INSERT OR IGNORE INTO meta(key, value) VALUES('dropped', 0);",
+    {{"events", {"seq", "id", "session", "time_ms", "body"}}, {"meta", {"key", "value"}}},
+};
 }
 
 std::unique_ptr<AnalyticsQueue> AnalyticsQueue::Open(const std::filesystem::path& path, int64_t capacity,
                                                      std::string& error) {
   auto db = SqliteDatabase::OpenOrRecover(path, kSchema, "analytics queue", error);
   if (!db) return nullptr;
+  // A queue that can only be read cannot remove what it delivers: leave the file, and its events,
+  // for a run that can write it.
+  if (db->ReadOnly()) return nullptr;
   std::unique_ptr<AnalyticsQueue> q(new AnalyticsQueue());
   q->_capacity = capacity;
   q->_db = std::move(db);

@@ -1,5 +1,7 @@
 #include "engine/platform/SqlitePreferenceStore.h"
 
+#include <sqlite3.h>
+
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -7,11 +9,14 @@
 namespace engine {
 
 namespace {
-constexpr const char* kSchema =
+const SqliteSchema kSchema{
+    1,
     // WAL with a full sync: a commit is one write and one fsync of the log, and survives a power cut.
     "PRAGMA journal_mode=WAL;"
-    "PRAGMA synchronous=FULL;"
-    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT);";
+    "PRAGMA synchronous=FULL;",
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT);",
+    {{"prefs", {"key", "int_value", "text_value"}}},
+};
 }
 
 std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::filesystem::path& path) {
@@ -21,6 +26,7 @@ std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::filesyst
     Log::Error(error + "; keeping preferences in memory for this run");
     return std::make_unique<MemoryPreferenceStore>();
   }
+  if (db->ReadOnly()) Log::Error(error + "; the profile is read from it, and saving is retried at every change");
   std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(std::move(db)));
   store->Load();
   return store;
@@ -43,46 +49,61 @@ void SqlitePreferenceStore::Load() {
   }
 }
 
-void SqlitePreferenceStore::Write(const std::string& key, const Value* value) {
-  if (!_inTransaction) _inTransaction = _db->Exec("BEGIN IMMEDIATE");
-  if (!value) {
-    SqliteStatement del(_db->Handle(), "DELETE FROM prefs WHERE key = ?1");
-    del.Bind(1, key).Run();
-    return;
+bool SqlitePreferenceStore::WritePending() {
+  sqlite3* h = _db->Handle();
+  if (!_db->Exec("BEGIN IMMEDIATE")) return false;
+  SqliteStatement put(h, "INSERT OR REPLACE INTO prefs(key, int_value, text_value) VALUES(?1, ?2, ?3)");
+  SqliteStatement del(h, "DELETE FROM prefs WHERE key = ?1");
+  bool ok = put.Ok() && del.Ok();
+  for (auto key = _pending.begin(); ok && key != _pending.end(); ++key) {
+    auto value = _values.find(*key);
+    if (value == _values.end()) {
+      ok = del.Bind(1, *key).Run();
+    } else if (std::holds_alternative<int32_t>(value->second)) {
+      ok = put.Bind(1, *key).Bind(2, static_cast<int64_t>(std::get<int32_t>(value->second))).BindNull(3).Run();
+    } else {
+      ok = put.Bind(1, *key).BindNull(2).Bind(3, std::get<std::string>(value->second)).Run();
+    }
+    if (!ok) Log::Error("Preference '" + *key + "' could not be written: " + _db->LastError());
   }
-  SqliteStatement put(_db->Handle(), "INSERT OR REPLACE INTO prefs(key, int_value, text_value) VALUES(?1, ?2, ?3)");
-  put.Bind(1, key);
-  if (std::holds_alternative<int32_t>(*value)) {
-    put.Bind(2, static_cast<int64_t>(std::get<int32_t>(*value))).BindNull(3);
-  } else {
-    put.BindNull(2).Bind(3, std::get<std::string>(*value));
-  }
-  if (!put.Run()) Log::Error("Preference '" + key + "' could not be written: " + _db->LastError());
+  if (ok) ok = _db->Exec("COMMIT");
+  // SQLite may already have rolled back on its own (a full disk does that): roll back only what is open.
+  if (!ok && !sqlite3_get_autocommit(h)) _db->Exec("ROLLBACK");
+  return ok;
 }
 
 void SqlitePreferenceStore::SetInt(const std::string& key, int32_t value) {
   MemoryPreferenceStore::SetInt(key, value);
-  Write(key, &_values[key]);
+  _pending.insert(key);
 }
 
 void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
   MemoryPreferenceStore::SetString(key, value);
-  Write(key, &_values[key]);
+  _pending.insert(key);
 }
 
 void SqlitePreferenceStore::DeleteKey(const std::string& key) {
   MemoryPreferenceStore::DeleteKey(key);
-  Write(key, nullptr);
+  _pending.insert(key);
 }
 
 bool SqlitePreferenceStore::Flush() {
   ++_flushes;
-  if (!_inTransaction) return true;
-  _inTransaction = false;
-  if (!_db->Exec("COMMIT")) {
-    _db->Exec("ROLLBACK");
+  if (_pending.empty()) return true;
+  std::string reopenError;
+  bool ok = _db->TryReopenWritable(kSchema, reopenError) && WritePending();
+  if (!ok) {
+    if (!_failing) {
+      Log::Error("The profile at " + _db->Path().string() + " could not be saved (" +
+                 (reopenError.empty() ? _db->LastError() : reopenError) +
+                 "); the changes are kept and saved at the next change that can be written");
+    }
+    _failing = true;
     return false;
   }
+  _pending.clear();
+  if (_failing) Log::Info("The profile at " + _db->Path().string() + " is saved again");
+  _failing = false;
   return true;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 /// The desktop preference store: one SQLite file. Values are read into memory when the store
-/// opens; writes go into a transaction that Flush commits with a full sync, so a flushed value
-/// survives a killed process and a power cut, and an unflushed one is cleanly lost.
+/// opens; changed keys are kept pending until Flush writes them in one transaction with a full
+/// sync, so a flushed value survives a killed process and a power cut, and an unflushed one is
+/// cleanly lost. A Flush that fails (a full disk, a file that can only be read) keeps every pending
+/// key and writes it at the next Flush that succeeds.
 
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/SqliteDatabase.h"
@@ -13,8 +16,10 @@ namespace engine {
 
 class SqlitePreferenceStore final : public MemoryPreferenceStore {
  public:
-  /// The store at `path`. A damaged file is moved aside and a new store started (with a warning);
-  /// when no file can be used at all, an in-memory store is returned and the error logged.
+  /// The store at `path`. A damaged or foreign file is moved aside and a new store started (with a
+  /// warning); a file that can be read but not written is kept and read (with an error), and writes
+  /// are retried at every Flush. When no file can be used at all, an in-memory store is returned
+  /// and the error logged.
   static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& path);
 
   void SetInt(const std::string& key, int32_t value) override;
@@ -22,13 +27,17 @@ class SqlitePreferenceStore final : public MemoryPreferenceStore {
   void DeleteKey(const std::string& key) override;
   bool Flush() override;
 
+  /// Keys changed since the last Flush that succeeded.
+  size_t PendingCount() const { return _pending.size(); }
+
  private:
   explicit SqlitePreferenceStore(std::unique_ptr<SqliteDatabase> db) : _db(std::move(db)) {}
   void Load();
-  void Write(const std::string& key, const Value* value);
+  bool WritePending();
 
   std::unique_ptr<SqliteDatabase> _db;
-  bool _inTransaction = false;
+  std::set<std::string> _pending;
+  bool _failing = false;  // the last Flush failed: report the next failure quietly, the recovery loudly
 };
 
 }  // namespace engine
