@@ -26,6 +26,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/input/InputSettings.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/QueuedAnalytics.h"
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "engine/platform/sdl/Inspector.h"
@@ -141,11 +142,25 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
       fmt::print(stderr, "the game runs without the inspector: {}\n", error);
     }
   }
-  engine::Log::Info("Data folder: " + dataFolder.string());
-  e.SetPreferences(engine::SqlitePreferenceStore::Open(dataFolder / "prefs.db"));
-  engine::AnalyticsConfig analytics = engine::AnalyticsConfig::FromEnvironment();
-  if (!analyticsUrl.empty()) analytics.collectorUrl = analyticsUrl;
-  e.SetAnalytics(engine::QueuedAnalytics::Open(dataFolder / "analytics.db", analytics));
+  // Held to the end of the run: a second game on the same folder would overwrite this one's progress.
+  std::unique_ptr<engine::DataFolderLock> folderLock;
+  if (dataFolder.empty()) {
+    engine::Log::Warning("Temporary profile: nothing of this run is saved, and its analytics events are dropped at exit");
+    e.SetPreferences(std::make_unique<engine::MemoryPreferenceStore>());
+    e.SetAnalytics(std::make_unique<engine::MemoryAnalytics>());
+  } else {
+    std::string error;
+    folderLock = engine::DataFolderLock::Acquire(dataFolder, error);
+    if (!folderLock) {
+      fmt::print(stderr, "{}; nothing could be saved (pass --temporary-profile to play without saving)\n", error);
+      return 3;
+    }
+    engine::Log::Info("Data folder: " + dataFolder.string());
+    e.SetPreferences(engine::SqlitePreferenceStore::Open(dataFolder / "prefs.db"));
+    engine::AnalyticsConfig analytics = engine::AnalyticsConfig::FromEnvironment();
+    if (!analyticsUrl.empty()) analytics.collectorUrl = analyticsUrl;
+    e.SetAnalytics(engine::QueuedAnalytics::Open(dataFolder / "analytics.db", analytics));
+  }
 
   auto input = engine::InputSettings::LoadIfPresent(e.Assets());
   if (!input) {
@@ -235,6 +250,7 @@ int main(int argc, char** argv) {
   std::string jobs = engine::JobBackendName(engine::DefaultJobBackend());
   bool listScenes = false;
   bool idle = false;
+  bool temporaryProfile = false;
   cli.add_flag("--headless", headless, "Run without a window (the autoplay and tests use this)");
   cli.add_flag("--idle", idle, "Headless: do not play by itself, the leader waits for input");
   cli.add_flag("--autoplay", autoplayInWindow, "In the window: let the autopilot play");
@@ -245,6 +261,7 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", show.screenshot, "Render the frames in a window, then save a PNG here and exit");
   cli.add_flag("--inspector", show.inspector, "In the window: open the developer inspector at start (F1 toggles it)");
   cli.add_option("--data-dir", dataDir, "Folder for the saved profile and the analytics queue");
+  cli.add_flag("--temporary-profile", temporaryProfile, "Play with a throwaway profile: nothing is saved or sent");
   cli.add_option("--assets", assets, "Assets folder");
   cli.add_option("--analytics-url", analyticsUrl, "Analytics collector (else TRADESFOLK_ANALYTICS_URL)");
   cli.add_option("--jobs", jobs, "Job system: tbb, threads or inline");
@@ -274,8 +291,8 @@ int main(int argc, char** argv) {
   bool autoplay = headless ? !idle : autoplayInWindow;
   if (frames == 0 && (headless || !show.screenshot.empty())) frames = headless ? 300 : 120;
 
-  std::filesystem::path data = engine::ResolveDataFolder(dataDir);
-  if (data.empty()) {
+  std::filesystem::path data = temporaryProfile ? std::filesystem::path() : engine::ResolveDataFolder(dataDir);
+  if (data.empty() && !temporaryProfile) {
     fmt::print(stderr, "no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir\n");
     return 2;
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -134,6 +136,14 @@ int RunApp(const std::vector<std::string>& args, const std::vector<std::string>&
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(AppTest, ADataFolderThatCannotHoldTheProfileEndsTheRunUnlessTheProfileIsThrowaway) {
+  test::TempDir dir;
+  std::ofstream(dir / "a-file") << "x";
+  const std::string unusable = (dir / "a-file" / "data").string();
+  EXPECT_NE(RunApp({"--headless", "--idle", "--frames", "2", "--data-dir", unusable}, {}), 0);
+  EXPECT_EQ(RunApp({"--headless", "--idle", "--frames", "2", "--data-dir", unusable, "--temporary-profile"}, {}), 0);
 }
 
 TEST(AppTest, HeadlessRunsStartFromTheStoredProfileAndDeliverWhatTheyQueued) {
