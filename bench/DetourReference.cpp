@@ -83,8 +83,9 @@ dtNavMesh* FlatNavMesh(int side) {
 
 }  // namespace
 
-double DetourCrowdMsPerUpdate(int agents, int side, int frames) {
+double DetourCrowdMsPerUpdate(int agents, int side, int frames, DetourSetup setup) {
   const double none = std::numeric_limits<double>::quiet_NaN();
+  if (agents > kDetourMaxAgents) return none;
   dtNavMesh* mesh = FlatNavMesh(side);
   if (!mesh) return none;
   dtNavMeshQuery* query = dtAllocNavMeshQuery();
@@ -103,9 +104,14 @@ double DetourCrowdMsPerUpdate(int agents, int side, int frames) {
     params.maxSpeed = 3.5f;
     params.collisionQueryRange = params.radius * 12.0f;
     params.pathOptimizationRange = params.radius * 30.0f;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    params.obstacleAvoidanceType = 3;
+    if (setup == DetourSetup::Default) {
+      params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                           DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+      params.obstacleAvoidanceType = 3;
+    } else {
+      params.updateFlags = DT_CROWD_SEPARATION;
+      params.obstacleAvoidanceType = 0;
+    }
     params.separationWeight = 2.0f;
     int added = 0;
     for (int i = 0; i < agents; ++i) {
@@ -143,7 +149,7 @@ double DetourCrowdMsPerUpdate(int agents, int side, int frames) {
 
 #else
 
-double DetourCrowdMsPerUpdate(int, int, int) { return std::numeric_limits<double>::quiet_NaN(); }
+double DetourCrowdMsPerUpdate(int, int, int, DetourSetup) { return std::numeric_limits<double>::quiet_NaN(); }
 
 #endif
 
