@@ -109,10 +109,10 @@ TEST(CrowdJobsTest, SeparationThroughTheGridMatchesTheFullScanBitForBit) {
       job.PointTransformDatas = crowd;
       job.ResultPointTransformDatas = literal;
       for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.Execute(i);
-      Source::Jobs::NeighbourGrid grid;
-      grid.Build(crowd, job.CellSize());
-      job.ResultPointTransformDatas = fast;
       auto jobs = engine::CreateJobSystem(engine::JobBackend::Tbb, 4);
+      Source::Jobs::NeighbourGrid grid;
+      grid.Build(crowd, job.CellSize(), jobs.get());  // built in slices on several threads
+      job.ResultPointTransformDatas = fast;
       jobs->ParallelFor(static_cast<int>(crowd.size()), 8, [&](int i) {
         thread_local std::vector<int> scratch;
         job.Execute(i, grid, scratch);
