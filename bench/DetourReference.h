@@ -18,7 +18,7 @@ enum class DetourSetup {
 /// it cannot be set up (and would hang or fail rather than run).
 constexpr int kDetourMaxAgents = 0xffff / 4;
 
-/// Milliseconds per dtCrowd::update (one thread, as the library runs) for `agents` agents walking
+/// The median milliseconds per dtCrowd::update (one thread, as the library runs) for `agents` agents walking
 /// to random targets on a flat square of `side` x `side` metres made of 10 x 10 m polygons; NaN
 /// when Detour is not built in, the agents are over kDetourMaxAgents or the crowd could not be set
 /// up.
