@@ -1,5 +1,6 @@
 #include "DetourReference.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -83,8 +84,9 @@ dtNavMesh* FlatNavMesh(int side) {
 
 }  // namespace
 
-double DetourCrowdMsPerUpdate(int agents, int side, int frames) {
+double DetourCrowdMsPerUpdate(int agents, int side, int frames, DetourSetup setup) {
   const double none = std::numeric_limits<double>::quiet_NaN();
+  if (agents > kDetourMaxAgents || frames < 1) return none;
   dtNavMesh* mesh = FlatNavMesh(side);
   if (!mesh) return none;
   dtNavMeshQuery* query = dtAllocNavMeshQuery();
@@ -103,9 +105,14 @@ double DetourCrowdMsPerUpdate(int agents, int side, int frames) {
     params.maxSpeed = 3.5f;
     params.collisionQueryRange = params.radius * 12.0f;
     params.pathOptimizationRange = params.radius * 30.0f;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    params.obstacleAvoidanceType = 3;
+    if (setup == DetourSetup::Default) {
+      params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                           DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+      params.obstacleAvoidanceType = 3;
+    } else {
+      params.updateFlags = DT_CROWD_SEPARATION;
+      params.obstacleAvoidanceType = 0;
+    }
     params.separationWeight = 2.0f;
     int added = 0;
     for (int i = 0; i < agents; ++i) {
@@ -123,9 +130,16 @@ double DetourCrowdMsPerUpdate(int agents, int side, int frames) {
     if (added == agents) {
       const float dt = 1.0f / 60.0f;
       for (int i = 0; i < 5; ++i) crowd->update(dt, nullptr);  // paths requested and settled
-      auto t0 = std::chrono::steady_clock::now();
-      for (int i = 0; i < frames; ++i) crowd->update(dt, nullptr);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / frames;
+      // The median update, as for the pipeline's rows: a frame the machine interrupted does not count.
+      std::vector<double> updateMs;
+      for (int i = 0; i < frames; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        crowd->update(dt, nullptr);
+        updateMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      }
+      std::sort(updateMs.begin(), updateMs.end());
+      const size_t half = updateMs.size() / 2;
+      const double ms = updateMs.size() % 2 ? updateMs[half] : (updateMs[half - 1] + updateMs[half]) / 2.0;
       // Only a crowd that walks counts: most agents must have found a path and be moving.
       int moving = 0;
       for (int i = 0; i < agents; ++i) {
@@ -143,7 +157,7 @@ double DetourCrowdMsPerUpdate(int agents, int side, int frames) {
 
 #else
 
-double DetourCrowdMsPerUpdate(int, int, int) { return std::numeric_limits<double>::quiet_NaN(); }
+double DetourCrowdMsPerUpdate(int, int, int, DetourSetup) { return std::numeric_limits<double>::quiet_NaN(); }
 
 #endif
 

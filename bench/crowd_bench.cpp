@@ -1,20 +1,26 @@
-// The crowd's frame pipeline at 1,000, 10,000 and 100,000 workers spread over a grid of areas
-// (about 80 workers to a 10 x 10 m area), against the same pipeline with the jobs as written.
+// The crowd's frame pipeline at 1,000, 10,000 and 100,000 active workers (each with a tenth more
+// parked, as the crowd limit tops it up) spread over a grid of areas (about 80 workers to a
+// 10 x 10 m area), against the same pipeline with the jobs as written and against Detour's dtCrowd.
 // Prints a table and ends with one summary line:
-//   crowd-summary speedup_10k=<x> growth_10k_100k=<y> allocs_per_frame=<n> detour_ratio_10k=<z>
-// `--quick` times fewer frames. For profiling: CROWD_ONLY=<workers> times one size alone (FRAMES=<n>
-// frames of it), and
-// STAGES=1 prints the time of every step of every frame, CROWD_JOBS=tbb|threads|inline picks the
-// job system.
+//   crowd-summary speedup_10k=<x> growth_10k_100k=<y> allocs_per_frame=<n> detour_per_core_10k=<a>
+//                 detour_comparable_per_core_10k=<b> frame_ms_10k=<ms>
+// Options: `--quick` times fewer frames; `--threads N` runs the pipeline on N threads (default: the
+// machine's). Each figure is the median of its frames. For profiling: CROWD_ONLY=<workers> times
+// one size alone (FRAMES=<n> frames of it), STAGES=1 prints the time of every step of every frame,
+// CROWD_JOBS=tbb|threads|inline picks the job system.
 
 #include <fmt/format.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <new>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +32,7 @@
 #include "Source/Level.h"
 #include "Source/PlayerView.h"
 #include "engine/core/Log.h"
+#include "engine/jobs/JobSystem.h"
 #include "engine/loop/Engine.h"
 #include "DetourReference.h"
 
@@ -90,11 +97,12 @@ struct Result {
 
 /// Builds the level with `workers` workers, plays a few frames to settle the crowd into a mix of
 /// states, then times `frames` runs of the crowd's frame pipeline.
-Result Measure(int workers, bool reference, int frames) {
+Result Measure(int workers, bool reference, int frames, int threads) {
   Source::Extensions_And_Helpers::RandomHelpers::Seed(5);
   engine::EngineOptions options;
   options.seed = 5;
   if (const char* jobs = std::getenv("CROWD_JOBS")) engine::ParseJobBackend(jobs, options.jobs);
+  options.jobThreads = threads;
   options.assetsRoot = TRADESFOLK_SOURCE_ASSETS;
   engine::Engine e(options);
   auto scene = e.Assets().LoadTemplate("scenes/main.json");
@@ -120,7 +128,9 @@ Result Measure(int workers, bool reference, int frames) {
   // One frame: the crowd's pipeline (timed, its allocations counted), then the rest of the engine
   // frame untimed with the crowd switched off, so that time passes and the effects the pipeline
   // starts end as they do in the game.
-  double pipelineMs = 0.0;
+  std::vector<double> frameMs;
+  frameMs.reserve(static_cast<size_t>(frames));
+  bool timing = false;
   long pipelineAllocations = 0;
   auto frame = [&](int i) {
     float a = i * 0.02f;
@@ -148,7 +158,8 @@ Result Measure(int workers, bool reference, int frames) {
     } else {
       crowd.Update();
     }
-    pipelineMs += std::chrono::duration<double, std::milli>(C::now() - start).count();
+    const double ms = std::chrono::duration<double, std::milli>(C::now() - start).count();
+    if (timing) frameMs.push_back(ms);
     pipelineAllocations += g_allocations.load() - allocationsBefore;
     crowd.SetEnabled(false);
     e.Step(1.0f / 60.0f);
@@ -158,11 +169,14 @@ Result Measure(int workers, bool reference, int frames) {
   // Warm-up: every worker thread has joined in, and the first pickup effects (1 s) have ended.
   const int warmUp = reference ? 5 : 70;
   for (int i = 0; i < warmUp; ++i) frame(i);
-  pipelineMs = 0.0;
+  timing = true;
   pipelineAllocations = 0;
   for (int i = 0; i < frames; ++i) frame(warmUp + i);
+  // The median: a frame that the machine interrupted does not move the figure.
+  std::sort(frameMs.begin(), frameMs.end());
+  const size_t half = frameMs.size() / 2;
   Result r;
-  r.msPerFrame = pipelineMs / frames;
+  r.msPerFrame = frameMs.size() % 2 ? frameMs[half] : (frameMs[half - 1] + frameMs[half]) / 2.0;
   r.allocationsPerFrame = static_cast<double>(pipelineAllocations) / frames;
   return r;
 }
@@ -175,50 +189,102 @@ long PeakMemoryMiB() {
 
 }  // namespace
 
+/// "10,000 + 1,000 parked": what a row of the pipeline holds.
+std::string Records(int workers) { return fmt::format("{} + {} parked", workers, workers / 10); }
+
 int main(int argc, char** argv) {
   engine::Log::SetConsoleEnabled(false);
-  bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+  bool quick = false;
+  int threads = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--quick") {
+      quick = true;
+    } else if (arg == "--threads" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+      threads = std::atoi(argv[++i]);
+    } else {
+      fmt::print(stderr, "crowd_bench: unknown or incomplete option '{}' (usage: [--quick] [--threads N], N > 0)\n", arg);
+      return 2;
+    }
+  }
   if (const char* only = std::getenv("CROWD_ONLY")) {  // profiling one size: CROWD_ONLY=10000
     const char* frames = std::getenv("FRAMES");
-    Result r = Measure(std::atoi(only), false, frames ? std::atoi(frames) : 30);
+    Result r = Measure(std::atoi(only), false, frames ? std::atoi(frames) : 30, threads);
     fmt::print("{} workers: {:.3f} ms / frame, {:.1f} allocations / frame\n", only, r.msPerFrame, r.allocationsPerFrame);
     return 0;
   }
   const int frames = quick ? 5 : 30;
-  fmt::print("{:<28} {:>10} {:>14} {:>16} {:>12}\n", "pipeline", "workers", "ms / frame", "updates / s", "allocs/frame");
-  auto row = [](const char* name, int workers, const Result& r) {
-    fmt::print("{:<28} {:>10} {:>14.3f} {:>16.0f} {:>12.1f}\n", name, workers, r.msPerFrame,
-               workers / (r.msPerFrame / 1000.0), r.allocationsPerFrame);
+  const int machineThreads = engine::CreateJobSystem(engine::DefaultJobBackend(), threads)->ThreadCount();
+  fmt::print("{:<36} {:>8} {:>22} {:>11} {:>14} {:>12}\n", "pipeline", "threads", "records", "ms / frame",
+             "updates / s", "allocs/frame");
+  auto row = [](const std::string& name, int rowThreads, const std::string& records, int active, const Result& r) {
+    fmt::print("{:<36} {:>8} {:>22} {:>11.3f} {:>14.0f} {:>12.1f}\n", name, rowThreads, records, r.msPerFrame,
+               active / (r.msPerFrame / 1000.0), r.allocationsPerFrame);
   };
-  Result r1k = Measure(1000, false, frames);
-  row("shipped", 1000, r1k);
-  Result r10k = Measure(10000, false, frames);
-  row("shipped", 10000, r10k);
-  Result r100k = Measure(100000, false, quick ? 2 : 10);
-  row("shipped", 100000, r100k);
+  Result r1k = Measure(1000, false, frames, threads);
+  row("shipped", machineThreads, Records(1000), 1000, r1k);
+  Result r10k = Measure(10000, false, frames, threads);
+  row("shipped", machineThreads, Records(10000), 10000, r10k);
+  Result r100k = Measure(100000, false, quick ? 5 : 30, threads);
+  row("shipped", machineThreads, Records(100000), 100000, r100k);
   long peak = PeakMemoryMiB();
-  Result o10k = Measure(10000, true, quick ? 1 : 2);
-  row("jobs as written (oracle)", 10000, o10k);
+  Result one10k = Measure(10000, false, frames, 1);
+  row("shipped", 1, Records(10000), 10000, one10k);
+  Result o10k = Measure(10000, true, quick ? 1 : 3, threads);
+  row("jobs as written (oracle)", machineThreads, Records(10000), 10000, o10k);
   double speedup = o10k.msPerFrame / r10k.msPerFrame;
   double growth = r100k.msPerFrame / r10k.msPerFrame;
-  double allocs = std::max({r1k.allocationsPerFrame, r10k.allocationsPerFrame, r100k.allocationsPerFrame});
-  fmt::print("\nspeed-up at 10,000 over the jobs as written: {:.1f}x (target at least 50x)\n", speedup);
-  fmt::print("growth from 10,000 to 100,000 workers: {:.2f}x (target at most 12x)\n", growth);
-  fmt::print("heap allocations per frame after warm-up: {:.1f} (target 0)\n", allocs);
+  double allocs = std::max({r1k.allocationsPerFrame, r10k.allocationsPerFrame, r100k.allocationsPerFrame,
+                            one10k.allocationsPerFrame});
+  fmt::print("\nspeed-up at 10,000 over the jobs as written: {:.1f}x (goal at least 200x)\n", speedup);
+  fmt::print("growth from 10,000 to 100,000 workers: {:.2f}x (goal at most 10x)\n", growth);
+  fmt::print("heap allocations per frame after warm-up: {:.1f} (goal 0)\n", allocs);
+  fmt::print("a 10,000-worker frame on {} threads: {:.3f} ms (goal at most 0.6 ms)\n", machineThreads, r10k.msPerFrame);
   fmt::print("peak memory after the 100,000-worker run: {} MiB\n", peak);
-  // Detour's crowd on a flat mesh of the same size (single-threaded, as the library runs).
-  const double d1k = bench::DetourCrowdMsPerUpdate(1000, AreasPerSide(1000) * 10, frames);
-  const double d10k = bench::DetourCrowdMsPerUpdate(10000, AreasPerSide(10000) * 10, frames);
-  if (std::isnan(d1k) || std::isnan(d10k)) {
-    fmt::print("Detour dtCrowd reference: not measured (librecast-dev not found at build time)\n");
-  } else {
-    fmt::print("\n");
-    row("Detour dtCrowd (reference)", 1000, Result{d1k, 0});
-    row("Detour dtCrowd (reference)", 10000, Result{d10k, 0});
+
+  // Detour's crowd on a flat mesh of the same size, on one thread as the library runs, in two
+  // set-ups. Its agents are all active: compare them with the active workers of our rows.
+  struct DetourRow {
+    int agents;
+    double defaultMs, comparableMs;
+  };
+  std::vector<DetourRow> detour;
+  for (int agents : {1000, 10000, 100000}) {
+    const int side = AreasPerSide(agents) * 10;
+    detour.push_back({agents, bench::DetourCrowdMsPerUpdate(agents, side, frames, bench::DetourSetup::Default),
+                      bench::DetourCrowdMsPerUpdate(agents, side, frames, bench::DetourSetup::Comparable)});
   }
-  const double detourRatio = d10k / r10k.msPerFrame;  // our updates per second over Detour's
-  fmt::print("ours over Detour's agent updates per second at 10,000: {:.1f}x\n", detourRatio);
-  fmt::print("crowd-summary speedup_10k={:.1f} growth_10k_100k={:.2f} allocs_per_frame={:.1f} detour_ratio_10k={:.2f}\n",
-             speedup, growth, allocs, detourRatio);
+  double detour10k = std::numeric_limits<double>::quiet_NaN(), comparable10k = detour10k;
+  fmt::print("\n");
+  for (const DetourRow& d : detour) {
+    const std::string agents = fmt::format("{} agents", d.agents);
+    if (d.agents > bench::kDetourMaxAgents) {
+      fmt::print("Detour dtCrowd at {}: skipped, its proximity grid indexes agents in 16 bits and holds at most {}\n",
+                 d.agents, bench::kDetourMaxAgents);
+      continue;
+    }
+    if (std::isnan(d.defaultMs) || std::isnan(d.comparableMs)) {
+      fmt::print("Detour dtCrowd at {}: not measured (librecast-dev not found at build time, or no walking crowd)\n",
+                 d.agents);
+      continue;
+    }
+    row("Detour, default set-up", 1, agents, d.agents, Result{d.defaultMs, 0});
+    row("Detour, separation and steering only", 1, agents, d.agents, Result{d.comparableMs, 0});
+    if (d.agents == 10000) {
+      detour10k = d.defaultMs;
+      comparable10k = d.comparableMs;
+    }
+  }
+  // Per core: both on one thread. Wall clock: ours on all its threads, Detour on its one.
+  const double perCore = detour10k / one10k.msPerFrame, comparablePerCore = comparable10k / one10k.msPerFrame;
+  fmt::print("at 10,000, ours over Detour per core (both on 1 thread): {:.1f}x its default set-up, {:.1f}x the "
+             "comparable one (goal at least 5x)\n",
+             perCore, comparablePerCore);
+  fmt::print("at 10,000, ours over Detour in wall clock (ours on {} threads, Detour on 1): {:.1f}x its default "
+             "set-up, {:.1f}x the comparable one\n",
+             machineThreads, detour10k / r10k.msPerFrame, comparable10k / r10k.msPerFrame);
+  fmt::print("crowd-summary speedup_10k={:.1f} growth_10k_100k={:.2f} allocs_per_frame={:.1f} detour_per_core_10k={:.2f} "
+             "detour_comparable_per_core_10k={:.2f} frame_ms_10k={:.3f}\n",
+             speedup, growth, allocs, perCore, comparablePerCore, r10k.msPerFrame);
   return 0;
 }

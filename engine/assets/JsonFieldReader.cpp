@@ -167,6 +167,8 @@ void JsonFieldReader::Value(const char* name, Quat& v) {
   Quat q(f[3], f[0], f[1], f[2]);
   float len = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2] + f[3] * f[3]);
   if (len < 1e-6f) return Fail(path, "expected a quaternion of non-zero length");
+  // Components whose squares overflow would normalise to all zeros: no rotation at all.
+  if (!std::isfinite(len)) return Fail(path, "expected a quaternion whose length fits a 32-bit float");
   v = Quat(q.w / len, q.x / len, q.y / len, q.z / len);
 }
 

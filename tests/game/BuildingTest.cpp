@@ -173,6 +173,7 @@ class BuildingPartsTest : public BuildingTest {
     r.FollowState = state;
     r.TargetBuildingId = building;
     r._currentPosition = Vec3(1, 0, 1);
+    r.FreeRideSpeed = 1.0f;  // as placed workers have (1 to 2); 0 would divide a free walk to infinity
     return r;
   }
   std::vector<EFollowState> States() {

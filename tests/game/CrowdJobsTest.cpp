@@ -8,6 +8,7 @@
 #include "Source/Jobs/CrowdJobMath.h"
 #include "Source/Jobs/CrowdPointsCollisionJob.h"
 #include "Source/Jobs/CrowdPointsMoveJob.h"
+#include "Source/Jobs/PointRotationAndSpeedJob.h"
 #include "engine/jobs/JobSystem.h"
 
 namespace {
@@ -16,6 +17,7 @@ using engine::Vec3;
 using Source::Enums::EWorkerTypes;
 using Source::Jobs::CrowdPointsCollisionJob;
 using Source::Jobs::CrowdPointsMoveJob;
+using Source::Jobs::PointRotationAndSpeedJob;
 using Source::Structs_and_enums::EFollowState;
 using Source::Structs_and_enums::PointTransformData;
 
@@ -107,10 +109,10 @@ TEST(CrowdJobsTest, SeparationThroughTheGridMatchesTheFullScanBitForBit) {
       job.PointTransformDatas = crowd;
       job.ResultPointTransformDatas = literal;
       for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.Execute(i);
-      Source::Jobs::NeighbourGrid grid;
-      grid.Build(crowd, job.CellSize());
-      job.ResultPointTransformDatas = fast;
       auto jobs = engine::CreateJobSystem(engine::JobBackend::Tbb, 4);
+      Source::Jobs::NeighbourGrid grid;
+      grid.Build(crowd, job.CellSize(), jobs.get());  // built in slices on several threads
+      job.ResultPointTransformDatas = fast;
       jobs->ParallelFor(static_cast<int>(crowd.size()), 8, [&](int i) {
         thread_local std::vector<int> scratch;
         job.Execute(i, grid, scratch);
@@ -187,6 +189,119 @@ TEST(CrowdJobsTest, TheFollowLimitCountsTheSnapshotInclusively) {
     for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.Execute(i);
     EFollowState expected = followers <= 20 ? EFollowState::FollowPlayer : EFollowState::FreeRide;
     for (auto& r : out) EXPECT_EQ(r.FollowState, expected) << followers << " followers in the snapshot";
+  }
+}
+
+/// One worker's rotation and speed step for a move from the origin by `move`, with a crowd speed
+/// of 4 and a frame of `deltaTime` (a full crowd step of 1 m at 0.25 s).
+PointTransformData RotateOne(const Vec3& move, float deltaTime, float lastSpeed = 0.0f) {
+  PointTransformData before;
+  before._currentPosition = Vec3(0.0f);
+  before.Rotation = {0.0f, 0.70710677f, 0.0f, 0.70710677f};  // facing +x
+  before.Speed = lastSpeed;
+  before.FreeRideSpeed = 2.0f;
+  PointTransformData after = before;
+  after._currentPosition = move;
+  std::vector<PointTransformData> now{after}, was{before}, out(1);
+  PointRotationAndSpeedJob job;
+  job.Speed = 4.0f;
+  job.DeltaTime = deltaTime;
+  job.PointTransformDatas = now;
+  job.PointTransformDatasBeforeMove = was;
+  job.ResultPointTransformDatas = out;
+  job.Execute(0);
+  return out[0];
+}
+
+TEST(CrowdJobsTest, FacingLiesAlongTheMoveAndIsKeptWhenThereIsNoHorizontalDirection) {
+  // A frame of 0.25 s: moves longer than a quarter of the 1 m crowd step turn the worker.
+  struct Case {
+    const char* label;
+    Vec3 move;
+    float x, y, z, w;  // the expected facing
+  };
+  const float h = 0.70710677f;  // sin 45 degrees
+  const Case cases[] = {
+      {"flat, along +z: no turn", Vec3(0, 0, 0.5f), 0, 0, 0, 1},
+      {"flat, along -x: a quarter turn to the left", Vec3(-0.5f, 0, 0), 0, -h, 0, h},
+      // Forward (0.6, -0.8, 0): a quarter turn to +x, then pitched down by the angle whose sine is 0.8;
+      // the product of the two half-angle rotations is (sqrt 0.1, sqrt 0.4, -sqrt 0.1, sqrt 0.4).
+      {"down a slope toward +x", Vec3(0.3f, -0.4f, 0), 0.31622777f, 0.63245553f, -0.31622777f, 0.63245553f},
+      {"straight up: keeps facing +x", Vec3(0, 0.5f, 0), 0, h, 0, h},
+      {"too short to turn", Vec3(0, 0, 0.2f), 0, h, 0, h},
+  };
+  for (const Case& c : cases) {
+    PointTransformData r = RotateOne(c.move, 0.25f);
+    EXPECT_NEAR(r.Rotation.x, c.x, 1e-6f) << c.label;
+    EXPECT_NEAR(r.Rotation.y, c.y, 1e-6f) << c.label;
+    EXPECT_NEAR(r.Rotation.z, c.z, 1e-6f) << c.label;
+    EXPECT_NEAR(r.Rotation.w, c.w, 1e-6f) << c.label;
+  }
+}
+
+TEST(CrowdJobsTest, AnimationSpeedFollowsTheStepAndKeepsItsLastValueWhenNoTimePassed) {
+  // Crowd speed 4, free-walking speed 2: over 0.25 s an eighth of a crowd step is 0.125 m and the
+  // worker's own step 0.5 m, so speed = (moved - 0.125) / 0.375, clamped.
+  struct Case {
+    const char* label;
+    float moved, deltaTime, lastSpeed, expected;
+  };
+  const Case cases[] = {
+      {"less than an eighth of a step", 0.1f, 0.25f, 0.7f, 0.0f},
+      {"halfway", 0.3125f, 0.25f, 0.7f, 0.5f},
+      {"its whole step", 0.5f, 0.25f, 0.7f, 1.0f},
+      {"no time passed, standing", 0.0f, 0.0f, 0.4f, 0.4f},
+      {"no time passed, pushed aside", 0.1f, 0.0f, 0.4f, 0.4f},
+      {"no time passed after a bad value", 0.0f, 0.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f},
+  };
+  for (const Case& c : cases) {
+    PointTransformData r = RotateOne(Vec3(c.moved, 0, 0), c.deltaTime, c.lastSpeed);
+    EXPECT_EQ(r.Speed, c.expected) << c.label;
+    EXPECT_TRUE(std::isfinite(r.Rotation.x) && std::isfinite(r.Rotation.y) && std::isfinite(r.Rotation.z) &&
+                std::isfinite(r.Rotation.w))
+        << c.label;
+  }
+}
+
+TEST(CrowdJobsTest, AZeroLengthDirectionTakesTheWorkerOutOfPlayAndNoPositionIsInfinite) {
+  // The free walker's target area is centred on the origin; nobody follows the leader.
+  struct Case {
+    const char* label;
+    Vec3 leader, position;
+    bool outOfPlay;
+  };
+  const Case cases[] = {
+      {"exactly on the leader", Vec3(3, 0, 3), Vec3(3, 0, 3), true},
+      {"1e-30 m from the leader: the length underflows to 0", Vec3(0), Vec3(1e-30f, 0, 1e-30f), true},
+      {"exactly on its target's centre", Vec3(10, 0, 10), Vec3(0), true},
+      {"1e-30 m from its target's centre", Vec3(10, 0, 10), Vec3(1e-30f, 0, -1e-30f), true},
+      {"near the leader, a real distance away", Vec3(3, 0, 3), Vec3(3.5f, 0, 3), false},
+      {"wandering toward its target", Vec3(10, 0, 10), Vec3(3, 0, 4), false},
+  };
+  for (const Case& c : cases) {
+    std::vector<PointTransformData> crowd(1), out(1);
+    PointTransformData& r = crowd[0];
+    r.FollowState = EFollowState::FreeRide;
+    r.Type = EWorkerTypes::COOK;
+    r._currentPosition = c.position;
+    r._currentBounds = r.TargetBounds = Box::FromCenterSize(Vec3(0), Vec3(40, 0, 40));
+    r.FreeRideSpeed = 1.0f;
+    CrowdPointsMoveJob job;
+    job.Radius = 0.3f;
+    job.PlayerRadius = 1.0f;
+    job.MaxFollowDistance = 5.0f;
+    job.Speed = 4.0f;
+    job.DeltaTime = 0.25f;
+    job.PlayerPosition = c.leader;
+    job.PlayerColor = EWorkerTypes::BUILDER;
+    job.PlayerBounds = job.PlayerLastBounds = r._currentBounds;
+    job.PointTransformDatas = crowd;
+    job.ResultPointTransformDatas = out;
+    job.Execute(0);
+    const Vec3 p = out[0].CurrentPosition();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << c.label;
+    EXPECT_EQ(out[0].FollowState == EFollowState::Disabled, c.outOfPlay) << c.label;
+    if (c.outOfPlay) EXPECT_EQ(p, Vec3(100, 0, 100)) << c.label;
   }
 }
 

@@ -277,7 +277,7 @@ void CrowdController::CollideCrowd() {
   if (useReferenceJobs) {
     GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i); });
   } else {
-    _grid.Build(_crowdPoints, job.CellSize());
+    _grid.Build(_crowdPoints, job.CellSize(), &GetEngine().Jobs());
     GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) {
       thread_local std::vector<int> scratch;
       if (scratch.capacity() < 1024) scratch.reserve(1024);  // once per thread: no growth in play

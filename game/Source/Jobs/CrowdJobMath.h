@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/core/Math.h"
 
@@ -34,5 +35,17 @@ inline engine::Vec3 JitterOffset(float fraction, float length) {
 }
 
 inline float Distance(const engine::Vec3& a, const engine::Vec3& b) { return glm::length(a - b); }
+
+/// v divided by its length; NaN on every axis when that length is zero, also when it is zero only
+/// because the squares underflowed (a vector of 1e-30 would otherwise divide to infinity). The NaN
+/// then takes the record out of play through its position's guard.
+inline engine::Vec3 DirectionOrNaN(const engine::Vec3& v) {
+  const float len = glm::length(v);
+  if (len == 0.0f) return engine::Vec3(std::numeric_limits<float>::quiet_NaN());
+  return v / len;
+}
+
+/// True when every axis is a finite number.
+inline bool Finite(const engine::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace Source::Jobs

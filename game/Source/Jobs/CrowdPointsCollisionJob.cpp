@@ -71,6 +71,7 @@ void CrowdPointsCollisionJob::Execute(int index, const NeighbourGrid& grid, std:
   // worker farther, the candidates are gathered again around where it is now, and the scan goes on
   // after the last record it visited, in the same order as the full scan.
   const float slack = 1.5f * Radius;
+  const float beyondPush = 4.0f * Radius * Radius * 1.001f;
   if (!(std::isfinite(Radius) && Radius > 0.0f && grid.CellSize() >= CellSize())) {
     for (int j = 0; j < n; ++j) {
       if (!Skips(index, j)) PushAway(r, j, s);
@@ -93,8 +94,15 @@ void CrowdPointsCollisionJob::Execute(int index, const NeighbourGrid& grid, std:
     bool drifted = false;
     for (; it != scratch.end(); ++it) {
       int j = *it;
-      if (j != index) PushAway(r, grid.Position(j), s);  // the grid lists no record Skips would skip
       next = j + 1;
+      if (j == index) continue;
+      // Most candidates of a 3 x 3 block lie beyond a push: a squared distance clearly above
+      // (2 radii)^2 means the push's own test (d > 2 radii) would leave the worker where it is,
+      // so it is skipped without a square root. Near the edge the push decides as written.
+      const Vec3 q = grid.Position(j);  // the grid lists no record Skips would skip
+      const Vec3 diff = r.CurrentPosition() - q;
+      if (glm::dot(diff, diff) > beyondPush) continue;  // unmoved: still within slack of the anchor
+      PushAway(r, q, s);
       if (!(Distance(r.CurrentPosition(), anchor) <= slack)) {
         drifted = true;
         break;

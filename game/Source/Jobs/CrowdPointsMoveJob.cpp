@@ -1,5 +1,8 @@
 #include "Source/Jobs/CrowdPointsMoveJob.h"
 
+#include <cmath>
+#include <limits>
+
 #include "Source/Extensions_And_Helpers/MathHelpers.h"
 #include "Source/Jobs/CrowdJobMath.h"
 
@@ -53,12 +56,12 @@ void CrowdPointsMoveJob::Execute(int index, int nFollow, int nBuilding) const {
   switch (r.FollowState) {
     case EFollowState::FreeRide:
       if (dLeader < Radius + PlayerRadius) {
-        Vec3 u = engine::NormalizeOrNaN(p - PlayerPosition);
+        Vec3 u = DirectionOrNaN(p - PlayerPosition);
         float f = MathHelpers::ClampedMap(dLeader, 2.0f * Radius, Radius + PlayerRadius, 1.0f, 0.0f);
         moveX = step * f * u.x;
         moveZ = step * f * u.z;
       } else {
-        Vec3 v = engine::NormalizeOrNaN(p - r.FreeRidePosition());
+        Vec3 v = DirectionOrNaN(p - r.FreeRidePosition());
         float f = MathHelpers::ClampedMap(dFree, 2.0f * Radius, Radius, 1.0f, 0.0f);
         moveX = -step * f * v.x / r.FreeRideSpeed;
         moveZ = -step * f * v.z / r.FreeRideSpeed;
@@ -101,7 +104,7 @@ void CrowdPointsMoveJob::Execute(int index, int nFollow, int nBuilding) const {
     }
     case EFollowState::FollowBuilding:
       if (dBuilding > PlayerRadius) {
-        Vec3 v = engine::NormalizeOrNaN(p - r.TargetBuildingPosition);
+        Vec3 v = DirectionOrNaN(p - r.TargetBuildingPosition);
         moveX = -step * v.x;
         moveZ = -step * v.z;
       }
@@ -109,7 +112,7 @@ void CrowdPointsMoveJob::Execute(int index, int nFollow, int nBuilding) const {
       break;
     case EFollowState::FollowInsideBuilding:
       if (dBuilding > PlayerRadius) {
-        Vec3 v = engine::NormalizeOrNaN(p - r.TargetBuildingPosition);
+        Vec3 v = DirectionOrNaN(p - r.TargetBuildingPosition);
         moveX = -step * v.x;
         moveZ = -step * v.z;
       } else {
@@ -119,9 +122,15 @@ void CrowdPointsMoveJob::Execute(int index, int nFollow, int nBuilding) const {
     default:
       break;
   }
-  // 4. New position, through the NaN rule.
+  // 4. New position, through the NaN rule. A move that overflowed to infinity is no place to stand
+  // either: it is taken out of play the same way.
   const Vec3 now = r.CurrentPosition();
-  r.SetCurrentPosition(Vec3(now.x + moveX, 0.0f, now.z + moveZ));
+  Vec3 next(now.x + moveX, 0.0f, now.z + moveZ);
+  if (std::isinf(next.x) || std::isinf(next.z)) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    next = Vec3(nan, 0.0f, nan);
+  }
+  r.SetCurrentPosition(next);
   ResultPointTransformDatas[static_cast<size_t>(index)] = r;
 }
 

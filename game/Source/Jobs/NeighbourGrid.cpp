@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/jobs/JobSystem.h"
+
 namespace Source::Jobs {
 
 using Source::Structs_and_enums::EFollowState;
@@ -24,72 +26,116 @@ bool Listed(const Source::Structs_and_enums::PointTransformData& p) {
 bool Finite(const engine::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
-void NeighbourGrid::Build(std::span<const PointTransformData> points, float cellSize) {
+namespace {
+constexpr uint32_t kUnlisted = UINT32_MAX;       // Disabled, Spawn: never a neighbour
+constexpr uint32_t kNonFinite = UINT32_MAX - 1;  // returned for every query
+constexpr uint32_t kListed = 0;                  // until its bucket is known
+}  // namespace
+
+template <class Body>
+void NeighbourGrid::ForChunks(size_t count, engine::JobSystem* jobs, Body body) {
+  auto run = [&](int c) {
+    const size_t chunk = static_cast<size_t>(c);
+    body(chunk, count * chunk / _chunks, count * (chunk + 1) / _chunks);
+  };
+  if (jobs && _chunks > 1) {
+    jobs->ParallelFor(static_cast<int>(_chunks), 1, run);
+  } else {
+    for (size_t c = 0; c < _chunks; ++c) run(static_cast<int>(c));
+  }
+}
+
+void NeighbourGrid::Build(std::span<const PointTransformData> points, float cellSize, engine::JobSystem* jobs) {
   _cellSize = cellSize;
+  const size_t n = points.size();
+  _positions.resize(n);
+  _bucketOf.resize(n);
+  _cellX.resize(n);
+  _cellZ.resize(n);
+  // Slices of a few thousand records: enough work each to be worth a hand-over.
+  _chunks = std::clamp<size_t>(n / 1024, 1, 64);
+  _extents.assign(_chunks, Extent{});
+  // The one pass over the records themselves: everything after works on compact arrays.
+  ForChunks(n, jobs, [&](size_t chunk, size_t begin, size_t end) {
+    Extent e;
+    for (size_t i = begin; i < end; ++i) {
+      const engine::Vec3 p = points[i].CurrentPosition();
+      _positions[i] = p;
+      if (!Listed(points[i])) {
+        _bucketOf[i] = kUnlisted;
+      } else if (!Finite(p)) {
+        _bucketOf[i] = kNonFinite;
+      } else {
+        _bucketOf[i] = kListed;
+        const int64_t cx = Cell(p.x), cz = Cell(p.z);
+        _cellX[i] = cx;
+        _cellZ[i] = cz;
+        e.minX = std::min(e.minX, cx);
+        e.maxX = std::max(e.maxX, cx);
+        e.minZ = std::min(e.minZ, cz);
+        e.maxZ = std::max(e.maxZ, cz);
+      }
+    }
+    _extents[chunk] = e;
+  });
   _nonFinite.clear();
-  _positions.resize(points.size());
-  _bucketOf.resize(points.size());
-  for (size_t i = 0; i < points.size(); ++i) {
-    _positions[i] = points[i].CurrentPosition();
-    if (Listed(points[i]) && !Finite(_positions[i])) _nonFinite.push_back(static_cast<int>(i));
+  for (size_t i = 0; i < n; ++i) {
+    if (_bucketOf[i] == kNonFinite) _nonFinite.push_back(static_cast<int>(i));
   }
-  _dense = BuildDense(points);
-  if (!_dense) BuildHashed(points);
-}
-
-bool NeighbourGrid::BuildDense(std::span<const PointTransformData> points) {
-  int64_t minX = INT64_MAX, minZ = INT64_MAX, maxX = INT64_MIN, maxZ = INT64_MIN;
-  for (size_t i = 0; i < points.size(); ++i) {
-    if (!Listed(points[i]) || !Finite(_positions[i])) continue;
-    const int64_t cx = Cell(_positions[i].x), cz = Cell(_positions[i].z);
-    minX = std::min(minX, cx);
-    maxX = std::max(maxX, cx);
-    minZ = std::min(minZ, cz);
-    maxZ = std::max(maxZ, cz);
+  Extent all;
+  for (const Extent& e : _extents) {
+    all.minX = std::min(all.minX, e.minX);
+    all.maxX = std::max(all.maxX, e.maxX);
+    all.minZ = std::min(all.minZ, e.minZ);
+    all.maxZ = std::max(all.maxZ, e.maxZ);
   }
-  if (minX > maxX) {  // nobody listed
-    minX = maxX = minZ = maxZ = 0;
-  }
-  const double cells = (static_cast<double>(maxX) - minX + 1) * (static_cast<double>(maxZ) - minZ + 1);
-  if (cells > 4.0 * static_cast<double>(points.size()) + 4096.0) return false;
-  _minX = minX;
-  _minZ = minZ;
-  _columns = maxX - minX + 1;
-  _rows = maxZ - minZ + 1;
-  const size_t count = static_cast<size_t>(_columns * _rows);
-  GroupByBucket(
-      points, count, [&](size_t i) { return DenseCell(Cell(_positions[i].x), Cell(_positions[i].z)); }, _denseEntries,
-      [](size_t i) { return static_cast<int>(i); });
-  return true;
-}
-
-void NeighbourGrid::BuildHashed(std::span<const PointTransformData> points) {
+  if (all.minX > all.maxX) all = Extent{0, 0, 0, 0};  // nobody listed
+  const double cells =
+      (static_cast<double>(all.maxX) - all.minX + 1) * (static_cast<double>(all.maxZ) - all.minZ + 1);
+  _dense = cells <= 4.0 * static_cast<double>(n) + 4096.0;  // a few cells per worker at most
   size_t buckets = 64;
-  while (buckets < points.size() * 2) buckets <<= 1;
-  _mask = buckets - 1;
-  GroupByBucket(
-      points, buckets, [&](size_t i) { return Bucket(Cell(_positions[i].x), Cell(_positions[i].z)); }, _entries,
-      [&](size_t i) { return Entry{Cell(_positions[i].x), Cell(_positions[i].z), static_cast<int>(i)}; });
+  if (_dense) {
+    _minX = all.minX;
+    _minZ = all.minZ;
+    _columns = all.maxX - all.minX + 1;
+    _rows = all.maxZ - all.minZ + 1;
+    buckets = static_cast<size_t>(_columns * _rows);
+  } else {
+    while (buckets < n * 2) buckets <<= 1;
+    _mask = buckets - 1;
+  }
+  ForChunks(n, jobs, [&](size_t, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      if (_bucketOf[i] == kNonFinite) {
+        _bucketOf[i] = kUnlisted;  // listed apart, in _nonFinite
+      } else if (_bucketOf[i] == kListed) {
+        _bucketOf[i] =
+            static_cast<uint32_t>(_dense ? DenseCell(_cellX[i], _cellZ[i]) : Bucket(_cellX[i], _cellZ[i]));
+      }
+    }
+  });
+  if (_dense) {
+    GroupByBucket(buckets, _denseEntries, [](size_t i) { return static_cast<int>(i); });
+  } else {
+    GroupByBucket(buckets, _entries, [&](size_t i) { return Entry{_cellX[i], _cellZ[i], static_cast<int>(i)}; });
+  }
 }
 
-template <class BucketOf, class Out, class Make>
-void NeighbourGrid::GroupByBucket(std::span<const PointTransformData> points, size_t buckets, BucketOf bucketOf,
-                                  std::vector<Out>& out, Make make) {
+template <class Out, class Make>
+void NeighbourGrid::GroupByBucket(size_t buckets, std::vector<Out>& out, Make make) {
   _bucketStart.assign(buckets + 1, 0);
   size_t used = 0;
-  for (size_t i = 0; i < points.size(); ++i) {
-    _bucketOf[i] = UINT32_MAX;
-    if (!Listed(points[i]) || !Finite(_positions[i])) continue;
-    const uint32_t b = static_cast<uint32_t>(bucketOf(i));
-    _bucketOf[i] = b;
-    ++_bucketStart[b + 1];
+  const size_t n = _bucketOf.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (_bucketOf[i] == kUnlisted) continue;
+    ++_bucketStart[_bucketOf[i] + 1];
     ++used;
   }
   for (size_t b = 0; b < buckets; ++b) _bucketStart[b + 1] += _bucketStart[b];
   out.resize(used);
   // Filled in index order, so every bucket lists its records in ascending order.
-  for (size_t i = 0; i < points.size(); ++i) {
-    if (_bucketOf[i] != UINT32_MAX) out[_bucketStart[_bucketOf[i]]++] = make(i);
+  for (size_t i = 0; i < n; ++i) {
+    if (_bucketOf[i] != kUnlisted) out[_bucketStart[_bucketOf[i]]++] = make(i);
   }
   // The fill advanced every start to the next bucket's start: shift them back.
   for (size_t b = buckets; b > 0; --b) _bucketStart[b] = _bucketStart[b - 1];

@@ -14,13 +14,20 @@
 
 #include "Source/Structs_and_enums/PointTransformData.h"
 
+namespace engine {
+class JobSystem;
+}
+
 namespace Source::Jobs {
 
 class NeighbourGrid {
  public:
   using PointTransformData = Source::Structs_and_enums::PointTransformData;
 
-  void Build(std::span<const PointTransformData> points, float cellSize);
+  /// Rebuilds the grid; with `jobs`, the passes over the records (positions, cells, the crowd's
+  /// extent, each record's cell) run in parallel and only the counting sort of compact cell numbers
+  /// runs on the caller's thread. The grid is the same either way.
+  void Build(std::span<const PointTransformData> points, float cellSize, engine::JobSystem* jobs = nullptr);
   float CellSize() const { return _cellSize; }
   /// Appends, in ascending order, every record whose cell is in the 3 x 3 block around `p`'s cell
   /// (every record within one cell size on x and z), and the records with non-finite positions.
@@ -39,19 +46,27 @@ class NeighbourGrid {
   size_t DenseCell(int64_t cx, int64_t cz) const {
     return static_cast<size_t>(cx - _minX) * static_cast<size_t>(_rows) + static_cast<size_t>(cz - _minZ);
   }
-  bool BuildDense(std::span<const PointTransformData> points);
-  void BuildHashed(std::span<const PointTransformData> points);
-  /// Counting sort of the listed, finite points into `buckets` buckets: `_bucketStart` gets each
-  /// bucket's first slot in `out`, and out holds make(i) for every such point, ascending within
-  /// each bucket.
-  template <class BucketOf, class Out, class Make>
-  void GroupByBucket(std::span<const PointTransformData> points, size_t buckets, BucketOf bucketOf,
-                     std::vector<Out>& out, Make make);
+  /// Runs body(chunk, begin, end) over `_chunks` equal slices of [0, count).
+  template <class Body>
+  void ForChunks(size_t count, engine::JobSystem* jobs, Body body);
+  /// Counting sort of the points with a bucket in `_bucketOf` into `buckets` buckets:
+  /// `_bucketStart` gets each bucket's first slot in `out`, and out holds make(i) for every such
+  /// point, ascending within each bucket.
+  template <class Out, class Make>
+  void GroupByBucket(size_t buckets, std::vector<Out>& out, Make make);
+
+  /// A chunk's extent in cells of its listed, finite points.
+  struct Extent {
+    int64_t minX = INT64_MAX, minZ = INT64_MAX, maxX = INT64_MIN, maxZ = INT64_MIN;
+  };
 
   float _cellSize = 1.0f;
   std::vector<uint32_t> _bucketStart;  // size buckets + 1
   std::vector<Entry> _entries;         // grouped by bucket, ascending index inside each
-  std::vector<uint32_t> _bucketOf;     // per point, scratch for the build
+  std::vector<uint32_t> _bucketOf;     // per point, scratch for the build: its bucket or a mark
+  std::vector<int64_t> _cellX, _cellZ;  // per point, scratch for the build
+  std::vector<Extent> _extents;         // per chunk, scratch for the build
+  size_t _chunks = 1;
   std::vector<int> _nonFinite;
   std::vector<engine::Vec3> _positions;  // per point
   size_t _mask = 0;
