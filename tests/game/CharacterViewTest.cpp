@@ -34,9 +34,17 @@ TEST_F(CharacterViewTest, TheBlendRisesEightTimesAndFallsTwiceTheFrameTime) {
   float risen = view->TexLerp();
   view->SetSpeed(0.0f);
   EXPECT_NEAR(view->TexLerp(), risen - risen * (2.0f / 60.0f), 1e-6f);
-  view->SetSpeed(5.0f);  // clamped to 1
-  view->SetSpeed(-3.0f);  // clamped to 0
-  EXPECT_GE(view->TexLerp(), 0.0f);
+  // Speeds outside 0..1 blend toward the nearest end, each step worked out from the blend rule:
+  // texLerp + (clamp(speed) - texLerp) * dt * rate, rate 8 when rising and 2 when falling.
+  const float dt = 1.0f / 60.0f;
+  struct Case {
+    float speed, target, rate;
+  } cases[] = {{5.0f, 1.0f, 8.0f}, {-3.0f, 0.0f, 2.0f}, {1e9f, 1.0f, 8.0f}, {-0.5f, 0.0f, 2.0f}};
+  for (const Case& c : cases) {
+    const float before = view->TexLerp();
+    view->SetSpeed(c.speed);
+    EXPECT_NEAR(view->TexLerp(), before + (c.target - before) * dt * c.rate, 1e-6f) << "speed " << c.speed;
+  }
   view->SetSpeed(std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(view->TexLerp(), 0.0f);
 }
