@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "FinishView.h"
+#include "LandBuyArea.h"
 #include "Source/Building.h"
 #include "Source/ColorPickupView.h"
 #include "Source/Controllers/CrowdController.h"
@@ -161,6 +162,9 @@ bool AutoPilot::MoneyWanted() const {
   for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
     if (b->upgradeButton && b->upgradeButton->GetGameObject().ActiveInHierarchy() && money < b->upgradePrice) return true;
   }
+  for (LandBuyArea* plot : GetEngine().GetScene().FindAll<LandBuyArea>()) {
+    if (plot->GetGameObject().ActiveInHierarchy() && money < plot->price) return true;
+  }
   return false;
 }
 
@@ -174,9 +178,13 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
     target = finish->button->GetTransform().Position();
     return true;
   }
-  // Upgrades it can afford are bought at once.
+  // Upgrades and land it can afford are bought at once.
   for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
     if (b->upgradeButton && b->upgradeButton->GetGameObject().ActiveInHierarchy()) b->upgradeButton->Click();
+  }
+  const int money = game->GetPlayerProfile() ? game->GetPlayerProfile()->Money() : 0;
+  for (LandBuyArea* plot : GetEngine().GetScene().FindAll<LandBuyArea>()) {
+    if (plot->button && plot->GetGameObject().ActiveInHierarchy() && money >= plot->price) plot->button->Click();
   }
   // A full money store is collected by walking in, when money is wanted and no followers are on the
   // way somewhere: in a big town the stores fill faster than the leader walks round them.

@@ -2,7 +2,7 @@
 /// Plays the game by itself through the joystick, for the headless run and for checking that the
 /// shipped levels can be won: it takes the trade a building still needs at that building's pickup
 /// zone, gathers free workers of the trade, brings them to the building, collects full money
-/// stores, buys upgrades it can afford, walks onto the finish button once the level's tasks are
+/// stores, buys upgrades and land plots it can afford, walks onto the finish button once the level's tasks are
 /// done, and taps through what waits for a tap as a player does, with a touch at the button's centre:
 /// the tutorial's modal steps once they may be tapped away, and the win screen's "Continue" button.
 /// When nothing moves on for a while it logs why in one line and turns to the next building and
@@ -48,8 +48,8 @@ class AutoPilot final : public engine::Component {
   /// The work to do now: of every numbered building's missing trades, those that some free or
   /// following worker can bring come first; `_skipped` turns past the ones that stalled.
   Job NextJob() const;
-  /// Whether money is worth collecting now: for an earn-money task not yet met, an upgrade not yet
-  /// affordable, or a tutorial that may be waiting for it.
+  /// Whether money is worth collecting now: for an earn-money task not yet met, an upgrade or a land
+  /// plot not yet affordable, or a tutorial that may be waiting for it.
   bool MoneyWanted() const;
   /// Watches the level's progress: logs the win once, and a stall once it lasts `kStallSeconds`.
   void WatchProgress();
