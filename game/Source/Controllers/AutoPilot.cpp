@@ -89,11 +89,19 @@ std::string AutoPilot::StallReason(const Job& job) const {
     if (r.FollowState == EFollowState::Disabled) ++parked;
   }
   const Vec3 leader = GameController::PlayerPosition();
+  std::string zone;
+  if (game->GetPlayerPickupType() != job.trade) {
+    const auto zones = GetEngine().GetScene().FindAll<ColorPickupView>();
+    const bool offered =
+        std::any_of(zones.begin(), zones.end(), [&](ColorPickupView* z) { return z->_currentColor == job.trade; });
+    if (!offered) zone = ", and no pickup zone offers the trade";
+  }
   return fmt::format("\"{0}\" needs {1} {2}: {3} free, {4} following, {5} parked; the leader at ({6:.1f}, {7:.1f}) "
                      "carries {8}",
                      job.building->GetGameObject().Name(), job.building->RemainCount(job.trade),
                      engine::EnumName(job.trade), free, following, parked, leader.x, leader.z,
-                     engine::EnumName(game->GetPlayerPickupType()));
+                     engine::EnumName(game->GetPlayerPickupType())) +
+         zone;
 }
 
 void AutoPilot::WatchProgress() {
