@@ -83,4 +83,73 @@ TEST(LevelToolTest, NeighborsLinksAreasWithinHalfAMetreAndWritesTheLinksBack) {
                                               "levels/lonely.json: $.children[1].components[0]: No connection found"}));
 }
 
+// A level for the finishability checks: one building whose two stages come from templates, two
+// linked areas and the start in the first. Each case changes one thing.
+struct FinishCase {
+  const char* what;
+  std::string crowd, stage2, startMoney, tasks, startAreaFields;
+  std::vector<std::string> problems;
+};
+
+std::string FinishLevel(const FinishCase& c) {
+  return R"({"components": [{"type": "Level", "fields": {"levelName": "Case", "startMoney": )" + c.startMoney +
+         R"(, "crowdSpawnDescriptions": )" + c.crowd + R"(, "startBounds": [{"ref": "a"}], "tasks": )" + c.tasks + R"(,
+      "buildings": [{"building": {"ref": "h"}, "bounds": {"ref": "a"}}]}}],
+    "children": [{"id": "h", "template": "stage1.json"},
+      {"id": "a", "components": [{"type": "BoundsData", "fields": )" + c.startAreaFields + R"(}]},
+      {"id": "b", "transform": {"position": [10, 0, 0]},
+       "components": [{"type": "BoundsData", "fields": {"Connections": [{"ref": "a"}]}}]}]})";
+}
+
+TEST(LevelToolTest, CheckFailsALevelThatCannotBeFinishedAndStatsShowWhy) {
+  const std::string linked = R"({"Connections": [{"ref": "b"}]})";
+  const std::string farm = R"({"components": [{"type": "Building", "fields": {
+      "_workers": [{"Color": "FARMER", "_targetCount": 2}], "_spawn": ["FARMER"], "isMoneyGeneratingBuilding": true}}]})";
+  const std::string upgrade = R"({"components": [{"type": "Building", "fields": {
+      "_workers": [{"Color": "COOK", "_targetCount": 1}], "canPurchaseUpgrade": true, "upgradePrice": 150}}]})";
+  const std::string at = "levels/case.json: $.components[0].fields.";
+  const std::vector<FinishCase> cases = {
+      {"enough builders, produced farmers", R"([{"type": "BUILDER", "count": 3}])", farm, "0", "[]", linked, {}},
+      {"a producing building stops stand-ins: builders short", R"([{"type": "BUILDER", "count": 2}])", farm, "0", "[]",
+       linked,
+       {at + "crowdSpawnDescriptions: the stages need 3 BUILDER but the crowd brings 2 and no building produces them"}},
+      {"without a producing building stand-ins come", R"([{"type": "BUILDER", "count": 2}])", upgrade, "150", "[]",
+       linked, {}},
+      {"an upgrade nobody can pay", R"([{"type": "BUILDER", "count": 3}])", upgrade, "100", "[]", linked,
+       {at + "startMoney: the level needs 150$ but can never earn more than 100$ (no building makes money)"}},
+      {"an earn-money task past what can be had", R"([])", upgrade, "150",
+       R"([{"taskString": "t", "type": "EARN_MONEY", "targetMoney": 400}])", linked,
+       {at + "startMoney: the level needs 400$ but can never earn more than 150$ (no building makes money)"}},
+      {"income pays for any target", R"([{"type": "BUILDER", "count": 3}])", farm, "0",
+       R"([{"taskString": "t", "type": "EARN_MONEY", "targetMoney": 400}])", linked, {}},
+      {"an area the start cannot reach", R"([{"type": "BUILDER", "count": 3}])", farm, "0", "[]", "{}",
+       {at + "startBounds: area 'b' cannot be reached from the start areas"}},
+  };
+  for (const FinishCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir assets;
+    Write(assets / "stage1.json", R"({"components": [{"type": "Building", "fields": {
+        "_workers": [{"Color": "BUILDER", "_targetCount": 3}], "_nextLevelBuilding": {"template": "stage2.json"}}}]})");
+    Write(assets / "stage2.json", c.stage2);
+    Write(assets / "levels/case.json", FinishLevel(c));
+    EXPECT_EQ(Lines(tools::CheckAssets(assets.Path())), c.problems);
+  }
+}
+
+TEST(LevelToolTest, StatsSumEveryStageAndFollowTheWalkableGraphFromTheStart) {
+  test::TempDir assets;
+  Write(assets / "stage1.json", R"({"components": [{"type": "Building", "fields": {"addMoneyOnBuild": 20,
+      "_workers": [{"Color": "BUILDER", "_targetCount": 3}], "_nextLevelBuilding": {"template": "stage2.json"}}}]})");
+  Write(assets / "stage2.json", R"({"components": [{"type": "Building", "fields": {"addMoneyOnBuild": 30,
+      "_workers": [{"Color": "BUILDER", "_targetCount": 1}, {"Color": "COOK", "_targetCount": 2}]}}]})");
+  // The start area links nowhere: the second area is cut off.
+  FinishCase c{"", R"([{"type": "BUILDER", "count": 5}])", "", "100",
+               R"([{"taskString": "t", "type": "EARN_MONEY", "targetMoney": 120}])", "{}", {}};
+  Write(assets / "levels/case.json", FinishLevel(c));
+  EXPECT_EQ(tools::LevelStats(assets.Path()),
+            (std::vector<std::string>{
+                "levels/case.json \"Case\" | buildings 1 | plots 0 | stages 2 | workers needed/starting: BUILDER 4/5 "
+                "COOK 2/0 | money needed 120 / available 150 | walkable areas 2, links 1 | 1 areas cut off from the start"}));
+}
+
 }  // namespace

@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <set>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "GameFixture.h"
 #include "engine/platform/AnalyticsQueue.h"
@@ -174,6 +178,39 @@ TEST(AppTest, TheHeadlessAutoplayWinsTheFirstShippedLevel) {
   ASSERT_EQ(RunApp({"--headless", "--frames", "4800", "--data-dir", data.Path().string()}, {}), 0);
   auto prefs = engine::SqlitePreferenceStore::Open(data / "prefs.db");
   EXPECT_EQ(prefs->GetInt("GAME_LEVEL", 0), 1);
+}
+
+TEST(AppTest, TheHeadlessAutoplayWinsEveryShippedLevelInTurnAndTheLastOnceMore) {
+  // Every level of the shipped settings, played through the joystick by the autopilot on a fresh
+  // profile: each is won in turn within the frame budget, and the last one, which replays itself,
+  // is won a second time. A level that can be left unwinnable (or an autopilot that gets stuck)
+  // runs out of frames and misses its "completed" event.
+  std::ifstream settingsFile(std::string(TRADESFOLK_ASSETS) + "/settings/game.json");
+  ASSERT_TRUE(settingsFile) << "the shipped game settings";
+  const int levels = static_cast<int>(nlohmann::json::parse(settingsFile)["fields"]["levelsList"].size());
+  ASSERT_GT(levels, 1);
+  constexpr int kFramesPerLevel = 60 * 300;  // five minutes of game time at 60 frames a second
+  test::TempDir data;
+  test::LoopbackCollector collector;
+  const std::vector<std::string> env{"TRADESFOLK_ANALYTICS_URL=" + collector.Url()};
+  ASSERT_EQ(RunApp({"--headless", "--frames", std::to_string(kFramesPerLevel * (levels + 1)), "--data-dir",
+                    data.Path().string()},
+                   env),
+            0);
+  std::vector<std::string> expected;
+  for (int i = 0; i < levels; ++i) expected.push_back(fmt::format("Level {0} completed", i));
+  expected.push_back(fmt::format("Level {0} completed", levels - 1));
+  std::vector<std::string> completed;
+  collector.WaitForEvents(1);
+  for (const auto& e : collector.Events()) {
+    const std::string text = e.value("text", std::string());
+    if (text.find(" completed") != std::string::npos) completed.push_back(text);
+  }
+  ASSERT_GE(completed.size(), expected.size()) << "levels won: " << completed.size();
+  EXPECT_EQ(std::vector<std::string>(completed.begin(), completed.begin() + static_cast<long>(expected.size())),
+            expected);
+  auto prefs = engine::SqlitePreferenceStore::Open(data / "prefs.db");
+  EXPECT_EQ(prefs->GetInt("GAME_LEVEL", 0), levels - 1) << "the last level stays the stored one";
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "BoundsData.h"
@@ -105,6 +107,208 @@ std::vector<std::string> JsonFiles(const std::filesystem::path& root) {
 
 }  // namespace
 
+namespace {
+
+/// What a level asks of the player and what it gives, read from its file and its stage templates.
+struct LevelFigures {
+  std::string name;
+  int buildings = 0, plots = 0, stages = 0;
+  std::map<std::string, int> needed, starting;
+  std::set<std::string> produced;
+  long long moneyNeeded = 0, moneyAvailable = 0;
+  bool moneyGenerated = false;
+  int areas = 0, links = 0;
+  std::vector<std::string> cutOff;  // ids of areas the start cannot reach
+};
+
+const json* FindComponent(const json& node, const std::string& type) {
+  if (!node.contains("components") || !node["components"].is_array()) return nullptr;
+  for (const json& c : node["components"]) {
+    if (c.value("type", std::string()) == type) return &c;
+  }
+  return nullptr;
+}
+
+const json& FieldsOf(const json* component) {
+  static const json empty = json::object();
+  return component && component->contains("fields") && (*component)["fields"].is_object() ? (*component)["fields"] : empty;
+}
+
+/// The stage's Building fields, from the template's root or its first node that carries one.
+std::optional<json> StageFields(const std::filesystem::path& assetsRoot, const std::string& templatePath) {
+  std::ifstream in(assetsRoot / templatePath);
+  if (!in) return std::nullopt;
+  json doc = json::parse(in, nullptr, false);
+  if (doc.is_discarded()) return std::nullopt;
+  std::vector<const json*> stack{&doc};
+  while (!stack.empty()) {
+    const json* node = stack.back();
+    stack.pop_back();
+    if (const json* b = FindComponent(*node, "Building")) return FieldsOf(b);
+    if (node->contains("children") && (*node)["children"].is_array()) {
+      for (const json& child : (*node)["children"]) stack.push_back(&child);
+    }
+  }
+  return std::nullopt;
+}
+
+/// Adds one stage's demand, money and produce, then follows its successor stages.
+void AddStages(const std::filesystem::path& assetsRoot, json fields, LevelFigures& f) {
+  for (int depth = 0; depth < 16; ++depth) {
+    ++f.stages;
+    if (fields.contains("_workers")) {
+      for (const json& w : fields["_workers"]) f.needed[w.value("Color", std::string("BUILDER"))] += w.value("_targetCount", 0);
+    }
+    if (fields.contains("_spawn")) {
+      for (const json& t : fields["_spawn"]) f.produced.insert(t.get<std::string>());
+    }
+    f.moneyAvailable += fields.value("addMoneyOnBuild", 0);
+    if (fields.value("isMoneyGeneratingBuilding", false)) f.moneyGenerated = true;
+    if (fields.value("canPurchaseUpgrade", false)) f.moneyNeeded += fields.value("upgradePrice", 0);
+    if (!fields.contains("_nextLevelBuilding") || !fields["_nextLevelBuilding"].contains("template")) return;
+    auto next = StageFields(assetsRoot, fields["_nextLevelBuilding"]["template"].get<std::string>());
+    if (!next) return;
+    fields = *next;
+  }
+}
+
+LevelFigures Figures(const std::filesystem::path& assetsRoot, const json& doc, const json& level) {
+  LevelFigures f;
+  f.name = level.value("levelName", std::string());
+  std::map<std::string, const json*> nodes;
+  std::vector<const json*> stack{&doc};
+  std::vector<const json*> areaNodes;
+  while (!stack.empty()) {
+    const json* node = stack.back();
+    stack.pop_back();
+    if (node->contains("id") && (*node)["id"].is_string()) nodes[(*node)["id"].get<std::string>()] = node;
+    if (FindComponent(*node, "BoundsData")) areaNodes.push_back(node);
+    if (node->contains("children") && (*node)["children"].is_array()) {
+      for (const json& child : (*node)["children"]) stack.push_back(&child);
+    }
+  }
+  for (const json& c : level.value("crowdSpawnDescriptions", json::array())) {
+    f.starting[c.value("type", std::string("BUILDER"))] += c.value("count", 0);
+  }
+  f.moneyAvailable = level.value("startMoney", 0);
+  for (const json& d : level.value("buildings", json::array())) {
+    auto it = nodes.find(d.value("building", json::object()).value("ref", std::string()));
+    if (it == nodes.end()) continue;
+    const json& node = *it->second;
+    if (const json* plot = FindComponent(node, "LandBuyArea")) {
+      ++f.plots;
+      const json& fields = FieldsOf(plot);
+      f.moneyNeeded += fields.value("price", 0);
+      if (fields.contains("buildingTemplate") && fields["buildingTemplate"].contains("template")) {
+        if (auto stage = StageFields(assetsRoot, fields["buildingTemplate"]["template"].get<std::string>())) {
+          AddStages(assetsRoot, *stage, f);
+        }
+      }
+      continue;
+    }
+    ++f.buildings;
+    if (const json* b = FindComponent(node, "Building")) {
+      AddStages(assetsRoot, FieldsOf(b), f);
+    } else if (node.contains("template")) {
+      if (auto stage = StageFields(assetsRoot, node["template"].get<std::string>())) AddStages(assetsRoot, *stage, f);
+    }
+  }
+  for (const json& t : level.value("tasks", json::array())) {
+    if (t.value("type", std::string()) == "EARN_MONEY") f.moneyNeeded = std::max<long long>(f.moneyNeeded, t.value("targetMoney", 0));
+  }
+  // The walkable graph: from the start areas along the areas' connections.
+  std::map<std::string, std::vector<std::string>> graph;
+  for (const json* node : areaNodes) {
+    const std::string id = node->value("id", std::string());
+    ++f.areas;
+    for (const json& link : FieldsOf(FindComponent(*node, "BoundsData")).value("Connections", json::array())) {
+      graph[id].push_back(link.value("ref", std::string()));
+      ++f.links;
+    }
+  }
+  std::set<std::string> reached;
+  std::vector<std::string> open;
+  for (const json& s : level.value("startBounds", json::array())) open.push_back(s.value("ref", std::string()));
+  const bool hasStart = !open.empty();
+  while (!open.empty()) {
+    std::string id = open.back();
+    open.pop_back();
+    if (!reached.insert(id).second) continue;
+    for (const std::string& next : graph[id]) open.push_back(next);
+  }
+  if (hasStart) {
+    for (const json* node : areaNodes) {
+      const std::string id = node->value("id", std::string());
+      if (!reached.count(id)) f.cutOff.push_back(id.empty() ? std::string("(an area without id)") : id);
+    }
+  }
+  return f;
+}
+
+/// Calls `visit(file, doc, levelFields, jsonPath)` for every Level component in the assets' JSON files.
+template <typename Visit>
+void ForEachLevel(const std::filesystem::path& assetsRoot, const std::vector<std::string>& files, Visit visit) {
+  for (const std::string& file : files) {
+    std::ifstream in(assetsRoot / file);
+    json doc = json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || doc.contains("type")) continue;
+    if (const json* level = FindComponent(doc, "Level")) {
+      size_t index = 0;
+      for (; index < doc["components"].size(); ++index) {
+        if (&doc["components"][index] == level) break;
+      }
+      visit(file, doc, FieldsOf(level), "$.components[" + std::to_string(index) + "].fields");
+    }
+  }
+}
+
+void CheckWinnable(const std::filesystem::path& assetsRoot, const std::string& file, const json& doc, const json& level,
+                   const std::string& path, std::vector<LoadError>& problems) {
+  const LevelFigures f = Figures(assetsRoot, doc, level);
+  // While a producing building stands, the crowd sends no stand-ins for a missing trade: the
+  // starting crowd (or the produce) must bring every worker the stages ask for.
+  if (!f.produced.empty()) {
+    for (const auto& [trade, count] : f.needed) {
+      const int have = f.starting.count(trade) ? f.starting.at(trade) : 0;
+      if (count > have && !f.produced.count(trade)) {
+        problems.push_back({file, path + ".crowdSpawnDescriptions",
+                            fmt::format("the stages need {0} {1} but the crowd brings {2} and no building produces them",
+                                        count, trade, have)});
+      }
+    }
+  }
+  if (!f.moneyGenerated && f.moneyNeeded > f.moneyAvailable) {
+    problems.push_back({file, path + ".startMoney",
+                        fmt::format("the level needs {0}$ but can never earn more than {1}$ (no building makes money)",
+                                    f.moneyNeeded, f.moneyAvailable)});
+  }
+  for (const std::string& id : f.cutOff) {
+    problems.push_back({file, path + ".startBounds", "area '" + id + "' cannot be reached from the start areas"});
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> LevelStats(const std::filesystem::path& assetsRoot) {
+  std::vector<std::string> lines;
+  ForEachLevel(assetsRoot, JsonFiles(assetsRoot), [&](const std::string& file, const json& doc, const json& level,
+                                                      const std::string&) {
+    const LevelFigures f = Figures(assetsRoot, doc, level);
+    std::string trades;
+    for (const auto& [trade, count] : f.needed) {
+      trades += fmt::format(" {0} {1}/{2}", trade, count, f.starting.count(trade) ? f.starting.at(trade) : 0);
+    }
+    lines.push_back(fmt::format(
+        "{0} \"{1}\" | buildings {2} | plots {3} | stages {4} | workers needed/starting:{5} | money needed {6} / "
+        "available {7}{8} | walkable areas {9}, links {10} | {11}",
+        file, f.name, f.buildings, f.plots, f.stages, trades.empty() ? std::string(" none") : trades, f.moneyNeeded,
+        f.moneyAvailable, f.moneyGenerated ? " + income" : "", f.areas, f.links,
+        f.cutOff.empty() ? std::string("every area reachable from the start")
+                         : fmt::format("{0} areas cut off from the start", f.cutOff.size())));
+  });
+  return lines;
+}
+
 std::vector<LoadError> CheckAssets(const std::filesystem::path& assetsRoot) {
   std::vector<LoadError> problems;
   if (!std::filesystem::is_directory(assetsRoot)) {
@@ -134,6 +338,10 @@ std::vector<LoadError> CheckAssets(const std::filesystem::path& assetsRoot) {
     }
     CheckLevels(*t.Value(), problems);
   }
+  ForEachLevel(assetsRoot, JsonFiles(assetsRoot),
+               [&](const std::string& file, const json& doc, const json& level, const std::string& path) {
+                 CheckWinnable(assetsRoot, file, doc, level, path, problems);
+               });
   return problems;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 /// Checks the assets folder for what the game cannot detect while playing: every template and
-/// asset must load, and every level's building table and tasks must make sense.
+/// asset must load, every level's building table and tasks must make sense, and every level must be
+/// possible to finish: each trade its stages need can be brought, the money it asks for can be had,
+/// and every walkable area can be reached from the start.
 
 #include <filesystem>
 #include <string>
@@ -12,6 +14,11 @@ namespace tools {
 
 /// Every problem in every JSON file under `assetsRoot`, one per entry, in file order.
 std::vector<engine::LoadError> CheckAssets(const std::filesystem::path& assetsRoot);
+
+/// One line per level file under `assetsRoot`: buildings, land plots, stages, workers needed by trade
+/// against the starting crowd, money needed against money available, the walkable graph's size, and
+/// whether every area is reachable from the start.
+std::vector<std::string> LevelStats(const std::filesystem::path& assetsRoot);
 
 /// Runs the neighbour search on every walkable area of the level file and writes the resulting
 /// links back into it. Returns the problems (areas left without neighbours are reported too).

@@ -1,8 +1,12 @@
 #include "Source/Controllers/AutoPilot.h"
 
+#include <algorithm>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "FinishView.h"
+#include "LandBuyArea.h"
 #include "Source/Building.h"
 #include "Source/ColorPickupView.h"
 #include "Source/Controllers/CrowdController.h"
@@ -13,6 +17,8 @@
 #include "Source/PlayerProfile.h"
 #include "TriggerButton.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/EnumInfo.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Pointer.h"
 #include "engine/input/ScriptedInputSource.h"
@@ -35,11 +41,139 @@ float Flat(const Vec3& a, const Vec3& b) { return glm::length(Vec3(a.x - b.x, 0.
 
 void AutoPilot::Start() { _stick = &GetEngine().Input().AddSource<engine::ScriptedInputSource>(); }
 
-Building* AutoPilot::NextBuilding() const {
+namespace {
+/// Whether some worker of the trade is free to be gathered or already follows the leader.
+bool Available(const std::vector<CrowdController::PointTransformData>& records, EWorkerTypes trade) {
+  return std::any_of(records.begin(), records.end(), [&](const auto& r) {
+    return r.Type == trade && (r.FollowState == EFollowState::FreeRide || r.FollowState == EFollowState::FollowPlayer ||
+                               r.FollowState == EFollowState::FollowBuilding);
+  });
+}
+}  // namespace
+
+AutoPilot::Job AutoPilot::NextJob() const {
+  GameController* game = GameController::Instance();
+  if (!game || !game->crowdController) return {};
+  const auto& records = game->crowdController->GetCrowdPoints();
+  std::vector<Job> ready, waiting;
   for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
-    if (b->_id != 0 && !b->GetNeededWorkers().empty()) return b;
+    if (b->_id == 0) continue;
+    for (WorkersData* need : b->GetNeededWorkers()) {
+      (Available(records, need->Color) ? ready : waiting).push_back({b, need->Color});
+    }
   }
-  return nullptr;
+  // A trade nobody can bring yet goes last: a producing building may still release one.
+  ready.insert(ready.end(), waiting.begin(), waiting.end());
+  if (ready.empty()) return {};
+  // The trade the leader carries is kept, unless that job has stalled.
+  if (_skipped == 0) {
+    for (const Job& j : ready) {
+      if (j.trade == game->GetPlayerPickupType()) return j;
+    }
+  }
+  return ready[static_cast<size_t>(_skipped) % ready.size()];
+}
+
+std::string AutoPilot::StallReason(const Job& job) const {
+  GameController* game = GameController::Instance();
+  if (!job.building) {
+    FinishView* finish = game && game->_currentLevelObject ? game->_currentLevelObject->finishView.Get() : nullptr;
+    return finish && finish->isEnabled ? "the finish does not start the ride"
+                                       : "no building needs workers but the tasks are not done";
+  }
+  int free = 0, following = 0, parked = 0;
+  for (const auto& r : game->crowdController->GetCrowdPoints()) {
+    if (r.Type != job.trade) continue;
+    if (r.FollowState == EFollowState::FreeRide) ++free;
+    if (r.FollowState == EFollowState::FollowPlayer || r.FollowState == EFollowState::FollowBuilding) ++following;
+    if (r.FollowState == EFollowState::Disabled) ++parked;
+  }
+  const Vec3 leader = GameController::PlayerPosition();
+  std::string zone;
+  if (game->GetPlayerPickupType() != job.trade) {
+    const auto zones = GetEngine().GetScene().FindAll<ColorPickupView>();
+    const bool offered =
+        std::any_of(zones.begin(), zones.end(), [&](ColorPickupView* z) { return z->_currentColor == job.trade; });
+    if (!offered) zone = ", and no pickup zone offers the trade";
+  }
+  return fmt::format("\"{0}\" needs {1} {2}: {3} free, {4} following, {5} parked; the leader at ({6:.1f}, {7:.1f}) "
+                     "carries {8}",
+                     job.building->GetGameObject().Name(), job.building->RemainCount(job.trade),
+                     engine::EnumName(job.trade), free, following, parked, leader.x, leader.z,
+                     engine::EnumName(game->GetPlayerPickupType())) +
+         zone;
+}
+
+void AutoPilot::WatchProgress() {
+  GameController* game = GameController::Instance();
+  Level* level = game ? game->_currentLevelObject.Get() : nullptr;
+  if (!level || !game->crowdController || !game->GetPlayerProfile()) return;
+  const double now = GetEngine().GetTime().GameTime();
+  const auto& records = game->crowdController->GetCrowdPoints();
+  if (level->_isCompleted) {
+    if (_loggedWin != level->GetGameObject().InstanceId()) {
+      _loggedWin = level->GetGameObject().InstanceId();
+      engine::Log::Info(fmt::format("AutoPilot: level {0} \"{1}\" won | game time {2:.1f} s | money {3} | "
+                                    "buildings completed {4} | crowd {5}",
+                                    game->GetPlayerProfile()->GameLevel(), level->levelName, now - _levelStartTime,
+                                    game->GetPlayerProfile()->Money(), level->_completedBuildings.size(),
+                                    game->crowdController->GetCurrentActiveCrowdCount()));
+    }
+    _progressTime = now;
+    return;
+  }
+  // Progress: a worker delivered or gathered, a building recorded, money collected or spent.
+  int delivered = 0, following = 0;
+  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+    for (auto& w : b->_workers) delivered += w.CurrentCount();
+  }
+  for (const auto& r : records) {
+    if (r.FollowState == EFollowState::FollowPlayer || r.FollowState == EFollowState::FollowBuilding) ++following;
+  }
+  // Money counts only once no building needs workers: collecting full stores meanwhile is no step
+  // towards the building tasks.
+  const bool buildingsDone = NextJob().building == nullptr;
+  std::string progress = fmt::format("{0}/{1}/{2}/{3}/{4}", level->GetGameObject().InstanceId(), delivered, following,
+                                     level->_completedBuildings.size(),
+                                     buildingsDone ? game->GetPlayerProfile()->Money() : 0);
+  if (progress != _progress) {
+    if (progress.substr(0, progress.find('/')) != _progress.substr(0, _progress.find('/'))) {
+      _skipped = 0;
+      _levelStartTime = now;
+    }
+    _progress = std::move(progress);
+    _progressTime = now;
+    return;
+  }
+  if (now - _progressTime < kStallSeconds) return;
+  const Job stalled = NextJob();
+  ++_skipped;
+  const Job next = NextJob();
+  engine::Log::Info(fmt::format("AutoPilot: no progress for {0:.0f} s in \"{1}\": {2}; trying {3}", now - _progressTime,
+                                level->levelName, StallReason(stalled),
+                                next.building ? fmt::format("{0} for \"{1}\"", engine::EnumName(next.trade),
+                                                            next.building->GetGameObject().Name())
+                                              : std::string("the money stores")));
+  _progressTime = now;
+}
+
+bool AutoPilot::MoneyWanted() const {
+  GameController* game = GameController::Instance();
+  Level* level = game ? game->_currentLevelObject.Get() : nullptr;
+  if (!level || !game->GetPlayerProfile()) return false;
+  // While the tutorial runs it may be waiting for the leader to collect.
+  if (game->tutorialController && game->tutorialController->isEnabled) return true;
+  const int money = game->GetPlayerProfile()->Money();
+  for (const TaskDescription& t : level->tasks) {
+    if (t.type == ETaskType::EARN_MONEY && money < t.targetMoney) return true;
+  }
+  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+    if (b->upgradeButton && b->upgradeButton->GetGameObject().ActiveInHierarchy() && money < b->upgradePrice) return true;
+  }
+  for (LandBuyArea* plot : GetEngine().GetScene().FindAll<LandBuyArea>()) {
+    if (plot->GetGameObject().ActiveInHierarchy() && money < plot->price) return true;
+  }
+  return false;
 }
 
 bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
@@ -52,21 +186,28 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
     target = finish->button->GetTransform().Position();
     return true;
   }
-  // Upgrades it can afford are bought at once.
+  // Upgrades and land it can afford are bought at once.
   for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
     if (b->upgradeButton && b->upgradeButton->GetGameObject().ActiveInHierarchy()) b->upgradeButton->Click();
   }
-  // A full money store is collected by walking in, unless followers are on the way somewhere.
+  const int money = game->GetPlayerProfile() ? game->GetPlayerProfile()->Money() : 0;
+  for (LandBuyArea* plot : GetEngine().GetScene().FindAll<LandBuyArea>()) {
+    if (plot->button && plot->GetGameObject().ActiveInHierarchy() && money >= plot->price) plot->button->Click();
+  }
+  // A full money store is collected by walking in, when money is wanted and no followers are on the
+  // way somewhere: in a big town the stores fill faster than the leader walks round them.
   const bool carrying = game->GetPlayerPickupType() != EWorkerTypes::NONE;
-  Building* building = NextBuilding();
+  const Job job = NextJob();
+  Building* building = job.building;
+  const bool collect = !building || (!carrying && MoneyWanted());
   for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
-    if (b->maxMoney > 0 && b->_currentMoney >= b->maxMoney && (!carrying || !building)) {
+    if (collect && b->maxMoney > 0 && b->_currentMoney >= b->maxMoney) {
       target = b->GetTransform().Position();
       return true;
     }
   }
   if (!building) return false;
-  const EWorkerTypes trade = building->GetNeededWorkers().front()->Color;
+  const EWorkerTypes trade = job.trade;
   const int remain = building->RemainCount(trade);
   // 1. The trade, at the building's zone for it.
   if (game->GetPlayerPickupType() != trade) {
@@ -81,21 +222,22 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
   // 2. Enough followers (or nobody else free): to the building. Otherwise to the nearest free one.
   const auto& records = game->crowdController->GetCrowdPoints();
   int following = 0;
-  const Vec3* nearest = nullptr;
-  float best = std::numeric_limits<float>::max();
+  std::vector<std::pair<float, Vec3>> free;
   for (const auto& r : records) {
     if (r.Type != trade) continue;
     if (r.FollowState == EFollowState::FollowPlayer || r.FollowState == EFollowState::FollowBuilding) ++following;
-    if (r.FollowState == EFollowState::FreeRide && Flat(r.CurrentPosition(), leader) < best) {
-      best = Flat(r.CurrentPosition(), leader);
-      nearest = &r.CurrentPosition();
-    }
+    if (r.FollowState == EFollowState::FreeRide) free.emplace_back(Flat(r.CurrentPosition(), leader), r.CurrentPosition());
   }
   leading = following > 0;
-  if (following >= remain || !nearest) {
+  if (following >= remain || free.empty()) {
     target = building->GetTransform().Position();
   } else {
-    target = *nearest;
+    // The nearest free worker; after a stall on the same job, the next nearest ones in turn, in case
+    // the nearest cannot be reached.
+    const size_t pick = static_cast<size_t>(_skipped) % free.size();
+    std::nth_element(free.begin(), free.begin() + static_cast<long>(pick), free.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    target = free[pick].second;
   }
   return true;
 }
@@ -127,6 +269,7 @@ bool AutoPilot::TapThroughScreens() {
 
 void AutoPilot::Update() {
   if (!_stick) return;
+  WatchProgress();
   if (TapThroughScreens()) {
     _stick->Hold(engine::Vec2(0.0f));
     return;

@@ -2,12 +2,17 @@
 /// Plays the game by itself through the joystick, for the headless run and for checking that the
 /// shipped levels can be won: it takes the trade a building still needs at that building's pickup
 /// zone, gathers free workers of the trade, brings them to the building, collects full money
-/// stores, buys upgrades it can afford, walks onto the finish button once the level's tasks are
+/// stores, buys upgrades and land plots it can afford, walks onto the finish button once the level's tasks are
 /// done, and taps through what waits for a tap as a player does, with a touch at the button's centre:
 /// the tutorial's modal steps once they may be tapped away, and the win screen's "Continue" button.
+/// When nothing moves on for a while it logs why in one line and turns to the next building and
+/// trade that still need workers; each won level is logged in one line.
 
 #include "engine/core/Component.h"
+#include "Source/Enums/EWorkerTypes.h"
 #include "engine/core/Math.h"
+
+#include <string>
 
 namespace engine {
 class Button;
@@ -16,7 +21,8 @@ class ScriptedInputSource;
 
 namespace Source {
 class Building;
-}
+class Level;
+}  // namespace Source
 
 namespace Source::Controllers {
 
@@ -34,11 +40,35 @@ class AutoPilot final : public engine::Component {
   /// A touch down and up at the centre of the button's rectangle, through the pointer input; false
   /// when the button cannot take it.
   bool Tap(engine::Button* button);
-  /// The building to work on: the first numbered one that still needs workers.
-  Building* NextBuilding() const;
+  /// A building that still needs workers, with the trade to bring it.
+  struct Job {
+    Building* building = nullptr;
+    Source::Enums::EWorkerTypes trade{};
+  };
+  /// The work to do now: of every numbered building's missing trades, those that some free or
+  /// following worker can bring come first; `_skipped` turns past the ones that stalled.
+  Job NextJob() const;
+  /// Whether money is worth collecting now: for an earn-money task not yet met, an upgrade or a land
+  /// plot not yet affordable, or a tutorial that may be waiting for it.
+  bool MoneyWanted() const;
+  /// Watches the level's progress: logs the win once, and a stall once it lasts `kStallSeconds`.
+  void WatchProgress();
+  /// Why nothing moves on for the current job, for the stall line.
+  std::string StallReason(const Job& job) const;
 
   static constexpr int kTapFinger = 9;
+  /// Game seconds without progress before the autopilot gives up on its current job.
+  static constexpr double kStallSeconds = 20.0;
   engine::ScriptedInputSource* _stick = nullptr;
+  /// How many stalled jobs to pass over in the list of jobs.
+  int _skipped = 0;
+  /// What counted as progress last time, and when it last changed.
+  std::string _progress;
+  double _progressTime = 0.0;
+  /// When the current level was first seen, for the game time it took.
+  double _levelStartTime = 0.0;
+  /// The instance id of the level whose win was logged, so that it is logged once.
+  int32_t _loggedWin = 0;
 };
 
 }  // namespace Source::Controllers
