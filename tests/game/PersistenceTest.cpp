@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 
 #include <fstream>
 
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <set>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "GameFixture.h"
@@ -124,8 +124,10 @@ TEST_F(PersistenceTest, AProcessKilledRightAfterStoringTheLevelResumesThereAndLo
 
 namespace {
 
-/// Runs the game's executable to its end and returns its exit status.
-int RunApp(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+/// Runs the game's executable to its end and returns its exit status; with `outputFile`, what it
+/// prints goes there.
+int RunApp(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+           const std::filesystem::path& outputFile = {}) {
   std::vector<char*> argv{const_cast<char*>(TRADESFOLK_APP)};
   for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -135,8 +137,16 @@ int RunApp(const std::vector<std::string>& args, const std::vector<std::string>&
   std::vector<char*> envp;
   for (auto& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!outputFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   pid_t pid = 0;
-  if (posix_spawn(&pid, TRADESFOLK_APP, nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  const int spawned = posix_spawn(&pid, TRADESFOLK_APP, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -184,31 +194,32 @@ TEST(AppTest, TheHeadlessAutoplayWinsEveryShippedLevelInTurnAndTheLastOnceMore) 
   // Every level of the shipped settings, played through the joystick by the autopilot on a fresh
   // profile: each is won in turn within the frame budget, and the last one, which replays itself,
   // is won a second time. A level that can be left unwinnable (or an autopilot that gets stuck)
-  // runs out of frames and misses its "completed" event.
+  // runs out of frames before its win line.
   std::ifstream settingsFile(std::string(TRADESFOLK_ASSETS) + "/settings/game.json");
   ASSERT_TRUE(settingsFile) << "the shipped game settings";
   const int levels = static_cast<int>(nlohmann::json::parse(settingsFile)["fields"]["levelsList"].size());
   ASSERT_GT(levels, 1);
   constexpr int kFramesPerLevel = 60 * 300;  // five minutes of game time at 60 frames a second
   test::TempDir data;
-  test::LoopbackCollector collector;
-  const std::vector<std::string> env{"TRADESFOLK_ANALYTICS_URL=" + collector.Url()};
+  const auto output = data / "run.log";
   ASSERT_EQ(RunApp({"--headless", "--frames", std::to_string(kFramesPerLevel * (levels + 1)), "--data-dir",
                     data.Path().string()},
-                   env),
+                   {}, output),
             0);
-  std::vector<std::string> expected;
-  for (int i = 0; i < levels; ++i) expected.push_back(fmt::format("Level {0} completed", i));
-  expected.push_back(fmt::format("Level {0} completed", levels - 1));
-  std::vector<std::string> completed;
-  collector.WaitForEvents(1);
-  for (const auto& e : collector.Events()) {
-    const std::string text = e.value("text", std::string());
-    if (text.find(" completed") != std::string::npos) completed.push_back(text);
+  // The autopilot's one line per won level: "AutoPilot: level N "name" won | game time ...".
+  std::vector<int> won;
+  std::ifstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    const auto at = line.find("AutoPilot: level ");
+    if (at == std::string::npos || line.find("\" won | game time ") == std::string::npos) continue;
+    won.push_back(std::stoi(line.substr(at + 17)));
+    EXPECT_NE(line.find(" | buildings completed "), std::string::npos) << line;
   }
-  ASSERT_GE(completed.size(), expected.size()) << "levels won: " << completed.size();
-  EXPECT_EQ(std::vector<std::string>(completed.begin(), completed.begin() + static_cast<long>(expected.size())),
-            expected);
+  std::vector<int> expected;
+  for (int i = 0; i < levels; ++i) expected.push_back(i);
+  expected.push_back(levels - 1);
+  ASSERT_GE(won.size(), expected.size()) << "levels won: " << won.size();
+  EXPECT_EQ(std::vector<int>(won.begin(), won.begin() + static_cast<long>(expected.size())), expected);
   auto prefs = engine::SqlitePreferenceStore::Open(data / "prefs.db");
   EXPECT_EQ(prefs->GetInt("GAME_LEVEL", 0), levels - 1) << "the last level stays the stored one";
 }
