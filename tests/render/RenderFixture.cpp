@@ -1,6 +1,7 @@
 #include "render/RenderFixture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 
@@ -126,7 +127,8 @@ engine::Vec2 RenderFixture::ToImage(const engine::Vec3& world) const {
 
 void RenderFixture::Keep(const engine::ImageRGBA& image, const std::string& name) const {
   std::string error;
-  (void)engine::SavePng(name + ".png", image, error);
+  // Into the build tree, wherever the test program is started from, so no picture lands in the sources.
+  (void)engine::SavePng(std::filesystem::path(TRADESFOLK_RENDER_OUTPUT) / (name + ".png"), image, error);
 }
 
 }  // namespace test

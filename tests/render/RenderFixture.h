@@ -56,7 +56,7 @@ class RenderFixture : public ::testing::Test {
   engine::ImageRGBA RenderFrames(int frames = 1);
   /// The screen position of a world point, as image pixels (y from the top).
   engine::Vec2 ToImage(const engine::Vec3& world) const;
-  /// Writes the image beside the test binary (for a look when a test fails).
+  /// Writes the image to the build's render-output folder (for a look when a test fails).
   void Keep(const engine::ImageRGBA& image, const std::string& name) const;
 
   engine::Engine engine;
