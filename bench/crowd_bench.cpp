@@ -13,12 +13,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,20 +34,7 @@
 #include "engine/jobs/JobSystem.h"
 #include "engine/loop/Engine.h"
 #include "DetourReference.h"
-
-// Every heap allocation of the process is counted, to check that a frame allocates nothing.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // our new is malloc, so our delete is free
-static std::atomic<long> g_allocations{0};
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -136,7 +122,8 @@ Result Measure(int workers, bool reference, int frames, int threads) {
     float a = i * 0.02f;
     leader.SetPosition(centre + engine::Vec3(std::cos(a) * 4.0f, 0, std::sin(a) * 4.0f));
     using C = std::chrono::steady_clock;
-    const long allocationsBefore = g_allocations.load();
+    // The pipeline's own allocations, on any thread (the rest of the engine frame runs after).
+    std::optional<test::AllocationCounter> allocations(std::in_place);
     const auto start = C::now();
     auto t = start;
     if (std::getenv("STAGES")) {
@@ -160,7 +147,8 @@ Result Measure(int workers, bool reference, int frames, int threads) {
     }
     const double ms = std::chrono::duration<double, std::milli>(C::now() - start).count();
     if (timing) frameMs.push_back(ms);
-    pipelineAllocations += g_allocations.load() - allocationsBefore;
+    pipelineAllocations += allocations->Count();
+    allocations.reset();
     crowd.SetEnabled(false);
     e.Step(1.0f / 60.0f);
     crowd.SetEnabled(true);

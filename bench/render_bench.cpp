@@ -13,12 +13,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -34,21 +32,7 @@
 #include "engine/render/ShaderProperty.h"
 #include "engine/render/gl/Gl.h"
 #include "engine/render/gl/GlRenderBackend.h"
-
-// Every heap allocation made through operator new is counted, to see what a frame allocates on the
-// C++ side (the GL driver's own allocations are not counted).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // our new is malloc, so our delete is free
-static std::atomic<long> g_allocations{0};
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -214,12 +198,17 @@ struct Samples {
 
 void TimeFrames(engine::Engine& e, engine::gl::GlRenderBackend& gl, int frames, Samples& out) {
   for (int i = 0; i < frames; ++i) {
-    const long allocationsBefore = g_allocations.load();
+    long frameAllocations = 0;
     const auto t0 = Clock::now();
-    e.Step(1.0f / 60.0f);
-    glFinish();
+    {
+      // What the frame allocates on the C++ side (the GL driver's own allocations are not counted).
+      const test::AllocationCounter allocations;
+      e.Step(1.0f / 60.0f);
+      glFinish();
+      frameAllocations = allocations.Count();
+    }
     out.frameMs.push_back(MillisecondsSince(t0));
-    out.allocations += g_allocations.load() - allocationsBefore;
+    out.allocations += frameAllocations;
     out.sceneMs.push_back(gl.Stats().sceneMilliseconds);
   }
   out.stats = gl.Stats();
