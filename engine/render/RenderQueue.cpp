@@ -27,6 +27,7 @@ struct Ids {
   int dance = ShaderProperty::PropertyToID("_Dance");
   int length = ShaderProperty::PropertyToID("_Length");
   int dt = ShaderProperty::PropertyToID("_DT");
+  int speed = Animator::StringToHash("Speed");
 };
 const Ids& PropertyIds() {
   static const Ids ids;
@@ -155,7 +156,7 @@ void RenderQueue::Add(const MeshRenderer& r, const MeshData& mesh) {
     float texLerp = FloatOr(block, matProps, ids.texLerp, -1.0f);
     if (texLerp < 0.0f) {
       const Animator* animator = r.GetGameObject().GetComponent<Animator>();
-      texLerp = animator ? std::clamp(animator->GetFloat(Animator::StringToHash("Speed")), 0.0f, 1.0f) : 0.0f;
+      texLerp = animator ? std::clamp(animator->GetFloat(ids.speed), 0.0f, 1.0f) : 0.0f;
     }
     c.floats0 = Vec4(FloatOr(block, matProps, ids.colorLerp, 0.0f), texLerp,
                      FloatOr(block, matProps, ids.dance, 0.0f), FloatOr(block, matProps, ids.length, 1.25f));

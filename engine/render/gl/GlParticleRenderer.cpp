@@ -31,7 +31,8 @@ std::string GlParticleRenderer::Initialise() {
 
 int GlParticleRenderer::Draw(Scene& scene, const Mat4& viewProjection, const Transform& camera, int& count) {
   _instances.clear();
-  for (ParticleSystem* system : scene.FindAll<ParticleSystem>()) {
+  scene.FindAll(_systems);
+  for (ParticleSystem* system : _systems) {
     if (!system->Enabled()) continue;
     for (const auto& p : system->Particles()) {
       _instances.push_back(Instance{Vec4(p.position, p.size), Vec4(p.color.r, p.color.g, p.color.b, p.color.a)});

@@ -10,6 +10,7 @@
 #include "engine/render/gl/GlShader.h"
 
 namespace engine {
+class ParticleSystem;
 class Scene;
 class Transform;
 }  // namespace engine
@@ -36,6 +37,7 @@ class GlParticleRenderer {
   GLuint _vao = 0, _buffer = 0;
   GLsizeiptr _capacity = 0;
   std::vector<Instance> _instances;
+  std::vector<ParticleSystem*> _systems;  // this frame's, storage reused
 };
 
 }  // namespace engine::gl

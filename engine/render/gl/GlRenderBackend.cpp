@@ -201,13 +201,10 @@ void GlRenderBackend::UploadInstances() {
   _crowdOffsetBytes = (standardBytes + 255) / 256 * 256;
   const GLsizeiptr total = static_cast<GLsizeiptr>(_crowdOffsetBytes + crowdBytes);
   glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-  if (total > _instanceCapacity) {
-    _instanceCapacity = std::max<GLsizeiptr>(total + total / 2, 64 * 1024);
-    glBufferData(GL_ARRAY_BUFFER, _instanceCapacity, nullptr, GL_STREAM_DRAW);
-  } else {
-    // Orphan last frame's storage so the driver need not wait for draws still reading it.
-    glBufferData(GL_ARRAY_BUFFER, _instanceCapacity, nullptr, GL_STREAM_DRAW);
-  }
+  if (total > _instanceCapacity) _instanceCapacity = std::max<GLsizeiptr>(total + total / 2, 64 * 1024);
+  // New storage every frame (grown when needed): the driver need not wait for draws still reading
+  // last frame's.
+  glBufferData(GL_ARRAY_BUFFER, _instanceCapacity, nullptr, GL_STREAM_DRAW);
   if (standardBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(standardBytes), standard.data());
   if (crowdBytes) {
     glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_crowdOffsetBytes), static_cast<GLsizeiptr>(crowdBytes),
@@ -436,7 +433,7 @@ void GlRenderBackend::Render(Scene& scene) {
   _stats.sceneMilliseconds = MillisecondsSince(t0);
 
   auto t1 = Clock::now();
-  _stats.uiDrawCalls = _ui->Draw(scene, width, height, camera ? &viewProjection : nullptr);
+  _stats.uiDrawCalls = _ui->Draw(width, height, camera ? &viewProjection : nullptr);
   _stats.drawCalls += _stats.uiDrawCalls;
   _stats.uiMilliseconds = MillisecondsSince(t1);
 

@@ -6,14 +6,6 @@
 
 namespace engine::gl {
 
-GLenum DrainErrors() {
-  GLenum first = GL_NO_ERROR;
-  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
-    if (first == GL_NO_ERROR) first = e;
-  }
-  return first;
-}
-
 namespace {
 
 std::string InfoLog(GLuint object, bool program) {

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/LoadError.h"
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
 #include "engine/render/gl/Gl.h"

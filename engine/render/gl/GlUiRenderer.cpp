@@ -114,7 +114,7 @@ int GlUiRenderer::DrawBatches(bool worldSpace, const Mat4& screenProjection, con
   return calls;
 }
 
-int GlUiRenderer::Draw(Scene&, int width, int height, const Mat4* viewProjection) {
+int GlUiRenderer::Draw(int width, int height, const Mat4* viewProjection) {
   UiDrawList::Build(_engine, _font.get(), _list);
   BuildJoystick(static_cast<uint32_t>(_list.Vertices().size()));
   if (_list.Batches().empty() && _overlayIndices.empty()) return 0;

@@ -17,7 +17,6 @@
 namespace engine {
 class Engine;
 class FontAtlas;
-class Scene;
 class Texture;
 }  // namespace engine
 
@@ -34,7 +33,7 @@ class GlUiRenderer {
   [[nodiscard]] std::string Initialise();
   /// Draws the UI into the bound target of this size; returns the draw calls made.
   /// `viewProjection` is the main camera's (null without a camera: world canvases are skipped).
-  int Draw(Scene& scene, int width, int height, const Mat4* viewProjection);
+  int Draw(int width, int height, const Mat4* viewProjection);
   /// Textures of sprites, uploaded on first use (shared with the scene renderer's cache).
   void SetTextureLookup(std::function<GLuint(const Texture&)> lookup) { _textureFor = std::move(lookup); }
 
