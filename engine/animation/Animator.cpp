@@ -1,7 +1,14 @@
 #include "engine/animation/Animator.h"
 
+#include <algorithm>
+
+#include "engine/animation/AnimationLibrary.h"
+#include "engine/animation/PoseBlender.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
 
 namespace engine {
 
@@ -22,19 +29,62 @@ float Animator::GetFloat(int hash) const {
   return it == _floats.end() ? 0.0f : it->second;
 }
 
+void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
+  _controller = std::move(c);
+  if (_controller && !_controller->defaultState.empty()) defaultState = _controller->defaultState;
+}
+
 void Animator::Play(const std::string& state, int layer, float normalizedTime) {
   _state = state;
   _layer = layer;
   _normalizedTime = normalizedTime;
 }
 
+void Animator::Evaluate() {
+  if (!_controller) return;
+  const AnimationClip* clip = _controller->FindClip(_state);
+  if (!clip) return;
+  PoseBlender blender;
+  float blend = 0.0f;
+  const AnimationClip* other = nullptr;
+  if (_state == _controller->blendFrom && !_controller->blendParameter.empty()) {
+    other = _controller->FindClip(_controller->blendTo);
+    blend = std::clamp(GetFloat(StringToHash(_controller->blendParameter)), 0.0f, 1.0f);
+  }
+  if (blend < 1.0f) {
+    clip->Evaluate(_normalizedTime * clip->Length(), _scratch);
+    blender.Add(*clip, _scratch, 1.0f - blend);
+  }
+  if (other && blend > 0.0f) {
+    other->Evaluate(_normalizedTime * other->Length(), _scratch);
+    blender.Add(*other, _scratch, blend);
+  }
+  blender.Apply(GetGameObject().GetTransform());
+}
+
 void Animator::Awake() {
+  if (!controller.empty() && !_controller) {
+    if (auto found = AnimationLibrary::FindController(controller)) {
+      SetController(std::move(found));
+    } else {
+      Log::Error("Animator on '" + GetGameObject().Name() + "': no animator controller named '" + controller + "'");
+    }
+  }
   if (_state.empty()) _state = defaultState;
+}
+
+void Animator::Update() {
+  if (!_controller) return;
+  if (const AnimationClip* clip = _controller->FindClip(_state); clip && clip->Length() > 0.0f) {
+    _normalizedTime += GetEngine().GetTime().DeltaTime() * speed / clip->Length();
+  }
+  Evaluate();
 }
 
 void Animator::Reflect(FieldVisitor& v) {
   v.Field("speed", speed);
   v.Field("defaultState", defaultState);
+  v.Field("controller", controller);
 }
 
 }  // namespace engine

@@ -1,21 +1,31 @@
 #pragma once
-/// A state-machine animator: named float parameters (by hash) that drive its blending, a playback
-/// speed, and Play(state, layer, normalizedTime). Clips and skinning come with the GL backend; the
-/// state kept here is what the game sets and what tests read back.
+/// A state-machine animator: a controller's clips as states, named float parameters (by hash), a
+/// playback speed, and Play(state, layer, normalizedTime). Each frame the current state's time
+/// advances by frame time × speed and the object is posed; at speed 0 it holds the pose Play chose,
+/// which is how a baker steps through a clip.
+///
+/// In templates "controller" names a controller of the AnimationLibrary ("Humanoid"); code may set
+/// one with SetController. Without a controller the animator only keeps its parameters and state.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/Component.h"
 
 namespace engine {
 
 class Animator final : public Component {
  public:
+  /// Playback speed: 1 plays in real time, 0 freezes the current pose.
   float speed = 1.0f;
   std::string defaultState = "Idle";
+  /// A controller of the AnimationLibrary, resolved when the component wakes.
+  std::string controller;
 
   /// The hash of a parameter or state name (stable across runs).
   static int StringToHash(std::string_view name);
@@ -26,19 +36,29 @@ class Animator final : public Component {
   float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
   bool HasFloat(int hash) const { return _floats.count(hash) != 0; }
 
+  void SetController(std::shared_ptr<const AnimatorController> c);
+  const AnimatorController* RuntimeAnimatorController() const { return _controller.get(); }
+
+  /// Switches to `state` at `normalizedTime` (0 = its start, 1 = its end) on `layer`. The pose is
+  /// applied at the animator's next frame.
   void Play(const std::string& state, int layer = 0, float normalizedTime = 0.0f);
   const std::string& CurrentState() const { return _state; }
   int CurrentLayer() const { return _layer; }
   float NormalizedTime() const { return _normalizedTime; }
+  /// Poses the object for the current state and time now, as the next frame would.
+  void Evaluate();
 
   void Awake() override;
+  void Update() override;
   void Reflect(FieldVisitor& v) override;
 
  private:
   std::map<int, float> _floats;
+  std::shared_ptr<const AnimatorController> _controller;
   std::string _state;
   int _layer = 0;
   float _normalizedTime = 0.0f;
+  std::vector<LocalPose> _scratch;
 };
 
 }  // namespace engine

@@ -9,7 +9,9 @@
 /// marks where the material's tint applies on character meshes (255: tinted cloth, 0: keep the
 /// vertex colour). uv.x, uv.y on character meshes carry the animated part and its pivot height.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,12 +27,29 @@ struct MeshVertex {
   Color32 color{255, 255, 255, 255};
 };
 
+/// Up to four bones that move a vertex, with weights summing to 1 (unused slots weigh 0).
+struct BoneWeight {
+  std::array<uint8_t, 4> bones{0, 0, 0, 0};
+  std::array<float, 4> weights{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+class Skeleton;
+
 struct MeshData {
   std::string name;
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;  // triangles, three per face
   Vec3 boundsMin{0.0f};
   Vec3 boundsMax{0.0f};
+
+  // Skinned meshes only (empty otherwise): one tangent (xyz, w = handedness) and one BoneWeight per
+  // vertex, the bones they index and each bone's bind pose (model to bone space at rest).
+  std::vector<Vec4> tangents;
+  std::vector<BoneWeight> boneWeights;
+  std::shared_ptr<const Skeleton> skeleton;
+  std::vector<Mat4> bindPoses;
+
+  bool IsSkinned() const { return skeleton != nullptr && !boneWeights.empty(); }
 
   /// Recomputes boundsMin/boundsMax from the vertices.
   void ComputeBounds();

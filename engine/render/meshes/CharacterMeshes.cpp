@@ -1,11 +1,17 @@
-// The characters: chunky toy people standing on their feet at y = 0, facing +z, left at -x.
+// The characters: chunky toy people standing on their feet at y = 0, facing +z, left at -x, skinned
+// to the humanoid skeleton (engine/animation/Humanoid.h) so that clips can move them.
 //
-// Every vertex carries its animated part in uv.x (0 torso, head and hat; 1 left leg; 2 right leg;
-// 3 left arm; 4 right arm) and the part's pivot height in uv.y (the hips for legs, the shoulders
-// for arms, 0 for the torso): the shader swings a limb about the x axis through (0, pivot, 0).
-// Shirts and trousers have alpha 255 so that the trade's material colour tints them; skin, hats,
-// shoes and eyes have alpha 0 and keep their own colour.
+// Each box is bound to one bone; knees and elbows are split into two boxes whose touching faces
+// weigh half on each bone, so the limb bends without opening a gap; the torso's weights run from
+// the hips through the spine to the chest with its height. Shirts and trousers have alpha 255 so
+// that the trade's material colour tints them; skin, hats, shoes and eyes have alpha 0 and keep
+// their own colour. The leader is the same body; its template scales it up.
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/Humanoid.h"
+#include "engine/animation/Skeleton.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/meshes/MeshModels.h"
 
@@ -13,12 +19,11 @@ namespace engine {
 
 namespace {
 
-enum BodyPart { kTorso = 0, kLeftLeg = 1, kRightLeg = 2, kLeftArm = 3, kRightArm = 4 };
+using namespace humanoid;
 
-// Heights of a worker, who is about 1.1 m tall with the hat; the leader is the same body scaled.
-constexpr float kHip = 0.34f;
-constexpr float kShoulder = 0.62f;
 constexpr float kHeadCentre = 0.86f;
+// Vertices this close to a knee or an elbow weigh half on the bone above.
+constexpr float kJointBlend = 0.012f;
 
 constexpr Color32 kSkin = Rgb(0xF6C9A0);
 constexpr Color32 kShoes = Rgb(0x4A3426);
@@ -27,51 +32,120 @@ constexpr Color32 kEyes = Rgb(0x2B2B35);
 constexpr Color32 kShirt = Rgb(0xFFFFFF, 255);
 constexpr Color32 kTrousers = Rgb(0x8A94A6, 255);
 
+// Marks the bone of the torso's vertices, which are weighted by height instead of bound to one bone.
+constexpr int kTorsoByHeight = -1;
+
 class Figure {
  public:
-  Figure(const char* name, float scale) : b(name), _scale(scale) { b.Scale(Vec3(scale)); }
+  explicit Figure(const char* name) : b(name), _skeleton(HumanoidSkeleton()) {}
 
-  /// Parts appended from now on belong to `part`.
-  void Part(BodyPart part) {
-    const float pivot = part == kTorso ? 0.0f : (part <= kRightLeg ? kHip : kShoulder);
-    b.SetFixedUv({static_cast<float>(part), pivot * _scale});
+  /// Parts appended from now on move with `bone` (a skeleton bone name, or the torso blend).
+  void Bind(const char* bone) { Bind(_skeleton->IndexOf(bone)); }
+  void Bind(int bone) {
+    Flush();
+    _bone = bone;
   }
 
   void Body() {
-    for (float side : {-1.0f, 1.0f}) {
-      Part(side < 0 ? kLeftLeg : kRightLeg);
+    for (const char* side : {"Left", "Right"}) {
+      const float x = (side[0] == 'L' ? -1.0f : 1.0f) * kHipOffset;
+      Bind((std::string(side) + "LowerLeg").c_str());
       b.SetColor(kShoes);
-      b.Box({side * 0.09f, 0.035f, 0.025f}, {0.12f, 0.07f, 0.19f});
+      b.Box({x, 0.035f, 0.025f}, {0.12f, 0.07f, 0.19f});
       b.SetColor(kTrousers);
-      b.Box({side * 0.09f, 0.205f, 0}, {0.12f, 0.27f, 0.13f});
+      b.Box({x, (0.07f + kKneeHeight) / 2, 0}, {0.12f, kKneeHeight - 0.07f, 0.13f});
+      Bind((std::string(side) + "UpperLeg").c_str());
+      b.Box({x, (kKneeHeight + kHipHeight) / 2, 0}, {0.125f, kHipHeight - kKneeHeight, 0.135f});
     }
-    for (float side : {-1.0f, 1.0f}) {
-      Part(side < 0 ? kLeftArm : kRightArm);
+    for (const char* side : {"Left", "Right"}) {
+      const float x = (side[0] == 'L' ? -1.0f : 1.0f) * kShoulderOffset;
+      Bind((std::string(side) + "UpperArm").c_str());
       b.SetColor(kShirt);
-      b.Box({side * 0.235f, 0.525f, 0}, {0.1f, 0.26f, 0.11f});
+      b.Box({x, (kElbowHeight + 0.655f) / 2, 0}, {0.1f, 0.655f - kElbowHeight, 0.11f});
+      Bind((std::string(side) + "LowerArm").c_str());
+      b.Box({x, (0.40f + kElbowHeight) / 2, 0}, {0.095f, kElbowHeight - 0.40f, 0.105f});
       b.SetColor(kSkin);
-      b.Box({side * 0.235f, 0.36f, 0}, {0.09f, 0.08f, 0.09f});
+      b.Box({x, 0.36f, 0}, {0.09f, 0.08f, 0.09f});
     }
-    Part(kTorso);
+    Bind(kTorsoByHeight);
     b.SetColor(kShirt);
     b.BevelBox({0, 0.5f, 0}, {0.36f, 0.34f, 0.24f}, 0.05f);
+    Bind("Head");
     b.SetColor(kSkin);
     b.Sphere({0, kHeadCentre, 0}, {0.21f, 0.2f, 0.2f}, Shading::Smooth, 12, 6);
     b.SetColor(kEyes);
     for (float side : {-1.0f, 1.0f}) b.Panel({side * 0.075f, 0.885f, 0.201f}, {0.045f, 0.06f}, {0, 0, 1});
     b.Panel({0, 0.81f, 0.197f}, {0.07f, 0.018f}, {0, 0, 1});
+    // What follows (the hat) sits on the head.
   }
 
-  MeshData Build() { return b.Build(); }
+  MeshData Build() {
+    Flush();
+    MeshData mesh = b.Build();
+    mesh.skeleton = _skeleton;
+    mesh.bindPoses = _skeleton->BindPoses();
+    mesh.boneWeights.resize(mesh.vertices.size());
+    mesh.tangents.resize(mesh.vertices.size());
+    for (size_t v = 0; v < mesh.vertices.size(); ++v) {
+      const MeshVertex& vertex = mesh.vertices[v];
+      mesh.boneWeights[v] = WeightsOf(vertex.position, _boneOf[v]);
+      // Any direction across the normal serves: the characters carry no normal maps.
+      const Vec3 n = vertex.normal;
+      const Vec3 across = std::fabs(n.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+      mesh.tangents[v] = Vec4(NormalizeOrZero(glm::cross(across, n)), 1.0f);
+    }
+    return mesh;
+  }
 
   MeshBuilder b;
 
  private:
-  float _scale;
+  void Flush() { _boneOf.resize(b.VertexCount(), _bone); }
+
+  BoneWeight WeightsOf(const Vec3& p, int bone) const {
+    BoneWeight w;
+    if (bone == kTorsoByHeight) {
+      // Hips below the spine joint, the chest above the chest joint, the spine between, blended linearly.
+      const int hips = _skeleton->IndexOf("Hips"), spine = _skeleton->IndexOf("Spine"),
+                chest = _skeleton->IndexOf("Chest");
+      if (p.y <= kSpineHeight) {
+        const float t = std::clamp((p.y - kHipHeight) / (kSpineHeight - kHipHeight), 0.0f, 1.0f);
+        return Pair(hips, spine, t);
+      }
+      const float t = std::clamp((p.y - kSpineHeight) / (kChestHeight + 0.06f - kSpineHeight), 0.0f, 1.0f);
+      return Pair(spine, chest, t);
+    }
+    w.bones[0] = static_cast<uint8_t>(bone);
+    const Bone& own = _skeleton->Bones()[bone];
+    const bool isLowerLimb = own.name.find("Lower") != std::string::npos;
+    const float jointHeight = Vec3(_skeleton->ModelMatrix(bone)[3]).y;
+    const bool atJoint = std::fabs(p.y - jointHeight) < kJointBlend;
+    const bool upperAtItsLowerJoint = !isLowerLimb && own.name.find("Upper") != std::string::npos &&
+                                      std::fabs(p.y - (own.name.find("Leg") != std::string::npos ? kKneeHeight
+                                                                                                : kElbowHeight)) <
+                                          kJointBlend;
+    if (isLowerLimb && atJoint) return Pair(own.parent, bone, 0.5f);
+    if (upperAtItsLowerJoint) {
+      const std::string lower = own.name.substr(0, own.name.find("Upper")) + "Lower" + own.name.substr(own.name.find("Upper") + 5);
+      return Pair(bone, _skeleton->IndexOf(lower), 0.5f);
+    }
+    return w;
+  }
+
+  static BoneWeight Pair(int a, int b, float towardsB) {
+    BoneWeight w;
+    w.bones = {static_cast<uint8_t>(a), static_cast<uint8_t>(b), 0, 0};
+    w.weights = {1.0f - towardsB, towardsB, 0.0f, 0.0f};
+    return w;
+  }
+
+  std::shared_ptr<const Skeleton> _skeleton;
+  int _bone = 0;
+  std::vector<int> _boneOf;
 };
 
 MeshData Builder() {
-  Figure f("Worker_Builder", 1.0f);
+  Figure f("Worker_Builder");
   f.Body();
   f.b.SetColor(Rgb(0xFFC928));  // hard hat
   f.b.Sphere({0, 0.93f, 0}, {0.225f, 0.15f, 0.225f}, Shading::Smooth, 10, 4);
@@ -81,7 +155,7 @@ MeshData Builder() {
 }
 
 MeshData Cook() {
-  Figure f("Worker_Cook", 1.0f);
+  Figure f("Worker_Cook");
   f.Body();
   f.b.SetColor(Rgb(0xFAFAFA));  // tall chef's hat: a band and a puffed top
   f.b.Cylinder({0, 0.97f, 0}, 0.17f, 0.2f, 10, Shading::Smooth);
@@ -90,7 +164,7 @@ MeshData Cook() {
 }
 
 MeshData Medic() {
-  Figure f("Worker_Medic", 1.0f);
+  Figure f("Worker_Medic");
   f.Body();
   f.b.SetColor(Rgb(0xFAFAFA));  // white cap with a red cross badge
   f.b.Sphere({0, 0.95f, 0}, {0.215f, 0.12f, 0.215f}, Shading::Smooth, 10, 6);
@@ -102,7 +176,7 @@ MeshData Medic() {
 }
 
 MeshData Farmer() {
-  Figure f("Worker_Farmer", 1.0f);
+  Figure f("Worker_Farmer");
   f.Body();
   f.b.SetColor(Rgb(0xE9C46A));  // straw hat: a wide brim, a crown and a band
   f.b.Cylinder({0, 0.95f, 0}, 0.34f, 0.03f, 10);
@@ -112,14 +186,15 @@ MeshData Farmer() {
   return f.Build();
 }
 
-// The leader: taller, with a blue cap turned forward and a bright scarf.
+// The leader, with a blue cap turned forward and a bright scarf.
 MeshData Leader() {
-  Figure f("Leader", 1.25f);
+  Figure f("Leader");
   f.Body();
   f.b.SetColor(Rgb(0x2D6CDF));
   f.b.Sphere({0, 0.95f, 0}, {0.215f, 0.12f, 0.215f}, Shading::Smooth, 10, 6);
   f.b.Box({0, 0.955f, 0.22f}, {0.24f, 0.025f, 0.16f});  // visor
   f.b.Box({0, 1.07f, 0}, Vec3(0.035f));
+  f.Bind("Chest");  // the scarf
   f.b.SetColor(Rgb(0xFF6B35));
   f.b.Cylinder({0, 0.635f, 0}, 0.165f, 0.075f, 10, Shading::Smooth);
   f.b.Box({0.08f, 0.56f, 0.135f}, {0.07f, 0.16f, 0.03f});

@@ -201,7 +201,7 @@ TEST(MeshLibrary, BuildingsAreFaceted) {
   }
 }
 
-// Characters: feet on the ground, chunky and small, each vertex tagged with its animated part.
+// Characters: feet on the ground, chunky and small (their skinning is tested with the skinned renderer).
 
 struct CharacterCase {
   const char* name;
@@ -210,7 +210,7 @@ struct CharacterCase {
 
 const CharacterCase kCharacters[] = {
     {"Worker_Builder", 1.0f, 1.25f}, {"Worker_Cook", 1.0f, 1.45f}, {"Worker_Medic", 1.0f, 1.25f},
-    {"Worker_Farmer", 1.0f, 1.25f},  {"Leader", 1.3f, 1.5f},
+    {"Worker_Farmer", 1.0f, 1.25f},  {"Leader", 1.0f, 1.25f},
 };
 
 void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.name; }
@@ -222,34 +222,8 @@ TEST_P(Character, StandsOnItsFeetAtItsHeight) {
   EXPECT_NEAR(mesh.boundsMin.y, 0.0f, 1e-4f);
   EXPECT_GE(mesh.boundsMax.y, GetParam().minHeight);
   EXPECT_LE(mesh.boundsMax.y, GetParam().maxHeight);
-  EXPECT_LT(mesh.vertices.size(), 600u) << "the crowd draws thousands of these";
-}
-
-TEST_P(Character, TagsEveryVertexWithALimbThatHangsFromItsPivot) {
-  const MeshData& mesh = Mesh(GetParam().name);
-  enum { kTorso, kLeftLeg, kRightLeg, kLeftArm, kRightArm };
-  std::map<int, std::set<float>> pivots;
-  std::map<int, int> counts;
-  for (const engine::MeshVertex& v : mesh.vertices) {
-    const int part = static_cast<int>(v.uv.x);
-    ASSERT_EQ(static_cast<float>(part), v.uv.x) << "uv.x is a whole part number";
-    ASSERT_TRUE(part >= kTorso && part <= kRightArm) << part;
-    ++counts[part];
-    pivots[part].insert(v.uv.y);
-    if (part == kLeftLeg || part == kLeftArm) EXPECT_LT(v.position.x, 0.0f) << "left is -x";
-    if (part == kRightLeg || part == kRightArm) EXPECT_GT(v.position.x, 0.0f) << "right is +x";
-    if (part != kTorso) EXPECT_LE(v.position.y, v.uv.y + 0.06f) << "part " << part << " hangs below its pivot";
-  }
-  for (int part = kTorso; part <= kRightArm; ++part) {
-    EXPECT_GT(counts[part], 0) << "part " << part;
-    EXPECT_EQ(pivots[part].size(), 1u) << "one pivot per part " << part;
-  }
-  EXPECT_EQ(*pivots[kTorso].begin(), 0.0f);
-  EXPECT_EQ(*pivots[kLeftLeg].begin(), *pivots[kRightLeg].begin()) << "both hips at one height";
-  EXPECT_EQ(*pivots[kLeftArm].begin(), *pivots[kRightArm].begin()) << "both shoulders at one height";
-  EXPECT_GT(*pivots[kLeftLeg].begin(), 0.15f);
-  EXPECT_GT(*pivots[kLeftArm].begin(), *pivots[kLeftLeg].begin()) << "shoulders above hips";
-  EXPECT_LT(*pivots[kLeftArm].begin(), mesh.boundsMax.y);
+  // The crowd draws thousands of these, from baked textures one texel per vertex wide.
+  EXPECT_LE(mesh.vertices.size(), 1024u) << "the baked animation textures stay 1024 texels wide";
 }
 
 TEST_P(Character, MarksOnlyItsClothesForTheTradeTint) {

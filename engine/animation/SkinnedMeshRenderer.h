@@ -1,0 +1,50 @@
+#pragma once
+/// Draws a skinned mesh of the MeshLibrary deformed by its skeleton's bones, which are transforms:
+/// when the component wakes it finds each bone by its path under the object ("Hips/Spine/...")
+/// and creates the ones that are missing, at their bind pose. Clips move the bones; BakeMesh turns
+/// the current pose into a plain mesh on the CPU by linear blend skinning, four weights a vertex.
+///
+///   {"type": "SkinnedMeshRenderer", "fields": {"mesh": "Leader", "material": {...}}}
+
+#include <string>
+#include <vector>
+
+#include "engine/render/MeshData.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class SkinnedMeshRenderer final : public Renderer {
+ public:
+  /// The skinned mesh's name in the MeshLibrary.
+  std::string mesh;
+
+  /// The mesh being deformed, or null when `mesh` names no skinned mesh.
+  const MeshData* SharedMesh() const { return _sharedMesh; }
+  /// Uses this mesh instead of the named one (tests and tools); call before the bones are needed.
+  void SetSharedMesh(const MeshData* sharedMesh);
+  /// One transform per skeleton bone, in skeleton order (empty until the mesh is known).
+  const std::vector<Transform*>& Bones() const { return _bones; }
+
+  /// The mesh in its current pose, in this object's local space: positions, normals and tangents
+  /// skinned, everything else copied. `out` keeps its storage between calls.
+  void BakeMesh(MeshData& out) const;
+  /// The pose drawn this frame (baked in LateUpdate, after the animators), for the renderer.
+  const MeshData& CurrentPose() const { return _pose; }
+  /// Bakes the current pose for drawing now (the renderer does it every late frame).
+  void RefreshPose();
+
+  void Awake() override;
+  void LateUpdate() override;
+  void Reflect(FieldVisitor& v) override;
+
+ private:
+  void BindBones();
+
+  const MeshData* _sharedMesh = nullptr;
+  std::vector<Transform*> _bones;
+  mutable std::vector<Mat4> _skin;  // per bone: mesh space at rest to this object's space now
+  MeshData _pose;
+};
+
+}  // namespace engine
