@@ -1,0 +1,127 @@
+#include "engine/animation/AnimationBaking.h"
+
+#include <fmt/format.h>
+
+#include <cstring>
+
+#include "engine/render/ComputeBuffer.h"
+#include "engine/render/ComputeShader.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderTextureStore.h"
+#include "engine/render/TexelCodec.h"
+
+namespace engine::baking {
+
+namespace {
+
+// One thread per (vertex, frame): record y × VertCount + x of Info to texel (x, y) of each texture.
+// Records are nine floats with no padding, so the buffer is read as a float array (a struct of
+// vec3s would be padded to 16 bytes a member under std430). Alpha 1 marks a written texel.
+constexpr const char* kInfoTexGenGlsl = R"GLSL(
+uniform int VertCount;
+layout(std430) readonly buffer Info { float info[]; };
+layout(rgba16f) writeonly uniform image2D OutPosition;
+layout(rgba16f) writeonly uniform image2D OutNormal;
+layout(rgba16f) writeonly uniform image2D OutTangent;
+
+void main() {
+  ivec2 id = ivec2(gl_GlobalInvocationID.xy);
+  if (id.x >= VertCount || id.y >= imageSize(OutPosition).y) return;
+  int at = (id.y * VertCount + id.x) * 9;
+  imageStore(OutPosition, id, vec4(info[at], info[at + 1], info[at + 2], 1.0));
+  imageStore(OutNormal, id, vec4(info[at + 3], info[at + 4], info[at + 5], 1.0));
+  imageStore(OutTangent, id, vec4(info[at + 6], info[at + 7], info[at + 8], 1.0));
+}
+)GLSL";
+
+void Store(RenderTexture* texture, int x, int y, const Vec4& value) {
+  if (!texture || x >= texture->Width() || y >= texture->Height()) return;
+  const size_t size = BytesPerTexel(texture->Format());
+  std::vector<uint8_t>& texels = texture->CpuTexels();
+  const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(texture->Width()) + static_cast<size_t>(x)) * size;
+  if (at + size <= texels.size()) EncodeTexel(texels.data() + at, texture->Format(), value);
+}
+
+void InfoTexGenCpu(const KernelContext& c, glm::uvec3 id) {
+  const int vertCount = c.GetInt("VertCount");
+  RenderTexture* position = c.Texture("OutPosition");
+  const ComputeBuffer* info = c.Buffer("Info");
+  if (!position || !info) return;
+  const int x = static_cast<int>(id.x), y = static_cast<int>(id.y);
+  if (x >= vertCount || y >= position->Height()) return;
+  const size_t record = static_cast<size_t>(y) * static_cast<size_t>(vertCount) + static_cast<size_t>(x);
+  if ((record + 1) * 9 * sizeof(float) > info->Bytes().size()) return;
+  float f[9];
+  std::memcpy(f, info->Bytes().data() + record * 9 * sizeof(float), sizeof f);
+  Store(position, x, y, Vec4(f[0], f[1], f[2], 1.0f));
+  Store(c.Texture("OutNormal"), x, y, Vec4(f[3], f[4], f[5], 1.0f));
+  Store(c.Texture("OutTangent"), x, y, Vec4(f[6], f[7], f[8], 1.0f));
+}
+
+std::shared_ptr<RenderTexture> MakeTexture(std::string name, int width, int frames) {
+  auto t = std::make_shared<RenderTexture>(width, frames, 0, RenderTextureFormat::ARGBHalf);
+  t->name = std::move(name);
+  t->enableRandomWrite = true;
+  t->Create();
+  RenderTexture::SetActive(t.get());
+  GraphicsDevice::Current().ClearActive(Vec4(0.0f));
+  return t;
+}
+
+}  // namespace
+
+int NextPowerOfTwo(int n) {
+  if (n <= 0) return 0;
+  int p = 1;
+  while (p < n) p <<= 1;
+  return p;
+}
+
+int FrameCount(float length) { return NextPowerOfTwo(static_cast<int>(length / kSampleInterval)); }
+
+ClipTextures CreateClipTextures(const std::string& objectName, const std::string& clipName, int width, int frames,
+                                const char* tangentSuffix) {
+  ClipTextures t;
+  t.position = MakeTexture(fmt::format("{0}.{1}.posTex", objectName, clipName), width, frames);
+  t.normal = MakeTexture(fmt::format("{0}.{1}.normTex", objectName, clipName), width, frames);
+  t.tangent = MakeTexture(fmt::format("{0}.{1}.{2}", objectName, clipName, tangentSuffix), width, frames);
+  RenderTexture::SetActive(nullptr);
+  return t;
+}
+
+bool RunKernel(ComputeShader& shader, int vertexCount, int frames, const void* records, size_t count, size_t stride,
+               const ClipTextures& textures) {
+  ComputeBuffer buffer(count, stride);
+  buffer.SetBytes(static_cast<const uint8_t*>(records), count * stride);
+  const int kernel = shader.FindKernel("CSMain");
+  if (kernel < 0) return false;
+  uint32_t gx = 1, gy = 1, gz = 1;
+  shader.GetKernelThreadGroupSizes(kernel, gx, gy, gz);
+  shader.SetInt("VertCount", vertexCount);
+  shader.SetBuffer(kernel, "Info", buffer);
+  shader.SetTexture(kernel, "OutPosition", *textures.position);
+  shader.SetTexture(kernel, "OutNormal", *textures.normal);
+  shader.SetTexture(kernel, "OutTangent", *textures.tangent);
+  // One group more than needed even when the division is exact; the kernel skips the extra threads.
+  shader.Dispatch(kernel, vertexCount / static_cast<int>(gx) + 1, frames / static_cast<int>(gy) + 1, 1);
+  buffer.Release();
+  return true;
+}
+
+void Keep(const ClipTextures& textures) {
+  RenderTextureStore::Add(textures.position);
+  RenderTextureStore::Add(textures.normal);
+  RenderTextureStore::Add(textures.tangent);
+}
+
+std::shared_ptr<ComputeShader> InfoTexGen() {
+  static const std::shared_ptr<ComputeShader> shader = [] {
+    auto s = std::make_shared<ComputeShader>("AnimationInfoTexGen");
+    s->AddKernel(KernelSource{"CSMain", 8, 8, 1, kInfoTexGenGlsl, InfoTexGenCpu});
+    ComputeShader::Register(s);
+    return s;
+  }();
+  return shader;
+}
+
+}  // namespace engine::baking

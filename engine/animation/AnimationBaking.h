@@ -1,0 +1,61 @@
+#pragma once
+/// What the three animation texture bakers share: the layout of the baked textures and the steps
+/// around the kernel. Each clip becomes three textures of W × F texels (W: the vertex count rounded
+/// up to a power of two; F: the clip sampled every 0.05 s, rounded up to a power of two), one texel
+/// per vertex and sampled time; the kernel "CSMain" of the shader "AnimationInfoTexGen" writes them
+/// from a buffer of per-vertex records gathered on the CPU, frame-major.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/RenderTexture.h"
+
+namespace engine {
+
+class ComputeShader;
+
+namespace baking {
+
+/// Seconds between two baked frames.
+inline constexpr float kSampleInterval = 0.05f;
+
+/// The smallest power of two not below `n` (0 for 0).
+int NextPowerOfTwo(int n);
+/// F for a clip of this length: ⌊length / 0.05⌋ in 32-bit floats, rounded up to a power of two.
+int FrameCount(float length);
+
+/// The three textures of one clip, created and cleared to transparent black, four half floats a texel.
+struct ClipTextures {
+  std::shared_ptr<RenderTexture> position, normal, tangent;
+};
+/// Names them "{object}.{clip}.posTex", "{object}.{clip}.normTex" and "{object}.{clip}.{tangentSuffix}".
+ClipTextures CreateClipTextures(const std::string& objectName, const std::string& clipName, int width, int frames,
+                                const char* tangentSuffix);
+
+/// Appends one record per vertex of the baked pose: position, normal, tangent without its w.
+template <class Record>
+void AppendPose(const MeshData& baked, std::vector<Record>& records) {
+  for (size_t v = 0; v < baked.vertices.size(); ++v) {
+    const Vec4& t = v < baked.tangents.size() ? baked.tangents[v] : Vec4(0.0f);
+    records.push_back(Record{baked.vertices[v].position, baked.vertices[v].normal, Vec3(t)});
+  }
+}
+
+/// Uploads the records (`stride` bytes each) to a compute buffer, binds it and the textures to
+/// "CSMain", dispatches ⌊V / gx⌋ + 1 by ⌊F / gy⌋ + 1 by 1 groups, and releases the buffer.
+/// Returns false (logged) when the shader has no "CSMain".
+bool RunKernel(ComputeShader& shader, int vertexCount, int frames, const void* records, size_t count, size_t stride,
+               const ClipTextures& textures);
+
+/// Leaves the textures in the RenderTextureStore, where tools find them by name.
+void Keep(const ClipTextures& textures);
+
+/// The kernel the bakers use, "AnimationInfoTexGen" with "CSMain" (8 × 8 threads a group), also
+/// registered for ComputeShader::Find.
+std::shared_ptr<ComputeShader> InfoTexGen();
+
+}  // namespace baking
+}  // namespace engine

@@ -1,0 +1,97 @@
+#include "engine/render/GraphicsDevice.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/render/ComputeBuffer.h"
+#include "engine/render/ComputeShader.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/TexelCodec.h"
+
+namespace engine {
+
+namespace {
+
+GraphicsDevice* gInstalled = nullptr;
+
+class CpuKernelContext final : public KernelContext {
+ public:
+  CpuKernelContext(const ComputeShader& shader, int kernel) : _shader(shader), _kernel(kernel) {}
+  int GetInt(std::string_view name) const override {
+    auto it = _shader.Ints().find(std::string(name));
+    return it == _shader.Ints().end() ? 0 : it->second;
+  }
+  const ComputeBuffer* Buffer(std::string_view name) const override {
+    const auto& buffers = _shader.Buffers(_kernel);
+    auto it = buffers.find(std::string(name));
+    return it == buffers.end() ? nullptr : it->second;
+  }
+  RenderTexture* Texture(std::string_view name) const override {
+    const auto& textures = _shader.Textures(_kernel);
+    auto it = textures.find(std::string(name));
+    return it == textures.end() ? nullptr : it->second;
+  }
+
+ private:
+  const ComputeShader& _shader;
+  int _kernel;
+};
+
+}  // namespace
+
+void GraphicsDevice::ClearActive(const Vec4& color) {
+  if (RenderTexture* target = RenderTexture::Active()) {
+    if (target->Device()) target->Device()->ClearTexture(*target, color);
+  }
+}
+
+GraphicsDevice& GraphicsDevice::Cpu() {
+  static CpuGraphicsDevice device;
+  return device;
+}
+
+GraphicsDevice& GraphicsDevice::Current() { return gInstalled ? *gInstalled : Cpu(); }
+
+void GraphicsDevice::SetCurrent(GraphicsDevice* device) { gInstalled = device; }
+
+bool CpuGraphicsDevice::CreateTexture(RenderTexture& texture) {
+  texture.CpuTexels().assign(
+      static_cast<size_t>(texture.Width()) * static_cast<size_t>(texture.Height()) * BytesPerTexel(texture.Format()), 0);
+  return true;
+}
+
+void CpuGraphicsDevice::ReleaseTexture(RenderTexture& texture) {
+  texture.CpuTexels().clear();
+  texture.CpuTexels().shrink_to_fit();
+}
+
+void CpuGraphicsDevice::ClearTexture(RenderTexture& texture, const Vec4& color) {
+  const size_t size = BytesPerTexel(texture.Format());
+  std::vector<uint8_t>& texels = texture.CpuTexels();
+  std::vector<uint8_t> one(size);
+  EncodeTexel(one.data(), texture.Format(), color);
+  for (size_t at = 0; at + size <= texels.size(); at += size) std::copy(one.begin(), one.end(), texels.begin() + at);
+}
+
+void CpuGraphicsDevice::ReadTexture(RenderTexture& texture, std::vector<uint8_t>& out) {
+  if (&out != &texture.CpuTexels()) out = texture.CpuTexels();
+}
+
+void CpuGraphicsDevice::Dispatch(ComputeShader& shader, int kernel, int x, int y, int z) {
+  const KernelSource& k = shader.Kernel(kernel);
+  if (!k.cpu) {
+    Log::Error("Compute shader '" + shader.Name() + "': kernel '" + k.name + "' has no CPU version");
+    return;
+  }
+  const CpuKernelContext context(shader, kernel);
+  const glm::uvec3 groups(std::max(x, 0), std::max(y, 0), std::max(z, 0));
+  const glm::uvec3 size(k.groupX, k.groupY, k.groupZ);
+  const glm::uvec3 threads = groups * size;
+  for (uint32_t tz = 0; tz < threads.z; ++tz) {
+    for (uint32_t ty = 0; ty < threads.y; ++ty) {
+      for (uint32_t tx = 0; tx < threads.x; ++tx) k.cpu(context, glm::uvec3(tx, ty, tz));
+    }
+  }
+}
+
+}  // namespace engine
