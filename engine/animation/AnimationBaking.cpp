@@ -7,6 +7,7 @@
 #include "engine/render/ComputeBuffer.h"
 #include "engine/render/ComputeShader.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/HalfFloat.h"
 #include "engine/render/RenderTextureStore.h"
 #include "engine/render/TexelCodec.h"
 
@@ -16,21 +17,27 @@ namespace {
 
 // One thread per (vertex, frame): record y × VertCount + x of Info to texel (x, y) of each texture.
 // Records are nine floats with no padding, so the buffer is read as a float array (a struct of
-// vec3s would be padded to 16 bytes a member under std430). Alpha 1 marks a written texel.
-constexpr const char* kInfoTexGenGlsl = R"GLSL(
+// vec3s would be padded to 16 bytes a member under std430). The half-float textures are bound as
+// 16-bit unsigned images and the kernel converts the floats itself, rounding as the CPU does.
+// Alpha 1 marks a written texel.
+constexpr const char* kInfoTexGenMain = R"GLSL(
 uniform int VertCount;
 layout(std430) readonly buffer Info { float info[]; };
-layout(rgba16f) writeonly uniform image2D OutPosition;
-layout(rgba16f) writeonly uniform image2D OutNormal;
-layout(rgba16f) writeonly uniform image2D OutTangent;
+layout(rgba16ui) writeonly uniform uimage2D OutPosition;
+layout(rgba16ui) writeonly uniform uimage2D OutNormal;
+layout(rgba16ui) writeonly uniform uimage2D OutTangent;
+
+uvec4 Texel(int at) {
+  return uvec4(FloatToHalf(info[at]), FloatToHalf(info[at + 1]), FloatToHalf(info[at + 2]), FloatToHalf(1.0));
+}
 
 void main() {
   ivec2 id = ivec2(gl_GlobalInvocationID.xy);
   if (id.x >= VertCount || id.y >= imageSize(OutPosition).y) return;
   int at = (id.y * VertCount + id.x) * 9;
-  imageStore(OutPosition, id, vec4(info[at], info[at + 1], info[at + 2], 1.0));
-  imageStore(OutNormal, id, vec4(info[at + 3], info[at + 4], info[at + 5], 1.0));
-  imageStore(OutTangent, id, vec4(info[at + 6], info[at + 7], info[at + 8], 1.0));
+  imageStore(OutPosition, id, Texel(at));
+  imageStore(OutNormal, id, Texel(at + 3));
+  imageStore(OutTangent, id, Texel(at + 6));
 }
 )GLSL";
 
@@ -117,7 +124,7 @@ void Keep(const ClipTextures& textures) {
 std::shared_ptr<ComputeShader> InfoTexGen() {
   static const std::shared_ptr<ComputeShader> shader = [] {
     auto s = std::make_shared<ComputeShader>("AnimationInfoTexGen");
-    s->AddKernel(KernelSource{"CSMain", 8, 8, 1, kInfoTexGenGlsl, InfoTexGenCpu});
+    s->AddKernel(KernelSource{"CSMain", 8, 8, 1, std::string(kGlslFloatToHalf) + kInfoTexGenMain, InfoTexGenCpu});
     ComputeShader::Register(s);
     return s;
   }();

@@ -1,6 +1,6 @@
 #include "engine/render/TexelCodec.h"
 
-#include <glm/gtc/packing.hpp>
+#include "engine/render/HalfFloat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,18 +14,18 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 
 float FromByte(uint8_t b) { return static_cast<float>(b) / 255.0f; }
 
 void PutHalf(uint8_t* at, float v) {
-  const uint16_t h = glm::packHalf1x16(v);
+  const uint16_t h = FloatToHalf(v);
   std::memcpy(at, &h, 2);
 }
 float GetHalf(const uint8_t* at) {
   uint16_t h;
   std::memcpy(&h, at, 2);
-  return glm::unpackHalf1x16(h);
+  return HalfToFloat(h);
 }
 
 }  // namespace
 
-float RoundToHalf(float value) { return glm::unpackHalf1x16(glm::packHalf1x16(value)); }
+float RoundToHalf(float value) { return HalfToFloat(FloatToHalf(value)); }
 
 Vec4 DecodeTexel(const uint8_t* t, RenderTextureFormat format) {
   switch (format) {

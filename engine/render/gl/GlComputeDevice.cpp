@@ -37,6 +37,28 @@ void RgbaToArgb(std::vector<uint8_t>& bytes) {
   }
 }
 
+// The format a texture is bound with as an image: its own, or — when the kernel declares an
+// unsigned image for a float texture, to write the bits itself — the unsigned format of its size.
+GLenum ImageFormatFor(GLuint program, const std::string& name, RenderTextureFormat format) {
+  const GLuint index = glGetProgramResourceIndex(program, GL_UNIFORM, name.c_str());
+  GLint type = 0;
+  if (index != GL_INVALID_INDEX) {
+    const GLenum property = GL_TYPE;
+    glGetProgramResourceiv(program, GL_UNIFORM, index, 1, &property, 1, nullptr, &type);
+  }
+  if (type == GL_UNSIGNED_INT_IMAGE_2D) {
+    switch (format) {
+      case RenderTextureFormat::ARGB32: return GL_RGBA8UI;
+      case RenderTextureFormat::ARGBHalf: return GL_RGBA16UI;
+      case RenderTextureFormat::ARGBFloat:
+      case RenderTextureFormat::ARGBInt: return GL_RGBA32UI;
+      case RenderTextureFormat::RFloat: return GL_R32UI;
+      case RenderTextureFormat::RGHalf: return GL_RG16UI;
+    }
+  }
+  return FormatOf(format).internal;
+}
+
 }  // namespace
 
 GlComputeDevice::~GlComputeDevice() {
@@ -186,7 +208,7 @@ void GlComputeDevice::Dispatch(ComputeShader& shader, int kernel, int x, int y, 
     if (location < 0 || !texture->NativeHandle()) continue;
     glUniform1i(location, unit);
     glBindImageTexture(static_cast<GLuint>(unit), texture->NativeHandle(), 0, GL_FALSE, 0, GL_WRITE_ONLY,
-                       FormatOf(texture->Format()).internal);
+                       ImageFormatFor(program, name, texture->Format()));
     ++unit;
   }
   glDispatchCompute(static_cast<GLuint>(x), static_cast<GLuint>(y), static_cast<GLuint>(z));

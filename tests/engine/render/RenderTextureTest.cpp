@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "engine/animation/AnimationBaking.h"
 #include "engine/render/ComputeBuffer.h"
 #include "engine/render/ComputeShader.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/HalfFloat.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/TexelCodec.h"
 #include "engine/render/Texture2D.h"
@@ -47,10 +49,30 @@ INSTANTIATE_TEST_SUITE_P(
         CodecCase{RenderTextureFormat::ARGBInt, Vec4(7.0f, -3.0f, 2.9f, 0.0f), Vec4(7, -3, 2, 0)},
         CodecCase{RenderTextureFormat::RFloat, Vec4(0.25f, 9.0f, 9.0f, 9.0f), Vec4(0.25f, 0, 0, 1)}));
 
-TEST(RenderTextureTest, HalfFloatsRoundToTheNearestHalf) {
-  EXPECT_EQ(engine::RoundToHalf(1.0f), 1.0f);
-  EXPECT_EQ(engine::RoundToHalf(1.0f + 1.0f / 4096.0f), 1.0f) << "below half a step rounds down";
-  EXPECT_EQ(engine::RoundToHalf(1.0f + 3.0f / 2048.0f), 1.0f + 2.0f / 1024.0f) << "past half a step rounds up";
+struct HalfCase {
+  float value;
+  uint16_t bits;
+  const char* why;
+};
+
+TEST(RenderTextureTest, HalfFloatsRoundToNearestTiesToEven) {
+  const HalfCase cases[] = {
+      {1.0f, 0x3C00, "exact"},
+      {1.0f + 1.0f / 4096.0f, 0x3C00, "below half a step rounds down"},
+      {1.0f + 3.0f / 4096.0f, 0x3C01, "past half a step rounds up"},
+      {1.0f + 1.0f / 2048.0f, 0x3C00, "a tie goes to the even neighbour below"},
+      {1.0f + 3.0f / 2048.0f, 0x3C02, "a tie goes to the even neighbour above"},
+      {-2.5f, 0xC100, "negative"},
+      {-0.0f, 0x8000, "negative zero keeps its sign"},
+      {65504.0f, 0x7BFF, "the largest half"},
+      {65520.0f, 0x7C00, "overflow is infinity"},
+      {std::ldexp(1.0f, -24), 0x0001, "the smallest subnormal"},
+      {std::ldexp(3.0f, -25), 0x0002, "a subnormal tie goes to even"},
+      {std::ldexp(1.0f, -26), 0x0000, "below half the smallest subnormal is zero"},
+      {std::nanf(""), 0x7E00, "NaN stays NaN"},
+  };
+  for (const HalfCase& c : cases) EXPECT_EQ(engine::FloatToHalf(c.value), c.bits) << c.why;
+  EXPECT_EQ(engine::HalfToFloat(0x3555), engine::RoundToHalf(1.0f / 3.0f));
 }
 
 TEST(RenderTextureTest, ANewTextureIsTransparentBlackAndClearsToAColour) {
