@@ -86,7 +86,10 @@ void SkinnedMeshRenderer::BakeMesh(MeshData& out) const {
   out.ComputeBounds();
 }
 
-void SkinnedMeshRenderer::RefreshPose() { BakeMesh(_pose); }
+void SkinnedMeshRenderer::RefreshPose() {
+  BakeMesh(_pose);
+  ++_pose.version;
+}
 
 void SkinnedMeshRenderer::LateUpdate() {
   if (Enabled()) RefreshPose();

@@ -49,6 +49,10 @@ struct MeshData {
   std::shared_ptr<const Skeleton> skeleton;
   std::vector<Mat4> bindPoses;
 
+  /// Bumped whenever the vertices change after the mesh was first drawn (a skinned pose each frame),
+  /// so the renderer uploads them again.
+  uint32_t version = 0;
+
   bool IsSkinned() const { return skeleton != nullptr && !boneWeights.empty(); }
 
   /// Recomputes boundsMin/boundsMax from the vertices.

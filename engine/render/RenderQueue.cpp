@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
@@ -95,6 +96,10 @@ void RenderQueue::Build(const Scene& scene) {
     }
     Add(*r, *mesh);
   }
+  scene.FindAll(_skinned);
+  for (SkinnedMeshRenderer* r : _skinned) {
+    if (r->Enabled() && !r->CurrentPose().vertices.empty()) Add(*r, r->CurrentPose());
+  }
 
   // Flatten into the upload arrays, batch by batch; opaque batches first, then transparent ones.
   std::stable_partition(_order.begin(), _order.end(), [](const Pending* p) { return !p->batch.transparent; });
@@ -116,7 +121,7 @@ void RenderQueue::Build(const Scene& scene) {
   }
 }
 
-void RenderQueue::Add(const MeshRenderer& r, const MeshData& mesh) {
+void RenderQueue::Add(const Renderer& r, const MeshData& mesh) {
   const Material* material = r.ActiveMaterial();
   Pending& p = _pending[Key{&mesh, material}];
   if (!p.used) {

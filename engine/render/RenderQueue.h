@@ -21,6 +21,8 @@ namespace engine {
 class Material;
 class Scene;
 class MeshRenderer;
+class Renderer;
+class SkinnedMeshRenderer;
 
 enum class ShaderKind : uint8_t { Lit, Unlit, Crowd, BlobShadow };
 
@@ -61,7 +63,8 @@ class RenderQueue {
   using MeshResolver = std::function<const MeshData*(std::string_view name)>;
   explicit RenderQueue(MeshResolver resolver) : _resolve(std::move(resolver)) {}
 
-  /// Gathers the scene's enabled mesh renderers on active objects. Storage is reused between frames.
+  /// Gathers the scene's enabled mesh renderers and skinned mesh renderers (their current pose) on
+  /// active objects. Storage is reused between frames.
   void Build(const Scene& scene);
 
   const std::vector<RenderBatch>& Batches() const { return _batches; }
@@ -91,7 +94,7 @@ class RenderQueue {
     bool used = false;
   };
 
-  void Add(const MeshRenderer& renderer, const MeshData& mesh);
+  void Add(const Renderer& renderer, const MeshData& mesh);
 
   MeshResolver _resolve;
   std::unordered_map<Key, Pending, KeyHash> _pending;
@@ -101,6 +104,7 @@ class RenderQueue {
   std::vector<CrowdInstance> _crowd;
   std::vector<std::string_view> _unknown;
   std::vector<MeshRenderer*> _renderers;  // this frame's, storage reused
+  std::vector<SkinnedMeshRenderer*> _skinned;
 };
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 namespace engine::gl {
 
-GlMesh::GlMesh(const MeshData& data) : _indexCount(static_cast<GLsizei>(data.indices.size())) {
+GlMesh::GlMesh(const MeshData& data) : _indexCount(static_cast<GLsizei>(data.indices.size())), _version(data.version) {
   glGenVertexArrays(1, &_vao);
   glGenBuffers(1, &_vbo);
   glGenBuffers(1, &_ibo);
@@ -24,6 +24,19 @@ GlMesh::GlMesh(const MeshData& data) : _indexCount(static_cast<GLsizei>(data.ind
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glBindVertexArray(0);
+}
+
+void GlMesh::Update(const MeshData& data) {
+  _indexCount = static_cast<GLsizei>(data.indices.size());
+  _version = data.version;
+  glBindVertexArray(_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_STREAM_DRAW);
   glBindVertexArray(0);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/Texture.h"
+#include "engine/render/gl/GlCrowdAnimation.h"
 #include "engine/render/gl/GlFramebuffer.h"
 #include "engine/render/gl/GlMesh.h"
 #include "engine/render/gl/GlParticleRenderer.h"
@@ -79,6 +80,7 @@ GlRenderBackend::~GlRenderBackend() {
   if (!_initialised) return;
   _ui.reset();
   _particles.reset();
+  _crowdAnimation.reset();
   _meshes.clear();
   for (auto& [texture, id] : _textures) glDeleteTextures(1, &id);
   if (_whiteTexture) glDeleteTextures(1, &_whiteTexture);
@@ -123,6 +125,7 @@ std::string GlRenderBackend::Initialise() {
   const uint8_t white[4] = {255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
 
+  _crowdAnimation = std::make_unique<GlCrowdAnimation>();
   _particles = std::make_unique<GlParticleRenderer>();
   if (std::string e = _particles->Initialise(); !e.empty()) return e;
   _ui = std::make_unique<GlUiRenderer>(_engine);
@@ -155,7 +158,11 @@ void GlRenderBackend::TargetSize(int& width, int& height) const {
 
 GlMesh* GlRenderBackend::MeshFor(const MeshData& mesh) {
   auto& slot = _meshes[&mesh];
-  if (!slot) slot = std::make_unique<GlMesh>(mesh);
+  if (!slot) {
+    slot = std::make_unique<GlMesh>(mesh);
+  } else if (slot->Version() != mesh.version) {
+    slot->Update(mesh);
+  }
   return slot.get();
 }
 
@@ -272,6 +279,7 @@ void GlRenderBackend::DrawBatch(const RenderBatch& batch, GlShader& shader, bool
     glBindTexture(GL_TEXTURE_2D, texture ? TextureFor(*texture) : _whiteTexture);
     shader.Set("uHasTexture", texture ? 1.0f : 0.0f);
   }
+  if (batch.shader == ShaderKind::Crowd) _crowdAnimation->Bind(shader, *batch.mesh);
   mesh->Bind();
   if (batch.doubleSided) glDisable(GL_CULL_FACE);
   if (_options.instancing) {

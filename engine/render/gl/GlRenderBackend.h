@@ -5,8 +5,9 @@
 ///  [X] meshes by name from the procedural mesh library, uploaded once
 ///  [X] instanced batches by mesh and material, one persistent instance buffer for the frame;
 ///      instancing can be switched off (one draw per renderer) to measure what it buys
-///  [X] the crowd material: the eleven per-character values in the instance buffer, a procedural
-///      walk, idle and cheer in the vertex shader
+///  [X] the crowd material: the eleven per-character values in the instance buffer, the character's
+///      baked idle, walk and cheer played from textures in the vertex shader (GlCrowdAnimation)
+///  [X] skinned meshes (the leader) posed on the CPU and uploaded again when their pose changes
 ///  [X] one directional light with a 4-tap PCF shadow map, hemisphere ambient, rim light, fog and
 ///      a sky gradient
 ///  [X] the building reveal: fragments above "_DiscardFactor" are cut, with a bright band under the cut
@@ -44,6 +45,7 @@ class GlMesh;
 class GlFramebuffer;
 class GlUiRenderer;
 class GlParticleRenderer;
+class GlCrowdAnimation;
 
 struct GlRenderOptions {
   bool instancing = true;
@@ -101,6 +103,7 @@ class GlRenderBackend final : public RenderBackend {
   std::unique_ptr<GlFramebuffer> _offscreen;
   std::unique_ptr<GlUiRenderer> _ui;
   std::unique_ptr<GlParticleRenderer> _particles;
+  std::unique_ptr<GlCrowdAnimation> _crowdAnimation;
   GLuint _instanceBuffer = 0;
   GLsizeiptr _instanceCapacity = 0;
   size_t _crowdOffsetBytes = 0;

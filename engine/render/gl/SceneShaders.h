@@ -1,7 +1,7 @@
 #pragma once
 /// The scene's shader sources, without their version line (Gl.h prepends it). One vertex and one
 /// fragment body serve every mesh; defines pick the variant:
-///   CROWD        the crowd instance layout and its procedural walk, idle and cheer
+///   CROWD        the crowd instance layout, playing the character's baked idle, walk and cheer
 ///   UNLIT        flat colour, fog only
 ///   BLOB         a soft round shadow decal under a character
 ///   DEPTH_ONLY   the shadow map pass (the reveal cut still applies)
@@ -49,35 +49,51 @@ out vec4 vInstanceColor;
 out vec2 vReveal;
 #endif
 
-// Turns p (and its normal) about the x axis through height `pivot`.
-void Swing(inout vec3 p, inout vec3 n, float pivot, float angle) {
-  float c = cos(angle), s = sin(angle);
-  vec2 q = vec2(p.y - pivot, p.z);
-  p.y = pivot + q.x * c - q.y * s;
-  p.z = q.x * s + q.y * c;
-  n = vec3(n.x, n.y * c - n.z * s, n.y * s + n.z * c);
+#ifdef CROWD
+// The crowd plays animations baked into two textures per character (positions and normals): one
+// texel per vertex (column gl_VertexID) and baked frame (row), clip after clip.
+uniform highp sampler2D uAnimPositions;
+uniform highp sampler2D uAnimNormals;
+uniform vec3 uIdleClip;   // first row, frame count, length in seconds
+uniform vec3 uWalkClip;
+uniform vec3 uCheerClip;
+uniform float uAnimated;  // 0: no bake for this mesh, its vertices are the pose (the skinned leader)
+
+// This vertex `time` seconds into a looping clip, between the two baked frames around that time.
+void BakedPose(vec3 clip, float time, out vec3 p, out vec3 n) {
+  float f = fract(time / clip.z) * clip.y;
+  float f0 = floor(f);
+  float f1 = mod(f0 + 1.0, clip.y);
+  ivec2 a = ivec2(gl_VertexID, int(clip.x + f0));
+  ivec2 b = ivec2(gl_VertexID, int(clip.x + f1));
+  float t = f - f0;
+  p = mix(texelFetch(uAnimPositions, a, 0).xyz, texelFetch(uAnimPositions, b, 0).xyz, t);
+  n = mix(texelFetch(uAnimNormals, a, 0).xyz, texelFetch(uAnimNormals, b, 0).xyz, t);
 }
+#endif
 
 void main() {
   vec3 p = aPosition;
   vec3 n = aNormal;
 #ifdef CROWD
-  // A walk cycle whose stride grows with the blend value, an idle breath that fades as it rises,
-  // and a cheer (both arms up) while dancing. The phase differs per character.
-  float blend = clamp(iFloats0.y, 0.0, 1.0);
-  float dance = clamp(iFloats0.z, 0.0, 1.0);
-  float cycle = uTime * 9.0 + iFloats1.y * 6.2831853;
-  float stride = sin(cycle) * 0.75 * blend;
-  int part = int(aUv.x + 0.5);
-  float pivot = aUv.y;
-  if (part == 1) Swing(p, n, pivot, stride);
-  else if (part == 2) Swing(p, n, pivot, -stride);
-  else if (part == 3) Swing(p, n, pivot, mix(-stride * 0.8, -2.7 + 0.25 * sin(uTime * 12.0), dance));
-  else if (part == 4) Swing(p, n, pivot, mix(stride * 0.8, -2.7 + 0.25 * cos(uTime * 12.0), dance));
-  float breath = sin(uTime * 2.2 + iFloats1.y * 6.2831853) * 0.025 * (1.0 - blend);
-  p.y *= 1.0 + breath;
-  p.y += abs(cos(cycle)) * 0.06 * blend + dance * abs(sin(uTime * 6.0)) * 0.15;
-  p.z += p.y * 0.08 * blend;  // lean into the walk
+  // Idle and walk blended by _TexLerp, the cheer over both by _Dance; each character starts its
+  // clips at its own phase so that a crowd does not step in unison.
+  if (uAnimated > 0.5) {
+    float blend = clamp(iFloats0.y, 0.0, 1.0);
+    float dance = clamp(iFloats0.z, 0.0, 1.0);
+    float phase = iFloats1.y;
+    vec3 idleP, idleN, walkP, walkN;
+    BakedPose(uIdleClip, uTime + phase * uIdleClip.z, idleP, idleN);
+    BakedPose(uWalkClip, uTime + phase * uWalkClip.z, walkP, walkN);
+    p = mix(idleP, walkP, blend);
+    n = mix(idleN, walkN, blend);
+    if (dance > 0.0) {
+      vec3 cheerP, cheerN;
+      BakedPose(uCheerClip, uTime + phase * uCheerClip.z, cheerP, cheerN);
+      p = mix(p, cheerP, dance);
+      n = mix(n, cheerN, dance);
+    }
+  }
   float lerpSet = clamp(iFloats0.x, 0.0, 1.0);
   vShade = mix(iColor1.rgb, iColor2.rgb, lerpSet);
   vRim = mix(iRim1.rgb, iRim2.rgb, lerpSet);
