@@ -13,6 +13,7 @@
 #include <numeric>
 #include <vector>
 
+#include "CharacterAnimationFiles.h"
 #include "CrowdStats.h"
 #include "SampleScenes.h"
 #include "Source/Controllers/CrowdController.h"
@@ -126,6 +127,8 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     gl = backend.get();
     e.SetRenderBackend(std::move(backend));
     releaseRenderer.emplace(e);
+    // The crowd plays animations baked into textures: bake any that are missing or out of date.
+    CharacterAnimationFiles::Prepare(e.Assets().Root());
   }
   // After the window, so that it goes first, while the window's GL context still exists.
   std::unique_ptr<engine::Inspector> inspector;

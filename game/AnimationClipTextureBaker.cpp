@@ -63,6 +63,7 @@ void AnimationClipTextureBaker::Bake() {
       clip->SampleAnimation(o, (clip->Length() / static_cast<float>(frames)) * static_cast<float>(i));
       skin->BakeMesh(bakeMesh);
       engine::baking::AppendPose(bakeMesh, infoList);
+      if (onFrameBaked) onFrameBaked(*clip, i + 1, frames);
     }
     engine::baking::RunKernel(*infoTexGen, vertexCount, frames, infoList.data(), infoList.size(), sizeof(VertInfo),
                               textures);

@@ -9,6 +9,7 @@
 ///   baker.infoTexGen = engine::baking::InfoTexGen();
 ///   baker.Bake();
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class AnimationClipTextureBaker final : public engine::Component {
   std::shared_ptr<engine::ComputeShader> infoTexGen;
   std::string playShader;  // kept for the crowd material's authors; no baker reads it
   std::vector<std::shared_ptr<const engine::AnimationClip>> clips;
+  /// Told after each sampled frame: the clip, frames done, frames of the clip (for a tool's progress bar).
+  std::function<void(const engine::AnimationClip& clip, int done, int frames)> onFrameBaked;
 
   /// Adds the baker as the editor does: with `clips` filled from the object's animation component
   /// or animator (Reset).
