@@ -44,6 +44,21 @@ void Animator::Evaluate() {
   if (!_controller) return;
   const AnimationClip* clip = _controller->FindClip(_state);
   if (!clip) return;
+  if (_restOf != _controller.get()) {
+    _rest.clear();
+    _restOf = _controller.get();
+    for (const auto& c : _controller->animationClips) {
+      for (const TransformCurve& curve : c->Curves()) {
+        const bool known = std::any_of(_rest.begin(), _rest.end(), [&](const RestPose& r) { return r.path == curve.path; });
+        Transform* t = known ? nullptr : FindTransformPath(GetTransform(), curve.path);
+        if (!t) continue;
+        _rest.push_back(RestPose{curve.path, LocalPose{t->LocalPosition(), t->LocalRotation(), t->LocalScale(), true, true, true}});
+      }
+    }
+  }
+  for (const RestPose& r : _rest) {
+    if (Transform* t = FindTransformPath(GetTransform(), r.path)) ApplyLocalPose(*t, r.pose);
+  }
   PoseBlender blender;
   float blend = 0.0f;
   const AnimationClip* other = nullptr;

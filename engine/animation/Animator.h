@@ -45,7 +45,9 @@ class Animator final : public Component {
   const std::string& CurrentState() const { return _state; }
   int CurrentLayer() const { return _layer; }
   float NormalizedTime() const { return _normalizedTime; }
-  /// Poses the object for the current state and time now, as the next frame would.
+  /// Poses the object for the current state and time now, as the next frame would. Transforms that
+  /// some clip of the controller animates but the current state does not go back to the pose they
+  /// had when the animator first posed them, so nothing is left over from the state before.
   void Evaluate();
 
   void Awake() override;
@@ -59,6 +61,12 @@ class Animator final : public Component {
   int _layer = 0;
   float _normalizedTime = 0.0f;
   std::vector<LocalPose> _scratch;
+  struct RestPose {
+    std::string path;
+    LocalPose pose;
+  };
+  std::vector<RestPose> _rest;  // every transform the controller's clips animate, as first found
+  const AnimatorController* _restOf = nullptr;
 };
 
 }  // namespace engine

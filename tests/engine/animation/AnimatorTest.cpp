@@ -67,6 +67,24 @@ TEST_F(AnimatorTest, TheSpeedParameterBlendsWalkIntoIdle) {
   }
 }
 
+TEST_F(AnimatorTest, ATransformTheNewStateLeavesAloneGoesBackToItsRestPose) {
+  engine::GameObject& arm = Spawn("Arm", &character);
+  auto controller = std::make_shared<engine::AnimatorController>(*animator.RuntimeAnimatorController());
+  auto wave = std::make_shared<engine::AnimationClip>("Wave", 1.0f);
+  wave->Curve("Arm").rotation = {{0.0f, engine::QuatFromEuler(Vec3(0, 0, 90))}};
+  controller->animationClips.push_back(wave);
+  animator.SetController(controller);
+  animator.speed = 0.0f;
+  animator.Play("Wave");
+  Step(1);
+  EXPECT_GT(engine::AngleBetween(arm.GetTransform().LocalRotation(), engine::IdentityQuat()), 89.0f);
+  animator.Play("Walk", 0, 0.5f);
+  Step(1);
+  EXPECT_LT(engine::AngleBetween(arm.GetTransform().LocalRotation(), engine::IdentityQuat()), 0.01f)
+      << "the walk does not animate the arm, so it hangs as it did before any clip moved it";
+  EXPECT_NEAR(X(), 2.0f, 1e-5f);
+}
+
 TEST_F(AnimatorTest, StartsInTheControllersDefaultState) {
   engine::GameObject& other = Spawn("Other");
   auto& a = other.AddComponent<engine::Animator>();
