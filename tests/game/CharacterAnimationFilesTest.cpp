@@ -1,0 +1,119 @@
+// The crowd's baked animation files: start-up bakes the characters that have no file or whose file
+// is older than their template, says so in one line, and otherwise only loads; a damaged file is
+// baked again; a file that cannot be read is named with what is wrong with it.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "CharacterAnimationFiles.h"
+#include "engine/animation/BakedAnimation.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CharacterAnimationFilesTest : public ::testing::Test {
+ protected:
+  CharacterAnimationFilesTest() {
+    for (const auto& c : CharacterAnimationFiles::Shipped()) {
+      fs::create_directories((assets / c.characterTemplate).parent_path());
+      std::ofstream(assets / c.characterTemplate) << "{}";
+    }
+  }
+  ~CharacterAnimationFilesTest() override { engine::BakedAnimationLibrary::Clear(); }
+
+  std::vector<std::string> BakeLines() const {
+    std::vector<std::string> lines;
+    for (const auto& l : log.Lines()) {
+      if (l.text.rfind("Baked the crowd's animations", 0) == 0) lines.push_back(l.text);
+    }
+    return lines;
+  }
+  fs::path File(const std::string& mesh) const { return CharacterAnimationFiles::BakedFile(assets.Path(), mesh); }
+
+  test::TempDir assets;
+  test::LogCapture log;
+};
+
+TEST_F(CharacterAnimationFilesTest, BakesWhatIsMissingAndRegistersEveryWorker) {
+  const auto prepared = CharacterAnimationFiles::Prepare(assets.Path());
+  EXPECT_TRUE(prepared.complete);
+  EXPECT_EQ(prepared.baked, 4);
+  ASSERT_EQ(BakeLines().size(), 1u);
+  EXPECT_NE(BakeLines()[0].find("Worker_Cook (no baked file)"), std::string::npos) << BakeLines()[0];
+  for (const auto& c : CharacterAnimationFiles::Shipped()) {
+    EXPECT_TRUE(fs::exists(File(c.mesh))) << c.mesh;
+    auto a = engine::BakedAnimationLibrary::Find(c.mesh);
+    ASSERT_NE(a, nullptr) << c.mesh;
+    EXPECT_EQ(a->width, 1024);
+    ASSERT_EQ(a->clips.size(), 3u);
+    EXPECT_EQ(a->clips[0].name, "Idle");
+    EXPECT_EQ(a->clips[1].firstRow, 64);
+    EXPECT_EQ(a->clips[2].frames, 32);
+    EXPECT_EQ(a->rows, 128);
+  }
+}
+
+TEST_F(CharacterAnimationFilesTest, FreshFilesAreOnlyLoadedAndStaleOnesBakedAgain) {
+  (void)CharacterAnimationFiles::Prepare(assets.Path());
+  const auto saved = engine::BakedAnimationLibrary::Find("Worker_Medic");
+  engine::BakedAnimationLibrary::Clear();
+  auto again = CharacterAnimationFiles::Prepare(assets.Path());
+  EXPECT_EQ(again.baked, 0);
+  EXPECT_EQ(BakeLines().size(), 1u) << "no second line when nothing was baked";
+  auto loaded = engine::BakedAnimationLibrary::Find("Worker_Medic");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->positions, saved->positions);
+  EXPECT_EQ(loaded->normals, saved->normals);
+
+  // The farmer's template changes after its file was written.
+  fs::last_write_time(assets / "templates/characters/farmer.json",
+                      fs::last_write_time(File("Worker_Farmer")) + std::chrono::seconds(5));
+  again = CharacterAnimationFiles::Prepare(assets.Path());
+  EXPECT_EQ(again.baked, 1);
+  ASSERT_EQ(BakeLines().size(), 2u);
+  EXPECT_NE(BakeLines()[1].find("Worker_Farmer (older than its character)"), std::string::npos) << BakeLines()[1];
+}
+
+TEST_F(CharacterAnimationFilesTest, ADamagedFileIsBakedAgain) {
+  (void)CharacterAnimationFiles::Prepare(assets.Path());
+  fs::resize_file(File("Worker_Builder"), 1000);
+  const auto again = CharacterAnimationFiles::Prepare(assets.Path());
+  EXPECT_EQ(again.baked, 1);
+  ASSERT_EQ(BakeLines().size(), 2u);
+  EXPECT_NE(BakeLines()[1].find("Worker_Builder (" + File("Worker_Builder").string() + ": shorter than its header says"),
+            std::string::npos)
+      << BakeLines()[1];
+  EXPECT_GT(fs::file_size(File("Worker_Builder")), 1000u);
+}
+
+TEST_F(CharacterAnimationFilesTest, UnreadableFilesAreNamedWithWhatIsWrong) {
+  struct Case {
+    const char* content;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"PNG\n", "not a baked animation (the first line is not \"TRADESFOLK-ANIM 1\")"},
+      {"TRADESFOLK-ANIM 1\n{\"mesh\": 3}\n", "bad header"},
+      {"TRADESFOLK-ANIM 1\n{\"mesh\":\"M\",\"width\":4,\"vertexCount\":9,\"rows\":1,\"clips\":[]}\n",
+       "bad sizes (width 4, rows 1, vertices 9)"},
+      {"TRADESFOLK-ANIM 1\n{\"mesh\":\"M\",\"width\":4,\"vertexCount\":3,\"rows\":2,"
+       "\"clips\":[{\"name\":\"Walk\",\"length\":1,\"frames\":4,\"firstRow\":0}]}\n",
+       "clip 'Walk' lies outside the rows or has no length"},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = assets / "bad.anim";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.content;
+    std::string error;
+    EXPECT_EQ(engine::BakedAnimation::Load(file, error), nullptr) << c.content;
+    EXPECT_EQ(error.rfind(file.string() + ": " + c.error, 0), 0u) << error;
+  }
+  std::string error;
+  EXPECT_EQ(CharacterAnimationFiles::Bake("Cube", error), nullptr);
+  EXPECT_EQ(error, "mesh 'Cube' has no skeleton to animate");
+}
+
+}  // namespace
