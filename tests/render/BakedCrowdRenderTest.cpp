@@ -15,6 +15,8 @@
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProperty.h"
+#include "engine/render/gl/Gl.h"
+#include "engine/render/gl/SceneShaders.h"
 #include "render/RenderFixture.h"
 
 namespace {
@@ -107,6 +109,27 @@ TEST_F(BakedCrowdRenderTest, TheLeaderIsDrawnInItsAnimatorsPose) {
   animator.Play("Idle", 0, 0.0f);
   const engine::ImageRGBA standing = RenderFrames(2);
   EXPECT_LT(FeetSpread(standing, empty, 0.0f), 0.3f);
+}
+
+// The web build compiles the same sources as GLSL ES 3.00 (WebGL2); a GL 4.3 context takes ES 3.00
+// shaders too, so the crowd variant is checked here, baked-animation path included.
+TEST_F(BakedCrowdRenderTest, TheCrowdShaderCompilesAsGlslEs300) {
+  const std::string prelude =
+      "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n#define CROWD\n";
+  for (const auto& [type, body] : {std::pair{GL_VERTEX_SHADER, engine::gl::kSceneVertexShader},
+                                   std::pair{GL_FRAGMENT_SHADER, engine::gl::kSceneFragmentShader}}) {
+    const std::string source = prelude + body;
+    const char* text = source.c_str();
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    glDeleteShader(shader);
+    EXPECT_TRUE(ok) << (type == GL_VERTEX_SHADER ? "vertex" : "fragment") << " shader: " << log;
+  }
 }
 
 }  // namespace
