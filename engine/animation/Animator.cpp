@@ -32,6 +32,8 @@ float Animator::GetFloat(int hash) const {
 void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
   _controller = std::move(c);
   if (_controller && !_controller->defaultState.empty()) defaultState = _controller->defaultState;
+  // A state the new controller lacks (the default picked before it came) gives way to its default.
+  if (_controller && !_controller->FindClip(_state)) _state = defaultState;
 }
 
 void Animator::Play(const std::string& state, int layer, float normalizedTime) {

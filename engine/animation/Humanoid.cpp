@@ -56,6 +56,17 @@ void HipHeightKeys(AnimationClip& clip, int count, const std::function<float(flo
   }
 }
 
+// Keys every bone the clip leaves alone at its rest pose, so that a clip fully determines the pose
+// whatever was played before it (sampling one clip after another on the same character).
+void KeyTheRest(AnimationClip& clip) {
+  const Skeleton& s = *HumanoidSkeleton();
+  for (size_t b = 0; b < s.Size(); ++b) {
+    TransformCurve& curve = clip.Curve(s.PathOf(static_cast<int>(b)));
+    if (curve.rotation.empty()) curve.rotation = {{0.0f, s.Bones()[b].rotation}};
+    if (curve.position.empty()) curve.position = {{0.0f, s.Bones()[b].position}};
+  }
+}
+
 float Wave(float phase, float shift = 0.0f) { return std::sin((phase + shift) * kTwoPi); }
 
 std::shared_ptr<AnimationClip> MakeIdle() {
@@ -69,6 +80,7 @@ std::shared_ptr<AnimationClip> MakeIdle() {
   RotationKeys(*clip, "RightUpperArm", n, [](float p) { return Vec3(2.0f * Wave(p), 0, 4.0f + 2.0f * Wave(p, 0.1f)); });
   RotationKeys(*clip, "LeftLowerArm", n, [](float p) { return Vec3(-8.0f - 2.0f * Wave(p), 0, 0); });
   RotationKeys(*clip, "RightLowerArm", n, [](float p) { return Vec3(-8.0f - 2.0f * Wave(p), 0, 0); });
+  KeyTheRest(*clip);
   return clip;
 }
 
@@ -95,6 +107,7 @@ std::shared_ptr<AnimationClip> MakeWalk() {
     RotationKeys(*clip, left ? "LeftLowerArm" : "RightLowerArm", n,
                  [shift](float p) { return Vec3(-20.0f - 10.0f * std::max(0.0f, -Wave(p, shift + 0.25f)), 0, 0); });
   }
+  KeyTheRest(*clip);
   return clip;
 }
 
@@ -114,6 +127,7 @@ std::shared_ptr<AnimationClip> MakeCheer() {
   for (const char* leg : {"LeftUpperLeg", "RightUpperLeg"}) {
     RotationKeys(*clip, leg, n, [](float p) { return Vec3(-20.0f * std::max(0.0f, Wave(p)), 0, 0); });
   }
+  KeyTheRest(*clip);
   return clip;
 }
 

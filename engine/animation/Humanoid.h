@@ -6,6 +6,7 @@
 /// Bones: Hips (root) → Spine → Chest → Head; Chest → {Left,Right}UpperArm → {Left,Right}LowerArm;
 /// Hips → {Left,Right}UpperLeg → {Left,Right}LowerLeg.
 /// Clips: "Idle" (2 s, breathing), "Walk" (1 s, one stride of each leg), "Cheer" (1 s, arms up, hopping).
+/// Every clip keys every bone, so each one poses the whole body on its own.
 
 #include <memory>
 

@@ -91,10 +91,6 @@ void SkinnedMeshRenderer::RefreshPose() {
   ++_pose.version;
 }
 
-void SkinnedMeshRenderer::LateUpdate() {
-  if (Enabled()) RefreshPose();
-}
-
 void SkinnedMeshRenderer::Reflect(FieldVisitor& v) {
   Renderer::Reflect(v);
   v.Field("mesh", mesh);

@@ -29,13 +29,13 @@ class SkinnedMeshRenderer final : public Renderer {
   /// The mesh in its current pose, in this object's local space: positions, normals and tangents
   /// skinned, everything else copied. `out` keeps its storage between calls.
   void BakeMesh(MeshData& out) const;
-  /// The pose drawn this frame (baked in LateUpdate, after the animators), for the renderer.
+  /// The pose last baked for drawing.
   const MeshData& CurrentPose() const { return _pose; }
-  /// Bakes the current pose for drawing now (the renderer does it every late frame).
+  /// Bakes the current pose for drawing; the renderer does it each frame as it gathers what to draw,
+  /// after the animators and rig constraints have moved the bones.
   void RefreshPose();
 
   void Awake() override;
-  void LateUpdate() override;
   void Reflect(FieldVisitor& v) override;
 
  private:

@@ -98,7 +98,9 @@ void RenderQueue::Build(const Scene& scene) {
   }
   scene.FindAll(_skinned);
   for (SkinnedMeshRenderer* r : _skinned) {
-    if (r->Enabled() && !r->CurrentPose().vertices.empty()) Add(*r, r->CurrentPose());
+    if (!r->Enabled() || !r->SharedMesh()) continue;
+    r->RefreshPose();
+    Add(*r, r->CurrentPose());
   }
 
   // Flatten into the upload arrays, batch by batch; opaque batches first, then transparent ones.

@@ -63,8 +63,8 @@ class RenderQueue {
   using MeshResolver = std::function<const MeshData*(std::string_view name)>;
   explicit RenderQueue(MeshResolver resolver) : _resolve(std::move(resolver)) {}
 
-  /// Gathers the scene's enabled mesh renderers and skinned mesh renderers (their current pose) on
-  /// active objects. Storage is reused between frames.
+  /// Gathers the scene's enabled mesh renderers and skinned mesh renderers on active objects; the
+  /// skinned ones are posed anew (CPU skinning) for this frame. Storage is reused between frames.
   void Build(const Scene& scene);
 
   const std::vector<RenderBatch>& Batches() const { return _batches; }
