@@ -33,6 +33,8 @@
 #include "engine/platform/sdl/Inspector.h"
 #include "engine/platform/sdl/SdlFrameLoop.h"
 #include "engine/platform/sdl/SdlWindow.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/gl/GlComputeDevice.h"
 #include "engine/render/gl/GlRenderBackend.h"
 
 namespace {
@@ -127,8 +129,15 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     gl = backend.get();
     e.SetRenderBackend(std::move(backend));
     releaseRenderer.emplace(e);
-    // The crowd plays animations baked into textures: bake any that are missing or out of date.
+    // The crowd plays animations baked into textures: bake any that are missing or out of date, with
+    // the GL compute kernel when the context has one.
+    std::unique_ptr<engine::gl::GlComputeDevice> compute;
+    if (engine::gl::GlComputeDevice::Supported()) {
+      compute = std::make_unique<engine::gl::GlComputeDevice>();
+      engine::GraphicsDevice::SetCurrent(compute.get());
+    }
     CharacterAnimationFiles::Prepare(e.Assets().Root());
+    engine::GraphicsDevice::SetCurrent(nullptr);
   }
   // After the window, so that it goes first, while the window's GL context still exists.
   std::unique_ptr<engine::Inspector> inspector;

@@ -27,7 +27,67 @@ void CopyRows(engine::RenderTexture& texture, engine::BakedAnimation& into, std:
   }
 }
 
+const std::shared_ptr<const engine::AnimationClip>* Clips() {
+  static const std::shared_ptr<const engine::AnimationClip> clips[] = {
+      engine::humanoid::IdleClip(), engine::humanoid::WalkClip(), engine::humanoid::CheerClip()};
+  return clips;
+}
+constexpr size_t kClipCount = 3;
+
+// FNV-1a over raw bytes, 64 bits.
+struct Hash {
+  uint64_t h = 14695981039346656037ull;
+  void Bytes(const void* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+      h ^= static_cast<const uint8_t*>(data)[i];
+      h *= 1099511628211ull;
+    }
+  }
+  void Float(float f) { Bytes(&f, sizeof f); }
+  void Vec(const engine::Vec3& v) {
+    Float(v.x);
+    Float(v.y);
+    Float(v.z);
+  }
+};
+
 }  // namespace
+
+std::string CharacterAnimationFiles::SourceOf(const std::string& mesh) {
+  Hash hash;
+  if (const engine::MeshData* data = engine::MeshLibrary::Find(mesh)) {
+    for (const engine::MeshVertex& v : data->vertices) {
+      hash.Vec(v.position);
+      hash.Vec(v.normal);
+    }
+    for (const engine::BoneWeight& w : data->boneWeights) {
+      hash.Bytes(w.bones.data(), 4);
+      for (float f : w.weights) hash.Float(f);
+    }
+  }
+  for (size_t c = 0; c < kClipCount; ++c) {
+    const engine::AnimationClip& clip = *Clips()[c];
+    hash.Bytes(clip.Name().data(), clip.Name().size());
+    hash.Float(clip.Length());
+    for (const engine::TransformCurve& curve : clip.Curves()) {
+      hash.Bytes(curve.path.data(), curve.path.size());
+      for (const auto& k : curve.position) {
+        hash.Float(k.time);
+        hash.Vec(k.value);
+      }
+      for (const auto& k : curve.rotation) {
+        hash.Float(k.time);
+        hash.Float(k.value.w);
+        hash.Vec(engine::Vec3(k.value.x, k.value.y, k.value.z));
+      }
+      for (const auto& k : curve.scale) {
+        hash.Float(k.time);
+        hash.Vec(k.value);
+      }
+    }
+  }
+  return fmt::format("{:016x}", hash.h);
+}
 
 const std::vector<CharacterAnimationFiles::Character>& CharacterAnimationFiles::Shipped() {
   static const std::vector<Character> characters = {
@@ -69,9 +129,9 @@ std::shared_ptr<engine::BakedAnimation> CharacterAnimationFiles::Bake(const std:
   animation->mesh = mesh;
   animation->vertexCount = static_cast<int>(data->vertices.size());
   animation->width = engine::baking::NextPowerOfTwo(animation->vertexCount);
-  const std::shared_ptr<const engine::AnimationClip> clips[] = {
-      engine::humanoid::IdleClip(), engine::humanoid::WalkClip(), engine::humanoid::CheerClip()};
-  for (const auto& clip : clips) {
+  animation->source = SourceOf(mesh);
+  for (size_t c = 0; c < kClipCount; ++c) {
+    const std::shared_ptr<const engine::AnimationClip>& clip = Clips()[c];
     // One clip a bake, so progress can be told clip by clip.
     baker.clips = {clip};
     baker.Bake();
@@ -112,7 +172,11 @@ CharacterAnimationFiles::Prepared CharacterAnimationFiles::Prepare(const std::fi
     std::shared_ptr<engine::BakedAnimation> animation;
     if (why.empty()) {
       animation = engine::BakedAnimation::Load(file, error);
-      if (!animation) why = error;
+      if (!animation) {
+        why = error;
+      } else if (animation->source != SourceOf(c.mesh)) {
+        why = "made from another mesh or other clips";
+      }
     }
     if (!why.empty()) {
       animation = Bake(c.mesh, error);

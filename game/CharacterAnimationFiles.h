@@ -26,6 +26,9 @@ class CharacterAnimationFiles {
   static const std::vector<Character>& Shipped();
   static std::filesystem::path BakedFile(const std::filesystem::path& assets, const std::string& mesh);
 
+  /// A hash of what a character's bake is made from (its mesh and the clips), in hex: a file made
+  /// from anything else is out of date.
+  static std::string SourceOf(const std::string& mesh);
   /// Bakes a character's clips into one animation (positions and normals). Null, with the reason in
   /// `error`, when the mesh is unknown or not skinned.
   static std::shared_ptr<engine::BakedAnimation> Bake(const std::string& mesh, std::string& error,
@@ -37,7 +40,8 @@ class CharacterAnimationFiles {
     bool complete = true;
     int baked = 0;
   };
-  /// Loads every shipped character's file, bakes and saves those missing or out of date, registers
+  /// Loads every shipped character's file, bakes and saves those missing, older than their template
+  /// or made from another mesh or other clips (an older build), registers
   /// them all in the BakedAnimationLibrary, and logs one line when it had to bake.
   static Prepared Prepare(const std::filesystem::path& assets);
 };

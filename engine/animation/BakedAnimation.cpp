@@ -39,7 +39,7 @@ BakedClip& BakedAnimation::AddClip(std::string name, float length, int frames) {
 }
 
 bool BakedAnimation::Save(const std::filesystem::path& path, std::string& error) const {
-  nlohmann::json header = {{"mesh", mesh}, {"width", width}, {"vertexCount", vertexCount}, {"rows", rows}};
+  nlohmann::json header = {{"mesh", mesh}, {"width", width}, {"vertexCount", vertexCount}, {"rows", rows}, {"source", source}};
   for (const BakedClip& c : clips) {
     header["clips"].push_back({{"name", c.name}, {"length", c.length}, {"frames", c.frames}, {"firstRow", c.firstRow}});
   }
@@ -88,6 +88,7 @@ std::shared_ptr<BakedAnimation> BakedAnimation::Load(const std::filesystem::path
     a->mesh = header.at("mesh").get<std::string>();
     a->width = header.at("width").get<int>();
     a->vertexCount = header.at("vertexCount").get<int>();
+    a->source = header.value("source", std::string());
     const int rows = header.at("rows").get<int>();
     for (const auto& c : header.at("clips")) {
       a->clips.push_back(BakedClip{c.at("name").get<std::string>(), c.at("length").get<float>(),

@@ -4,8 +4,8 @@
 /// frame, column = vertex). Kept in files under the assets ("baked/<mesh>.anim") and registered by
 /// mesh name in the BakedAnimationLibrary, where the renderer finds the crowd meshes' animations.
 ///
-/// File: the line "TRADESFOLK-ANIM 1", one line of JSON with the mesh, width, vertex count and the
-/// clips (name, length, frames, first row), then the position texels and the normal texels, each
+/// File: the line "TRADESFOLK-ANIM 1", one line of JSON with the mesh, width, vertex count, source
+/// and the clips (name, length, frames, first row), then the position texels and the normal texels, each
 /// width × rows × 4 little-endian 16-bit floats.
 
 #include <cstdint>
@@ -29,6 +29,8 @@ struct BakedAnimation {
   int width = 0;        // texels a row: the vertex count rounded up to a power of two
   int vertexCount = 0;
   int rows = 0;         // frames of all clips
+  /// What it was baked from (a hash of the mesh and clips, in hex), to tell when it is out of date.
+  std::string source;
   std::vector<BakedClip> clips;
   std::vector<uint16_t> positions;  // width × rows × (x, y, z, 1)
   std::vector<uint16_t> normals;

@@ -85,7 +85,8 @@ std::shared_ptr<AnimationClip> MakeIdle() {
 }
 
 std::shared_ptr<AnimationClip> MakeWalk() {
-  auto clip = std::make_shared<AnimationClip>("Walk", 1.0f, WrapMode::Loop);
+  // A brisk 0.7 s cycle: the crowd walks at a few metres a second on short legs.
+  auto clip = std::make_shared<AnimationClip>("Walk", 0.7f, WrapMode::Loop);
   constexpr int n = 16;
   // Negative x turns swing a limb forward (+z). The left leg is forward at phase 0.
   HipHeightKeys(*clip, n, [](float p) { return 0.025f * std::fabs(std::sin(p * kTwoPi + kTwoPi / 4.0f)); });

@@ -5,7 +5,7 @@
 ///
 /// Bones: Hips (root) → Spine → Chest → Head; Chest → {Left,Right}UpperArm → {Left,Right}LowerArm;
 /// Hips → {Left,Right}UpperLeg → {Left,Right}LowerLeg.
-/// Clips: "Idle" (2 s, breathing), "Walk" (1 s, one stride of each leg), "Cheer" (1 s, arms up, hopping).
+/// Clips: "Idle" (2 s, breathing), "Walk" (0.7 s, one stride of each leg), "Cheer" (1 s, arms up, hopping).
 /// Every clip keys every bone, so each one poses the whole body on its own.
 
 #include <memory>

@@ -53,7 +53,7 @@ TEST_F(CharacterAnimationFilesTest, BakesWhatIsMissingAndRegistersEveryWorker) {
     EXPECT_EQ(a->clips[0].name, "Idle");
     EXPECT_EQ(a->clips[1].firstRow, 64);
     EXPECT_EQ(a->clips[2].frames, 32);
-    EXPECT_EQ(a->rows, 128);
+    EXPECT_EQ(a->rows, 64 + 16 + 32) << "idle 2 s, walk 0.7 s, cheer 1 s";
   }
 }
 
@@ -76,6 +76,21 @@ TEST_F(CharacterAnimationFilesTest, FreshFilesAreOnlyLoadedAndStaleOnesBakedAgai
   EXPECT_EQ(again.baked, 1);
   ASSERT_EQ(BakeLines().size(), 2u);
   EXPECT_NE(BakeLines()[1].find("Worker_Farmer (older than its character)"), std::string::npos) << BakeLines()[1];
+}
+
+TEST_F(CharacterAnimationFilesTest, AFileMadeFromOtherClipsIsBakedAgain) {
+  (void)CharacterAnimationFiles::Prepare(assets.Path());
+  std::string error;
+  auto old = engine::BakedAnimation::Load(File("Worker_Cook"), error);
+  ASSERT_NE(old, nullptr) << error;
+  EXPECT_EQ(old->source, CharacterAnimationFiles::SourceOf("Worker_Cook"));
+  EXPECT_NE(old->source, CharacterAnimationFiles::SourceOf("Worker_Medic")) << "another mesh, another source";
+  old->source = "0123456789abcdef";  // as an earlier build's clips would leave it
+  ASSERT_TRUE(old->Save(File("Worker_Cook"), error)) << error;
+  const auto again = CharacterAnimationFiles::Prepare(assets.Path());
+  EXPECT_EQ(again.baked, 1);
+  ASSERT_EQ(BakeLines().size(), 2u);
+  EXPECT_NE(BakeLines()[1].find("Worker_Cook (made from another mesh or other clips)"), std::string::npos);
 }
 
 TEST_F(CharacterAnimationFilesTest, ADamagedFileIsBakedAgain) {
