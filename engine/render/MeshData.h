@@ -7,7 +7,7 @@
 ///
 /// Vertex colour: rgb is the surface's own colour (multiplied by the material colour), and alpha
 /// marks where the material's tint applies on character meshes (255: tinted cloth, 0: keep the
-/// vertex colour). uv.x, uv.y on character meshes carry the animated part and its pivot height.
+/// vertex colour). Character meshes are skinned: their side arrays below give each vertex its bones.
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 /// time any of them is asked for; lookups are safe from any thread.
 ///
 /// Primitives are white (alpha 0) and unit sized, props and buildings stand on y = 0 in metres,
-/// characters stand on their feet facing +z and carry their animated part in uv (see
+/// characters stand on their feet facing +z, skinned to the humanoid skeleton (see
 /// meshes/CharacterMeshes.cpp). MeshRenderer::mesh names one of them.
 
 #include <string>

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderQueue.h"
@@ -134,6 +135,32 @@ TEST_F(RenderQueueTest, AMaterialWithAnUnknownShaderIsRefusedWhenLoaded) {
   EXPECT_NE(error.find("shiny.json"), std::string::npos) << error;
   EXPECT_NE(error.find("shader"), std::string::npos) << error;
   EXPECT_NE(error.find("Toon"), std::string::npos) << error;
+}
+
+TEST_F(RenderQueueTest, ASkinnedRendererIsDrawnInThePoseItsBonesHaveNow) {
+  engine::GameObject& leader = Spawn("Leader");
+  auto& skin = leader.AddComponent<engine::SkinnedMeshRenderer>();
+  skin.SetSharedMesh(engine::MeshLibrary::Find("Leader"));
+  skin.sharedMaterial = engine::AssetRef<engine::Material>(MakeMaterial("Crowd"));
+  queue.Build(Scene());
+  ASSERT_EQ(queue.Batches().size(), 1u);
+  EXPECT_EQ(queue.Batches()[0].mesh, &skin.CurrentPose()) << "its own posed copy, not the shared mesh";
+  EXPECT_EQ(queue.Batches()[0].shader, ShaderKind::Crowd);
+  const uint32_t version = skin.CurrentPose().version;
+  const float reachBefore = skin.CurrentPose().boundsMax.x;
+
+  // Both arms out sideways: the next frame's pose reaches further, and is a new version for the GPU.
+  for (engine::Transform* bone : skin.Bones()) {
+    const std::string& name = bone->GetGameObject().Name();
+    if (name == "LeftUpperArm") bone->SetLocalRotation(engine::QuatFromEuler(Vec3(0, 0, -90)));
+    if (name == "RightUpperArm") bone->SetLocalRotation(engine::QuatFromEuler(Vec3(0, 0, 90)));
+  }
+  queue.Build(Scene());
+  EXPECT_NE(skin.CurrentPose().version, version);
+  EXPECT_GT(skin.CurrentPose().boundsMax.x, reachBefore + 0.2f);
+  skin.SetEnabled(false);
+  queue.Build(Scene());
+  EXPECT_TRUE(queue.Batches().empty());
 }
 
 }  // namespace
