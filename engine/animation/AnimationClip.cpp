@@ -17,8 +17,8 @@ template <class T>
 T Sample(const std::vector<Keyframe<T>>& keys, float time) {
   if (time <= keys.front().time) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
-  auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const Keyframe<T>& k) { return t < k.time; });
+  auto next =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe<T>& k) { return t < k.time; });
   auto previous = next - 1;
   const float span = next->time - previous->time;
   const float t = span > 0.0f ? (time - previous->time) / span : 0.0f;
@@ -63,7 +63,8 @@ float AnimationClip::WrapTime(float time) const {
 void AnimationClip::SampleAnimation(GameObject& root, float time) const {
   const float t = WrapTime(time);
   for (const TransformCurve& curve : _curves) {
-    if (Transform* target = FindTransformPath(root.GetTransform(), curve.path)) ApplyLocalPose(*target, curve.Evaluate(t));
+    if (Transform* target = FindTransformPath(root.GetTransform(), curve.path))
+      ApplyLocalPose(*target, curve.Evaluate(t));
   }
 }
 

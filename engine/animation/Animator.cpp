@@ -51,10 +51,12 @@ void Animator::Evaluate() {
     _restOf = _controller.get();
     for (const auto& c : _controller->animationClips) {
       for (const TransformCurve& curve : c->Curves()) {
-        const bool known = std::any_of(_rest.begin(), _rest.end(), [&](const RestPose& r) { return r.path == curve.path; });
+        const bool known =
+            std::any_of(_rest.begin(), _rest.end(), [&](const RestPose& r) { return r.path == curve.path; });
         Transform* t = known ? nullptr : FindTransformPath(GetTransform(), curve.path);
         if (!t) continue;
-        _rest.push_back(RestPose{curve.path, LocalPose{t->LocalPosition(), t->LocalRotation(), t->LocalScale(), true, true, true}});
+        _rest.push_back(
+            RestPose{curve.path, LocalPose{t->LocalPosition(), t->LocalRotation(), t->LocalScale(), true, true, true}});
       }
     }
   }

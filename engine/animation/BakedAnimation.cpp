@@ -1,9 +1,8 @@
 #include "engine/animation/BakedAnimation.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -39,7 +38,8 @@ BakedClip& BakedAnimation::AddClip(std::string name, float length, int frames) {
 }
 
 bool BakedAnimation::Save(const std::filesystem::path& path, std::string& error) const {
-  nlohmann::json header = {{"mesh", mesh}, {"width", width}, {"vertexCount", vertexCount}, {"rows", rows}, {"source", source}};
+  nlohmann::json header = {
+      {"mesh", mesh}, {"width", width}, {"vertexCount", vertexCount}, {"rows", rows}, {"source", source}};
   for (const BakedClip& c : clips) {
     header["clips"].push_back({{"name", c.name}, {"length", c.length}, {"frames", c.frames}, {"firstRow", c.firstRow}});
   }

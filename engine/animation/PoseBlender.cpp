@@ -22,7 +22,8 @@ void PoseBlender::Add(const AnimationClip& clip, const std::vector<LocalPose>& p
     }
     if (p.hasRotation) {
       e.rotationWeight += weight;
-      e.rotation = e.rotationWeight == weight ? p.rotation : SlerpClamped(e.rotation, p.rotation, weight / e.rotationWeight);
+      e.rotation =
+          e.rotationWeight == weight ? p.rotation : SlerpClamped(e.rotation, p.rotation, weight / e.rotationWeight);
     }
     if (p.hasScale) {
       e.scale += p.scale * weight;

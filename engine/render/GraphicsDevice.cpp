@@ -56,7 +56,8 @@ void GraphicsDevice::SetCurrent(GraphicsDevice* device) { gInstalled = device; }
 
 bool CpuGraphicsDevice::CreateTexture(RenderTexture& texture) {
   texture.CpuTexels().assign(
-      static_cast<size_t>(texture.Width()) * static_cast<size_t>(texture.Height()) * BytesPerTexel(texture.Format()), 0);
+      static_cast<size_t>(texture.Width()) * static_cast<size_t>(texture.Height()) * BytesPerTexel(texture.Format()),
+      0);
   return true;
 }
 

@@ -1,10 +1,10 @@
 #include "engine/render/TexelCodec.h"
 
-#include "engine/render/HalfFloat.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "engine/render/HalfFloat.h"
 
 namespace engine {
 
@@ -39,7 +39,8 @@ Vec4 DecodeTexel(const uint8_t* t, RenderTextureFormat format) {
     case RenderTextureFormat::ARGBInt: {
       int32_t i[4];
       std::memcpy(i, t, 16);
-      return Vec4(static_cast<float>(i[0]), static_cast<float>(i[1]), static_cast<float>(i[2]), static_cast<float>(i[3]));
+      return Vec4(static_cast<float>(i[0]), static_cast<float>(i[1]), static_cast<float>(i[2]),
+                  static_cast<float>(i[3]));
     }
     case RenderTextureFormat::RFloat: {
       float r;

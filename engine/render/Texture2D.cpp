@@ -29,11 +29,13 @@ void Texture2D::ReadPixels(const TexelRect& source, int destX, int destY) {
       const int sx = source.x + x, sy = source.y + y, dx = destX + x, dy = destY + y;
       if (sx < 0 || sy < 0 || sx >= from->Width() || sy >= from->Height()) continue;
       if (dx < 0 || dy < 0 || dx >= _width || dy >= _height) continue;
-      const size_t at = (static_cast<size_t>(sy) * static_cast<size_t>(from->Width()) + static_cast<size_t>(sx)) * fromSize;
+      const size_t at =
+          (static_cast<size_t>(sy) * static_cast<size_t>(from->Width()) + static_cast<size_t>(sx)) * fromSize;
       if (at + fromSize > texels.size()) continue;
       const Vec4 value = DecodeTexel(texels.data() + at, from->Format());
-      EncodeTexel(_texels.data() + (static_cast<size_t>(dy) * static_cast<size_t>(_width) + static_cast<size_t>(dx)) * toSize,
-                  _format, value);
+      EncodeTexel(
+          _texels.data() + (static_cast<size_t>(dy) * static_cast<size_t>(_width) + static_cast<size_t>(dx)) * toSize,
+          _format, value);
     }
   }
 }
@@ -41,8 +43,8 @@ void Texture2D::ReadPixels(const TexelRect& source, int destX, int destY) {
 Vec4 Texture2D::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return Vec4(0.0f);
   const size_t size = BytesPerTexel(_format);
-  return DecodeTexel(_texels.data() + (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * size,
-                     _format);
+  return DecodeTexel(
+      _texels.data() + (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) * size, _format);
 }
 
 }  // namespace engine

@@ -5,7 +5,10 @@
 /// images of the texture's format. Not for the web build, which has no compute: there the CPU
 /// device runs the same kernels.
 ///
-///   if (GlComputeDevice::Supported()) { device = std::make_unique<GlComputeDevice>(); GraphicsDevice::SetCurrent(device.get()); }
+///   if (GlComputeDevice::Supported()) {
+///     device = std::make_unique<GlComputeDevice>();
+///     GraphicsDevice::SetCurrent(device.get());
+///   }
 
 #include <map>
 #include <string>

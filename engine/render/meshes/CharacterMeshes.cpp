@@ -115,21 +115,23 @@ class Figure {
       const float t = std::clamp((p.y - kSpineHeight) / (kChestHeight + 0.06f - kSpineHeight), 0.0f, 1.0f);
       return Pair(spine, chest, t);
     }
-    w.bones[0] = static_cast<uint8_t>(bone);
-    const Bone& own = _skeleton->Bones()[bone];
-    const bool isLowerLimb = own.name.find("Lower") != std::string::npos;
-    const float jointHeight = Vec3(_skeleton->ModelMatrix(bone)[3]).y;
-    const bool atJoint = std::fabs(p.y - jointHeight) < kJointBlend;
-    const bool upperAtItsLowerJoint = !isLowerLimb && own.name.find("Upper") != std::string::npos &&
-                                      std::fabs(p.y - (own.name.find("Leg") != std::string::npos ? kKneeHeight
-                                                                                                : kElbowHeight)) <
-                                          kJointBlend;
-    if (isLowerLimb && atJoint) return Pair(own.parent, bone, 0.5f);
-    if (upperAtItsLowerJoint) {
-      const std::string lower = own.name.substr(0, own.name.find("Upper")) + "Lower" + own.name.substr(own.name.find("Upper") + 5);
-      return Pair(bone, _skeleton->IndexOf(lower), 0.5f);
+    // A vertex on a knee or an elbow (the origin of a lower limb bone) weighs half on each bone
+    // that meets there, whether it belongs to the box above or the one below.
+    const int lower = IsLowerLimb(bone) ? bone : LowerLimbUnder(bone);
+    if (lower >= 0 && std::fabs(p.y - Vec3(_skeleton->ModelMatrix(lower)[3]).y) < kJointBlend) {
+      return Pair(_skeleton->Bones()[lower].parent, lower, 0.5f);
     }
+    w.bones[0] = static_cast<uint8_t>(bone);
     return w;
+  }
+
+  bool IsLowerLimb(int bone) const { return _skeleton->Bones()[bone].name.find("Lower") != std::string::npos; }
+  /// The lower limb bone hanging from `bone`, or -1.
+  int LowerLimbUnder(int bone) const {
+    for (size_t c = 0; c < _skeleton->Size(); ++c) {
+      if (_skeleton->Bones()[c].parent == bone && IsLowerLimb(static_cast<int>(c))) return static_cast<int>(c);
+    }
+    return -1;
   }
 
   static BoneWeight Pair(int a, int b, float towardsB) {

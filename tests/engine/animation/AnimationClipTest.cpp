@@ -32,9 +32,10 @@ TEST(AnimationClipTest, PositionsAndScalesAreLinearAndRotationsSlerp) {
   EXPECT_NEAR(glm::distance(pose.position, Vec3(1, 0.5f, 0)), 0.0f, 1e-6f);
   // A quarter of the way from 0° to 90° about y is 22.5°, which a component-wise lerp would miss.
   EXPECT_NEAR(engine::AngleBetween(pose.rotation, Yaw(22.5f)), 0.0f, 0.01f);
-  EXPECT_NEAR(pose.rotation.w * pose.rotation.w + glm::dot(glm::vec3(pose.rotation.x, pose.rotation.y, pose.rotation.z),
-                                                             glm::vec3(pose.rotation.x, pose.rotation.y, pose.rotation.z)),
-              1.0f, 1e-5f);
+  EXPECT_NEAR(
+      pose.rotation.w * pose.rotation.w + glm::dot(glm::vec3(pose.rotation.x, pose.rotation.y, pose.rotation.z),
+                                                   glm::vec3(pose.rotation.x, pose.rotation.y, pose.rotation.z)),
+      1.0f, 1e-5f);
   // Before the scale's first key (1 s) its first value holds.
   EXPECT_EQ(pose.scale, Vec3(1));
   EXPECT_EQ(clip.Curves()[0].Evaluate(1.5f).scale, Vec3(2));

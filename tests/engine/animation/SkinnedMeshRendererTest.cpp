@@ -125,6 +125,16 @@ TEST_P(ShippedCharacter, IsSkinnedToTheHumanoid) {
     }
   }
 
+  // Knees and elbows bend without a gap: the faces that meet there weigh half on each bone.
+  for (const char* lowerName : {"LeftLowerLeg", "RightLowerLeg", "LeftLowerArm", "RightLowerArm"}) {
+    const int lower = s.IndexOf(lowerName), upper = s.Bones()[lower].parent;
+    int shared = 0;
+    for (const engine::BoneWeight& w : m->boneWeights) {
+      if (w.bones[0] == upper && w.bones[1] == lower && w.weights[0] == 0.5f && w.weights[1] == 0.5f) ++shared;
+    }
+    EXPECT_GE(shared, 8) << lowerName << ": the two boxes' touching faces, four corners each";
+  }
+
   engine::GameObject& character = Spawn(GetParam());
   auto& r = character.AddComponent<engine::SkinnedMeshRenderer>();
   r.SetSharedMesh(m);

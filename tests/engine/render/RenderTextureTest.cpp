@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Half floats: 11 significant bits (0.1 is not exact, 1/3 neither).
         CodecCase{RenderTextureFormat::ARGBHalf, Vec4(0.1f, -2.5f, 1.0f / 3.0f, 1000.0f),
                   Vec4(engine::RoundToHalf(0.1f), -2.5f, engine::RoundToHalf(1.0f / 3.0f), 1000.0f)},
-        CodecCase{RenderTextureFormat::ARGBFloat, Vec4(0.1f, -2.5f, 1.0f / 3.0f, 1e9f), Vec4(0.1f, -2.5f, 1.0f / 3.0f, 1e9f)},
+        CodecCase{RenderTextureFormat::ARGBFloat, Vec4(0.1f, -2.5f, 1.0f / 3.0f, 1e9f),
+                  Vec4(0.1f, -2.5f, 1.0f / 3.0f, 1e9f)},
         CodecCase{RenderTextureFormat::ARGBInt, Vec4(7.0f, -3.0f, 2.9f, 0.0f), Vec4(7, -3, 2, 0)},
         CodecCase{RenderTextureFormat::RFloat, Vec4(0.25f, 9.0f, 9.0f, 9.0f), Vec4(0.25f, 0, 0, 1)}));
 
@@ -118,7 +119,8 @@ std::shared_ptr<engine::ComputeShader> CountingShader(std::multiset<std::pair<un
   shader->AddKernel({"Fill", 4, 2, 1, "", [&ran](const engine::KernelContext& c, glm::uvec3 id) {
                        ran.insert({id.x, id.y});
                        engine::RenderTexture* out = c.Texture("Out");
-                       if (id.x >= static_cast<unsigned>(out->Width()) || id.y >= static_cast<unsigned>(out->Height())) return;
+                       if (id.x >= static_cast<unsigned>(out->Width()) || id.y >= static_cast<unsigned>(out->Height()))
+                         return;
                        const float v = static_cast<float>(c.GetInt("Value")) + c.Buffer("Data")->Element<float>(id.x);
                        engine::EncodeTexel(out->CpuTexels().data() + (id.y * out->Width() + id.x) * 16,
                                            RenderTextureFormat::ARGBFloat, Vec4(v));
@@ -185,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(AnimationBakingTest, BakedFrames,
                                            FrameCase{3.3f, 128}));
 
 TEST(AnimationBakingTest, WidthIsTheVertexCountRoundedUpToAPowerOfTwo) {
-  const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {600, 1024}, {1000, 1024}, {1024, 1024}, {1025, 2048}};
+  const std::pair<int, int> cases[] = {{0, 0},      {1, 1},       {2, 2},       {3, 4},
+                                       {600, 1024}, {1000, 1024}, {1024, 1024}, {1025, 2048}};
   for (auto [n, p] : cases) EXPECT_EQ(engine::baking::NextPowerOfTwo(n), p) << n;
 }
 
