@@ -111,6 +111,8 @@ bool RunKernel(ComputeShader& shader, int vertexCount, int frames, const void* r
   shader.SetTexture(kernel, "OutTangent", *textures.tangent);
   // One group more than needed even when the division is exact; the kernel skips the extra threads.
   shader.Dispatch(kernel, vertexCount / static_cast<int>(gx) + 1, frames / static_cast<int>(gy) + 1, 1);
+  // The shader is shared: it must not keep pointers to this buffer or to textures it does not own.
+  shader.ClearBindings(kernel);
   buffer.Release();
   return true;
 }

@@ -66,6 +66,8 @@ class ComputeShader {
   void SetInt(const std::string& name, int value) { _ints[name] = value; }
   void SetBuffer(int kernel, const std::string& name, ComputeBuffer& buffer);
   void SetTexture(int kernel, const std::string& name, RenderTexture& texture);
+  /// Forgets the kernel's buffer and texture bindings (before they are released).
+  void ClearBindings(int kernel) { _bindings.erase(kernel); }
   /// Runs `x × y × z` thread groups of the kernel on the current graphics device.
   void Dispatch(int kernel, int x, int y, int z);
 
