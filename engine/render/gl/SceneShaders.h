@@ -82,9 +82,11 @@ void main() {
     float blend = clamp(iFloats0.y, 0.0, 1.0);
     float dance = clamp(iFloats0.z, 0.0, 1.0);
     float phase = iFloats1.y;
-    vec3 idleP, idleN, walkP, walkN;
-    BakedPose(uIdleClip, uTime + phase * uIdleClip.z, idleP, idleN);
-    BakedPose(uWalkClip, uTime + phase * uWalkClip.z, walkP, walkN);
+    // A character that only stands or only walks reads one clip (the branch is the same for all of
+    // its vertices, so it costs nothing).
+    vec3 idleP = p, idleN = n, walkP = p, walkN = n;
+    if (blend < 1.0) BakedPose(uIdleClip, uTime + phase * uIdleClip.z, idleP, idleN);
+    if (blend > 0.0) BakedPose(uWalkClip, uTime + phase * uWalkClip.z, walkP, walkN);
     p = mix(idleP, walkP, blend);
     n = mix(idleN, walkN, blend);
     if (dance > 0.0) {
