@@ -128,9 +128,9 @@ TEST_F(CrowdSteeringTest, TheTargetCountIsTheBuildingsRemainingNeedForTheCarried
   StartCrowdScene({{EWorkerTypes::COOK, 5}});
   const Vec3 door(-3, 0, 3);
   Source::WorkersData cooksMet(EWorkerTypes::COOK, 2);
-  cooksMet._currentColor = 2;
+  cooksMet.SetCurrentCount(2);
   Source::WorkersData cooksTooMany(EWorkerTypes::COOK, 2);
-  cooksTooMany._currentColor = 3;
+  cooksTooMany.SetCurrentCount(3);
   struct Case {
     const char* label;
     std::vector<Source::WorkersData> needs;
