@@ -33,7 +33,7 @@ AssertHandler CurrentAssertHandler();
 
 }  // namespace engine
 
-#define ENGINE_ASSERT(cond, msg)                                        \
-  do {                                                                  \
+#define ENGINE_ASSERT(cond, msg)                                         \
+  do {                                                                   \
     if (!(cond)) ::engine::AssertFailed(#cond, msg, __FILE__, __LINE__); \
   } while (false)

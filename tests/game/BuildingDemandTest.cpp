@@ -41,7 +41,8 @@ TEST_F(BuildingDemandTest, TheRemainingNeedIsTheFirstRecordOfTheTradeOrZero) {
       {"no trade", {Demand(EWorkerTypes::COOK, 5, 2)}, EWorkerTypes::NONE, 0},
       {"two records of the trade: the first counts",
        {Demand(EWorkerTypes::BUILDER, 1, 0), Demand(EWorkerTypes::COOK, 2, 2), Demand(EWorkerTypes::COOK, 9, 0)},
-       EWorkerTypes::COOK, 0},
+       EWorkerTypes::COOK,
+       0},
       {"more counted in than needed", {Demand(EWorkerTypes::FARMER, 2, 3)}, EWorkerTypes::FARMER, -1},
       {"no demand at all", {}, EWorkerTypes::BUILDER, 0},
   };

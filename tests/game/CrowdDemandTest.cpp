@@ -24,7 +24,7 @@ struct BuildingSetup {
 struct NeedCase {
   const char* name;
   std::vector<BuildingSetup> buildings;
-  EFollowState medics[2];  // the states of the crowd's two medics
+  EFollowState medics[2];             // the states of the crowd's two medics
   std::vector<EWorkerTypes> spawned;  // the trades of the workers added over two fixed steps, in order
 };
 
@@ -33,27 +33,42 @@ void PrintTo(const NeedCase& c, std::ostream* os) { *os << c.name; }
 class CheckNeededWorkersTest : public test::CrowdSceneFixture, public ::testing::WithParamInterface<NeedCase> {};
 
 const NeedCase kNeedCases[] = {
-    {"EveryMedicParkedOrHeld", {{EWorkerTypes::MEDIC}}, {EFollowState::Disabled, EFollowState::Spawn},
+    {"EveryMedicParkedOrHeld",
+     {{EWorkerTypes::MEDIC}},
+     {EFollowState::Disabled, EFollowState::Spawn},
      {EWorkerTypes::MEDIC}},
     {"AMedicWalksFreely", {{EWorkerTypes::MEDIC}}, {EFollowState::FreeRide, EFollowState::Disabled}, {}},
     {"AMedicWaitsInABuilding", {{EWorkerTypes::MEDIC}}, {EFollowState::InBuilding, EFollowState::Disabled}, {}},
-    {"TwoBuildingsLackTheSameTrade", {{EWorkerTypes::MEDIC}, {EWorkerTypes::MEDIC}},
-     {EFollowState::Disabled, EFollowState::Disabled}, {EWorkerTypes::MEDIC}},
-    {"TwoTradesLackingInBuildingOrder", {{EWorkerTypes::FARMER}, {EWorkerTypes::MEDIC}},
-     {EFollowState::Disabled, EFollowState::Disabled}, {EWorkerTypes::FARMER, EWorkerTypes::MEDIC}},
+    {"TwoBuildingsLackTheSameTrade",
+     {{EWorkerTypes::MEDIC}, {EWorkerTypes::MEDIC}},
+     {EFollowState::Disabled, EFollowState::Disabled},
+     {EWorkerTypes::MEDIC}},
+    {"TwoTradesLackingInBuildingOrder",
+     {{EWorkerTypes::FARMER}, {EWorkerTypes::MEDIC}},
+     {EFollowState::Disabled, EFollowState::Disabled},
+     {EWorkerTypes::FARMER, EWorkerTypes::MEDIC}},
     {"TheNeedIsMet", {{EWorkerTypes::MEDIC, 2, 2}}, {EFollowState::Disabled, EFollowState::Disabled}, {}},
     {"MoreCountedThanNeeded", {{EWorkerTypes::MEDIC, 2, 3}}, {EFollowState::Disabled, EFollowState::Disabled}, {}},
-    {"TheNeedingBuildingIsInactive", {{EWorkerTypes::MEDIC, 2, 0, false, false, false}},
-     {EFollowState::Disabled, EFollowState::Disabled}, {}},
-    {"AFinishedProducingBuildingSuppliesWorkers", {{EWorkerTypes::MEDIC}, {EWorkerTypes::NONE, 0, 0, true, true}},
-     {EFollowState::Disabled, EFollowState::Disabled}, {}},
-    {"AProducingStageNotYetFinal", {{EWorkerTypes::MEDIC}, {EWorkerTypes::NONE, 0, 0, true, false}},
-     {EFollowState::Disabled, EFollowState::Disabled}, {EWorkerTypes::MEDIC}},
-    {"AFinalStageThatProducesNothing", {{EWorkerTypes::MEDIC}, {EWorkerTypes::NONE, 0, 0, false, true}},
-     {EFollowState::Disabled, EFollowState::Disabled}, {EWorkerTypes::MEDIC}},
+    {"TheNeedingBuildingIsInactive",
+     {{EWorkerTypes::MEDIC, 2, 0, false, false, false}},
+     {EFollowState::Disabled, EFollowState::Disabled},
+     {}},
+    {"AFinishedProducingBuildingSuppliesWorkers",
+     {{EWorkerTypes::MEDIC}, {EWorkerTypes::NONE, 0, 0, true, true}},
+     {EFollowState::Disabled, EFollowState::Disabled},
+     {}},
+    {"AProducingStageNotYetFinal",
+     {{EWorkerTypes::MEDIC}, {EWorkerTypes::NONE, 0, 0, true, false}},
+     {EFollowState::Disabled, EFollowState::Disabled},
+     {EWorkerTypes::MEDIC}},
+    {"AFinalStageThatProducesNothing",
+     {{EWorkerTypes::MEDIC}, {EWorkerTypes::NONE, 0, 0, false, true}},
+     {EFollowState::Disabled, EFollowState::Disabled},
+     {EWorkerTypes::MEDIC}},
     {"AFinishedProducingBuildingThatIsInactive",
      {{EWorkerTypes::MEDIC}, {EWorkerTypes::NONE, 0, 0, true, true, false}},
-     {EFollowState::Disabled, EFollowState::Disabled}, {EWorkerTypes::MEDIC}},
+     {EFollowState::Disabled, EFollowState::Disabled},
+     {EWorkerTypes::MEDIC}},
 };
 
 TEST_P(CheckNeededWorkersTest, SpawnsAMissingTradeOncePerFixedStep) {

@@ -127,35 +127,33 @@ TEST_F(CrowdSteeringTest, TheTargetCountIsTheBuildingsRemainingNeedForTheCarried
   // while the count is at least 4.
   StartCrowdScene({{EWorkerTypes::COOK, 5}});
   const Vec3 door(-3, 0, 3);
-  Source::WorkersData cooksMet(EWorkerTypes::COOK, 2);
-  cooksMet.SetCurrentCount(2);
-  Source::WorkersData cooksTooMany(EWorkerTypes::COOK, 2);
-  cooksTooMany.SetCurrentCount(3);
   struct Case {
     const char* label;
-    std::vector<Source::WorkersData> needs;
+    int target, counted;  // the building's first cook record; a target of 0: no building object
+    int secondTarget;     // a second cook record, 0: none
     EWorkerTypes carried;
-    bool building;  // false: the leader is at no building object
     bool walkersStay, followerSwitches;
   };
   const Case cases[] = {
-      {"needs 4 cooks, carries cooks", {Source::WorkersData(EWorkerTypes::COOK, 4)}, EWorkerTypes::COOK, true, true,
-       true},
-      {"needs 3 cooks, carries cooks: four waiting are one too many", {Source::WorkersData(EWorkerTypes::COOK, 3)},
-       EWorkerTypes::COOK, true, true, false},
-      {"needs cooks, carries nothing", {Source::WorkersData(EWorkerTypes::COOK, 4)}, EWorkerTypes::NONE, true, false,
+      {"needs 4 cooks, carries cooks", 4, 0, 0, EWorkerTypes::COOK, true, true},
+      {"needs 3 cooks, carries cooks: four waiting are one too many", 3, 0, 0, EWorkerTypes::COOK, true, false},
+      {"needs cooks, carries nothing", 4, 0, 0, EWorkerTypes::NONE, false, false},
+      {"needs cooks, carries builders", 4, 0, 0, EWorkerTypes::BUILDER, false, false},
+      {"the first cook record is met, a second one is not: only the first counts", 2, 2, 5, EWorkerTypes::COOK, false,
        false},
-      {"needs cooks, carries builders", {Source::WorkersData(EWorkerTypes::COOK, 4)}, EWorkerTypes::BUILDER, true,
-       false, false},
-      {"the first cook record is met, a second one is not: only the first counts",
-       {cooksMet, Source::WorkersData(EWorkerTypes::COOK, 5)}, EWorkerTypes::COOK, true, false, false},
-      {"more cooks counted than needed", {cooksTooMany}, EWorkerTypes::COOK, true, true, false},
-      {"no building object", {}, EWorkerTypes::COOK, false, false, false},
+      {"more cooks counted than needed", 2, 3, 0, EWorkerTypes::COOK, true, false},
+      {"no building object", 0, 0, 0, EWorkerTypes::COOK, false, false},
   };
   for (const Case& c : cases) {
     Leader().SetPosition(Vec3(0));
     Game().ChangePlayerPickupType(c.carried);
-    Source::Building* house = c.building ? &BuildingNeeding(c.needs) : nullptr;
+    Source::Building* house = nullptr;
+    if (c.target > 0) {
+      std::vector<Source::WorkersData> needs{Source::WorkersData(EWorkerTypes::COOK, c.target)};
+      needs[0].SetCurrentCount(c.counted);
+      if (c.secondTarget > 0) needs.emplace_back(EWorkerTypes::COOK, c.secondTarget);
+      house = &BuildingNeeding(std::move(needs));
+    }
     Crowd().SetCurrentBuilding(house, door, 77);
     std::vector<PointTransformData> records;
     for (int i = 0; i < 4; ++i) {

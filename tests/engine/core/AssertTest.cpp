@@ -29,7 +29,10 @@ TEST_F(AssertTest, EachBrokenContractIsStoppedWithItsOwnMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {"the value of a failed result", [] { (void)engine::Result<int>(engine::LoadError{"a.json", "$", "bad"}).Value(); },
+      {"the value of a failed result",
+       [] {
+         (void)engine::Result<int>(engine::LoadError{"a.json", "$", "bad"}).Value();
+       },
        "reading the value of a failed result"},
       {"the error of a good result", [] { (void)engine::Result<int>(3).Error(); },
        "reading the error of a successful result"},
