@@ -103,7 +103,7 @@ TEST_F(BuildingTest, BuildersAreTakenInOneAtATimeAndTheStagesGrowIntoTheFinished
 
   // At the building the followers are sent in one at a time, counted and parked.
   WalkLeaderTo(Vec3(20, 0, 20));
-  stageA->_currentMoney = 7;  // stored after the leader came in: the successor inherits it
+  stageA->Init(stageA->GetID(), 7);  // stored after the leader came in: the successor inherits it
   Building* stageB = nullptr;
   for (int f = 0; f < 1200 && !stageB; ++f) {
     Step();
@@ -164,7 +164,7 @@ class BuildingPartsTest : public BuildingTest {
     engine::GameObject& o = engine.Instantiate(*t.Value());
     o.GetTransform().SetPosition(at);
     Building& b = *o.GetComponent<Building>();
-    b._id = id;
+    b.SetID(id);
     return b;
   }
   static PointTransformData Worker(EWorkerTypes type, EFollowState state, int32_t building) {
@@ -186,7 +186,7 @@ class BuildingPartsTest : public BuildingTest {
 TEST_F(BuildingPartsTest, WaitingWorkersGoInOneAtATimeAndAreCountedAndParked) {
   StartBuildingLevel();
   Building& b = Site();
-  b._workers[0]._targetCount = 3;
+  b._workers[0].SetTargetCount(3);
   const int32_t id = b._id;
   using S = EFollowState;
   Crowd().SetCrowdPoints({Worker(EWorkerTypes::BUILDER, S::FollowBuilding, id), Worker(EWorkerTypes::COOK, S::FollowBuilding, id),
@@ -203,7 +203,7 @@ TEST_F(BuildingPartsTest, WaitingWorkersGoInOneAtATimeAndAreCountedAndParked) {
   EXPECT_EQ(Records()[0].CurrentPosition(), Building::kParkingPoint);
   EXPECT_EQ(b._workers[0].CurrentCount(), 1);
 
-  b._workers[0]._targetCount = 1;  // met: the remaining waiting builder walks away
+  b._workers[0].SetTargetCount(1);  // met: the remaining waiting builder walks away
   Records()[2].FollowState = S::InBuilding;
   b.CrowdCheck(Records());
   EXPECT_EQ(States()[2], S::InBuilding) << "not counted past the target";
@@ -283,13 +283,13 @@ TEST_F(BuildingPartsTest, AMoneyStageEarnsUpToItsCapInRealTimeAndPaysTheLeaderOn
   EXPECT_TRUE(view->text->Enabled());
 
   engine.GetTime().SetTimeScale(0.0f);  // paused game: the store still fills in real time
-  farm._currentMoney = 20;
+  farm.Init(farm.GetID(), 20);
   Advance(1.0);
   EXPECT_EQ(farm._currentMoney, 35);
   engine.GetTime().SetTimeScale(1.0f);
 
   farm.moneyIncomeRate = 0;  // the store holds still while the leader walks over
-  farm._currentMoney = 45;
+  farm.Init(farm.GetID(), 45);
   const int money = Profile().Money();
   const size_t flights = Flights().size();
   WalkLeaderTo(Vec3(0, 0, 20));
@@ -323,7 +323,7 @@ TEST_F(BuildingPartsTest, TheUpgradeIsShownWhenMetAndBoughtOnlyWithTheFullPrice)
   Profile().SetMoney(300);
   Step();
   EXPECT_TRUE(button.interactable);
-  shop._currentMoney = 9;
+  shop.Init(shop.GetID(), 9);
   button.onClick.Invoke();
   Step();
   EXPECT_EQ(Profile().Money(), 0) << "no build money is paid for an upgrade";

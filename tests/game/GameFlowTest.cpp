@@ -101,11 +101,12 @@ TEST_F(GameFlowTest, TheCrowdCounterReadsShownWorkersOverTheLimitEveryFixedStep)
   StartGame();
   auto& crowd = *Game().crowdController;
   crowd.crowdLimit = 20;
-  crowd._crowdPoints.resize(20);
+  std::vector<Source::Structs_and_enums::PointTransformData> points(20);
   for (size_t i = 0; i < 20; ++i) {
-    crowd._crowdPoints[i].FollowState =
+    points[i].FollowState =
         i < 12 ? Source::Structs_and_enums::EFollowState::FreeRide : Source::Structs_and_enums::EFollowState::Disabled;
   }
+  crowd.SetCrowdPoints(points);
   Step(1, 0.02f);
   EXPECT_EQ(Game().uiController->crowdCountText->text, "12/20");
 }
@@ -169,7 +170,8 @@ TEST_F(GameFlowTest, TheSecondLevelsTutorialReactsToTheFarmAndToCollectedMoney) 
   farm->isCompletedBuildingForm = true;
   Game().BuildingComplete(*farm);  // a final stage standing, not yet complete
   EXPECT_EQ(Tutorial().state, ETutorialState::FARM_ALMOST_COMPLETE);
-  farm->_enoughWorkers = true;
+  for (auto& need : farm->_workers) need.SetCurrentCount(need.TargetCount());  // every builder counted in
+  farm->WorkersCheck();
   Game().BuildingComplete(*farm);
   EXPECT_EQ(Tutorial().state, ETutorialState::FARM_WILL_WORK);
   Tutorial().state = ETutorialState::GO_TO_THE_FARM;  // the player tapped on

@@ -41,6 +41,11 @@ class LevelRuntimeTest : public test::GameFixture {
     return std::find(all.begin(), all.end(), Desc(i).bounds.Get()) != all.end();
   }
   int CrowdLimit() { return Game().crowdController->crowdLimit; }
+  /// Counts in every worker the stage asks for and runs its completion check, as its last arrival does.
+  static void CountEveryWorkerIn(Building& b) {
+    for (auto& need : b._workers) need.SetCurrentCount(need.TargetCount());
+    b.WorkersCheck();
+  }
   FinishView& Finish() { return *CurrentLevel().finishView; }
   engine::GameObject& Leader() { return Game().playerController->playerView->GetGameObject(); }
   int Completions() {
@@ -83,7 +88,7 @@ TEST_F(LevelRuntimeTest, ACompletedBuildingIsRecordedOnceRaisesTheLimitAndUnlock
   StartRuntimeLevel();
   Game().ChangePlayerPickupType(EWorkerTypes::BUILDER);
   const int limit = CrowdLimit();
-  House(0)->_enoughWorkers = true;
+  CountEveryWorkerIn(*House(0));
   Step(1, 0.02f);
   EXPECT_EQ(CrowdLimit(), limit + 5);
   EXPECT_EQ(Game().GetPlayerPickupType(), EWorkerTypes::NONE) << "the leader drops its trade";
@@ -95,13 +100,13 @@ TEST_F(LevelRuntimeTest, ACompletedBuildingIsRecordedOnceRaisesTheLimitAndUnlock
   EXPECT_EQ(CrowdLimit(), limit + 5) << "once per building object";
   EXPECT_EQ(CurrentLevel()._completedBuildings.size(), 1u);
 
-  House(2)->_enoughWorkers = true;  // addCrowdCount 0: recorded, raises nothing
+  CountEveryWorkerIn(*House(2));  // addCrowdCount 0: recorded, raises nothing
   Step(1, 0.02f);
   EXPECT_EQ(CrowdLimit(), limit + 5);
   EXPECT_EQ(CurrentLevel()._completedBuildings.size(), 2u);
 
   // A completed building replaced by its next stage (id 0 at once): its dependants hide again.
-  House(0)->_id = 0;
+  House(0)->SetID(0);
   Step(1, 0.02f);
   EXPECT_FALSE(Desc(1).building->ActiveSelf());
   EXPECT_FALSE(Desc(2).building->ActiveSelf());
@@ -113,8 +118,8 @@ TEST_F(LevelRuntimeTest, ACompletedBuildingOfNoDescriptionIsRecordedWithoutRaisi
   StartRuntimeLevel();
   auto& stray = Spawn("stray").AddComponent<Building>();
   stray.isCompletedBuildingForm = true;
-  stray._enoughWorkers = true;
-  stray._id = 987654;
+  CountEveryWorkerIn(stray);
+  stray.SetID(987654);
   const int limit = CrowdLimit();
   Game().ChangePlayerPickupType(EWorkerTypes::COOK);
   Step(1, 0.02f);
@@ -141,10 +146,10 @@ TEST_F(LevelRuntimeTest, TasksCountOnlyRecordedBuildingsAtTheirStageLevels) {
   StartRuntimeLevel();
   auto states = [&] { return CurrentLevel().GetTasksCompletionState(); };
   EXPECT_EQ(states(), (std::vector<bool>{false, false, false}));
-  House(0)->_enoughWorkers = true;
+  CountEveryWorkerIn(*House(0));
   Step(1, 0.02f);
   EXPECT_EQ(states(), (std::vector<bool>{false, true, false})) << "OR: the valid target decides, the one past the table is skipped";
-  House(1)->_enoughWorkers = true;
+  CountEveryWorkerIn(*House(1));
   House(1)->buildingLevel = 1;
   Step(1, 0.02f);
   EXPECT_FALSE(states()[0]) << "AND: B is recorded but below stage level 2";
@@ -189,7 +194,7 @@ TEST_F(LevelRuntimeTest, BuyingLandAtExactlyItsPricePlacesANumberedBuilding) {
 
   const int limit = CrowdLimit();
   EXPECT_FALSE(CurrentLevel().GetTasksCompletionState()[2]);
-  bought->_enoughWorkers = true;
+  CountEveryWorkerIn(*bought);
   Step(1, 0.02f);
   EXPECT_TRUE(CurrentLevel().GetTasksCompletionState()[2]) << "the bought building counts for the plot's number";
   EXPECT_EQ(CrowdLimit(), limit + 2);

@@ -9,6 +9,7 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/Collider.h"
 #include "support/SceneFixture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -186,11 +187,10 @@ TEST_F(TemplateTest, BadTemplatesGiveAnErrorNamingTheFilePathAndExpectation) {
 }
 
 TEST_F(TemplateTest, ATemplateThatContainsItselfIsRefused) {
-  auto dir = std::filesystem::temp_directory_path() / ("tradesfolk-loop-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  test::TempDir dir;
   std::ofstream(dir / "a.json") << R"({"children": [{"template": "b.json"}]})";
   std::ofstream(dir / "b.json") << R"({"children": [{"template": "a.json"}]})";
-  engine::AssetDatabase db(dir);
+  engine::AssetDatabase db(dir.Path());
   auto r = db.LoadTemplate("a.json");
   ASSERT_FALSE(r.Ok());
   EXPECT_NE(r.Error().ToString().find("contains an instance of itself: a.json -> b.json -> a.json"), std::string::npos)
@@ -198,36 +198,32 @@ TEST_F(TemplateTest, ATemplateThatContainsItselfIsRefused) {
   // Nothing half-loaded stays behind: a fixed file loads afterwards.
   std::ofstream(dir / "b.json", std::ios::trunc) << R"({"name": "b"})";
   EXPECT_TRUE(db.LoadTemplate("a.json").Ok());
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(TemplateTest, FilesOverTheSizeCapAreRefusedBeforeParsing) {
-  auto dir = std::filesystem::temp_directory_path() / ("tradesfolk-size-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  test::TempDir dir;
   std::ofstream(dir / "big.json") << "{\"name\": \"" << std::string(2000, 'x') << "\"}";
   engine::AssetLimits limits;
   limits.maxFileBytes = 1000;
-  engine::AssetDatabase db(dir, limits);
+  engine::AssetDatabase db(dir.Path(), limits);
   auto r = db.LoadTemplate("big.json");
   ASSERT_FALSE(r.Ok());
   EXPECT_EQ(r.Error().file, "big.json");
   EXPECT_NE(r.Error().message.find("more than the limit of 1000"), std::string::npos) << r.Error().ToString();
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(TemplateTest, BadAssetsNameTheirOwnFile) {
-  auto dir = std::filesystem::temp_directory_path() / ("tradesfolk-asset-" + std::to_string(::getpid()));
+  test::TempDir dir;
   std::filesystem::create_directories(dir / "settings");
   std::ofstream(dir / "settings/s.json") << R"({"type": "TestSettings", "fields": {"speed": "fast"}})";
   std::ofstream(dir / "settings/u.json") << R"({"type": "NoSuchAsset"})";
-  engine::AssetDatabase db(dir);
+  engine::AssetDatabase db(dir.Path());
   auto r = db.LoadAsset("settings/s.json");
   ASSERT_FALSE(r.Ok());
   EXPECT_EQ(r.Error().ToString(), "settings/s.json: $.fields.speed: expected a number, found a string");
   auto u = db.LoadAsset("settings/u.json");
   ASSERT_FALSE(u.Ok());
   EXPECT_EQ(u.Error().ToString(), "settings/u.json: $.type: unknown asset type 'NoSuchAsset'");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
