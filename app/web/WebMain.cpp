@@ -1,0 +1,76 @@
+// The Tradesfolk page: the game in the browser's canvas. It starts like the desktop game, on the web
+// backends: WebGL2, touch and mouse, the profile and analytics queue in browser storage, uploads with
+// fetch. The page's address can ask for:
+//   ?autoplay=1          the autopilot plays
+//   ?analytics=<url>     the collector that analytics events are sent to (else they stay queued)
+// Whatever stops the game (no WebGL2, a file that does not load) is shown on the page.
+
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "GameStart.h"
+#include "Source/Controllers/GameController.h"
+#include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
+#include "engine/platform/web/WebAnalytics.h"
+#include "engine/platform/web/WebPreferenceStore.h"
+#include "engine/platform/web/emscripten/FetchNetwork.h"
+#include "engine/platform/web/emscripten/LocalStorage.h"
+#include "engine/platform/web/emscripten/WebFrameLoop.h"
+#include "engine/platform/web/emscripten/WebPage.h"
+#include "engine/platform/web/emscripten/WebWindow.h"
+#include "engine/render/gl/GlRenderBackend.h"
+
+namespace {
+
+namespace web = engine::web;
+
+int Fail(const std::string& message) {
+  web::ShowPageError(message);
+  return 1;
+}
+
+}  // namespace
+
+/// The leader's position on the ground, for the page's scripts (and its tests): x and z, in metres.
+extern "C" EMSCRIPTEN_KEEPALIVE float TradesfolkLeaderX() { return Source::Controllers::GameController::PlayerPosition().x; }
+extern "C" EMSCRIPTEN_KEEPALIVE float TradesfolkLeaderZ() { return Source::Controllers::GameController::PlayerPosition().z; }
+
+int main() {
+  engine::EngineOptions options;
+  options.assetsRoot = "/assets";  // the packed assets folder
+  // Everything below lives on main's stack for as long as the page is open: the frame loop never
+  // returns to main.
+  engine::Engine e(options);
+  std::string error;
+  std::unique_ptr<web::WebWindow> window = web::WebWindow::Create(web::WebWindowOptions{}, error);
+  if (!window) return Fail("Tradesfolk needs WebGL2, and " + error + ".");
+  window->UpdateScreen(e);
+  auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
+  if (std::string failed = backend->Initialise(); !failed.empty()) return Fail("Cannot start the renderer: " + failed);
+  e.SetRenderBackend(std::move(backend));
+
+  std::unique_ptr<web::BrowserStorage> storage;
+  if (web::LocalStorage::Available()) {
+    storage = std::make_unique<web::LocalStorage>();
+  } else {
+    engine::Log::Warning("This browser keeps no storage for the page (a private window?): progress is not saved");
+    storage = std::make_unique<web::MemoryBrowserStorage>();
+  }
+  web::FetchNetwork network;
+  e.SetPreferences(web::WebPreferenceStore::Open(*storage));
+  web::WebAnalyticsConfig analytics;
+  analytics.collectorUrl = web::PageParameter("analytics");
+  e.SetAnalytics(std::make_unique<web::WebAnalytics>(*storage, network, analytics));
+
+  if (std::string failed = app::StartGame(e, web::PageParameter("autoplay") == "1"); !failed.empty()) {
+    return Fail("Cannot start the game: " + failed);
+  }
+  web::WebFrameLoopOptions loop;
+  loop.afterFrame = [](int frame, double) {
+    if (frame == 1) web::ShowPageReady();
+  };
+  web::RunWebFrameLoop(e, *window, std::move(loop));
+}
