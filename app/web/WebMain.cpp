@@ -39,6 +39,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE float TradesfolkLeaderX() { return Source::Contr
 extern "C" EMSCRIPTEN_KEEPALIVE float TradesfolkLeaderZ() { return Source::Controllers::GameController::PlayerPosition().z; }
 
 int main() {
+  web::LogToBrowserConsole();
   engine::EngineOptions options;
   options.assetsRoot = "/assets";  // the packed assets folder
   // Everything below lives on main's stack for as long as the page is open: the frame loop never
