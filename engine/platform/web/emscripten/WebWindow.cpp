@@ -106,7 +106,7 @@ EM_BOOL HandleMouse(int type, const EmscriptenMouseEvent* event, void* data) {
 }
 
 EM_BOOL HandleMouseLeave(int, const EmscriptenMouseEvent*, void* data) {
-  Self(data)->OnFocusLost();
+  Self(data)->OnMouseLeave();
   return EM_FALSE;
 }
 
@@ -235,6 +235,12 @@ void WebWindow::OnKey(const char* code, bool down, bool& handled) {
 
 void WebWindow::OnFocusLost() {
   _releaseAll = true;
+  _mouseLeft = true;
+}
+
+void WebWindow::OnMouseLeave() {
+  // Only the hover ends: a drag goes on outside the canvas (its release is heard on the window), and
+  // fingers are not the mouse (a browser that emulates touch sends the mouse away when one goes down).
   _mouseLeft = true;
 }
 

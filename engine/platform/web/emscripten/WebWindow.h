@@ -61,6 +61,7 @@ class WebWindow {
   void OnMouseMove(double cssX, double cssY, bool held);
   void OnKey(const char* code, bool down, bool& handled);
   void OnFocusLost();
+  void OnMouseLeave();
   void OnResize() { _resized = true; }
   void OnContextLost() { _contextLost = true; }
 
