@@ -3,12 +3,21 @@
 // fetch. The page's address can ask for:
 //   ?autoplay=1          the autopilot plays
 //   ?analytics=<url>     the collector that analytics events are sent to (else they stay queued)
+//   ?frames=<n>          after n frames, log the frames' times (for bench/web_bench.sh)
+//   ?render=0            no drawing (the engine's null renderer): the game's frame alone, as headless
 // Whatever stops the game (no WebGL2, a file that does not load) is shown on the page.
 
 #include <emscripten.h>
 
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "GameStart.h"
 #include "Source/Controllers/GameController.h"
@@ -49,9 +58,11 @@ int main() {
   std::unique_ptr<web::WebWindow> window = web::WebWindow::Create(web::WebWindowOptions{}, error);
   if (!window) return Fail("Tradesfolk needs WebGL2, and " + error + ".");
   window->UpdateScreen(e);
-  auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
-  if (std::string failed = backend->Initialise(); !failed.empty()) return Fail("Cannot start the renderer: " + failed);
-  e.SetRenderBackend(std::move(backend));
+  if (web::PageParameter("render") != "0") {
+    auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
+    if (std::string failed = backend->Initialise(); !failed.empty()) return Fail("Cannot start the renderer: " + failed);
+    e.SetRenderBackend(std::move(backend));
+  }
 
   std::unique_ptr<web::BrowserStorage> storage;
   if (web::LocalStorage::Available()) {
@@ -69,9 +80,23 @@ int main() {
   if (std::string failed = app::StartGame(e, web::PageParameter("autoplay") == "1"); !failed.empty()) {
     return Fail("Cannot start the game: " + failed);
   }
+  // Frames to time, from the address; the first ones (loading, shader warm-up) are left out.
+  const int timedFrames = std::max(0, std::atoi(web::PageParameter("frames").c_str()));
+  std::vector<double> times;
   web::WebFrameLoopOptions loop;
-  loop.afterFrame = [](int frame, double) {
-    if (frame == 1) web::ShowPageReady();
+  loop.afterFrame = [timedFrames, &times](int frame, double ms) {
+    if (frame == 1) {
+      web::ShowPageReady();
+      engine::Log::Info(fmt::format("First frame {:.0f} ms after the page started loading", emscripten_get_now()));
+    }
+    if (timedFrames == 0 || frame <= 30 || static_cast<int>(times.size()) >= timedFrames) return;
+    times.push_back(ms);
+    if (static_cast<int>(times.size()) < timedFrames) return;
+    std::vector<double> s = times;
+    std::sort(s.begin(), s.end());
+    const double mean = std::accumulate(s.begin(), s.end(), 0.0) / static_cast<double>(s.size());
+    engine::Log::Info(fmt::format("frame ms: mean {:.3f} | p50 {:.3f} | p95 {:.3f} | max {:.3f}", mean, s[s.size() / 2],
+                                  s[s.size() * 95 / 100], s.back()));
   };
   web::RunWebFrameLoop(e, *window, std::move(loop));
 }

@@ -151,8 +151,8 @@ std::unique_ptr<WebWindow> WebWindow::Create(const WebWindowOptions& options, st
   attributes.stencil = EM_TRUE;
   attributes.antialias = options.antialias ? EM_TRUE : EM_FALSE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
-  // Screenshots read the drawing buffer after the frame was shown.
-  attributes.preserveDrawingBuffer = EM_TRUE;
+  // The browser may swap rather than copy the frame: screenshots are taken of the composited page.
+  attributes.preserveDrawingBuffer = EM_FALSE;
   window->_context = emscripten_webgl_create_context(canvas, &attributes);
   if (window->_context <= 0) {
     error = "this browser offers no WebGL2 on the canvas '" + options.canvas + "' (error " +
