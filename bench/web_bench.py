@@ -70,7 +70,7 @@ def page_with_assets(page, build, assets, folder):
 
 
 def web_frames(folder, frames, render):
-    server = PageServer(folder)
+    server = PageServer(folder, isolated=True)
     browser = Browser()
     try:
         browser.navigate(server.url + "?autoplay=1&frames=%d&render=%d" % (frames, 1 if render else 0))
@@ -86,7 +86,7 @@ def web_frames(folder, frames, render):
 def first_frame(page):
     times = []
     for _ in range(3):
-        server = PageServer(page)
+        server = PageServer(page, isolated=True)
         browser = Browser()
         try:
             browser.navigate(server.url)

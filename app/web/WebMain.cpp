@@ -81,7 +81,11 @@ int main() {
     return Fail("Cannot start the game: " + failed);
   }
   // Frames to time, from the address; the first ones (loading, shader warm-up) are left out.
-  const int timedFrames = std::max(0, std::atoi(web::PageParameter("frames").c_str()));
+  const std::string framesParameter = web::PageParameter("frames");
+  const int timedFrames = std::max(0, std::atoi(framesParameter.c_str()));
+  if (!framesParameter.empty() && timedFrames == 0) {
+    engine::Log::Warning("?frames=" + framesParameter + " is not a positive number of frames; no frames are timed");
+  }
   std::vector<double> times;
   web::WebFrameLoopOptions loop;
   loop.afterFrame = [timedFrames, &times](int frame, double ms) {

@@ -20,10 +20,12 @@ import zlib
 
 
 class PageServer:
-    """Serves a folder on 127.0.0.1 (a free port) from a background thread."""
+    """Serves a folder on 127.0.0.1 (a free port) from a background thread. `isolated` sends the headers
+    that make the page cross-origin isolated, which gives it a finer clock (performance.now() in steps
+    of microseconds rather than a tenth of a millisecond): the benchmark wants that."""
 
-    def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=str(folder))
+    def __init__(self, folder, isolated=False):
+        handler = functools.partial(_IsolatedHandler if isolated else _QuietHandler, directory=str(folder))
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -41,6 +43,13 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+
+class _IsolatedHandler(_QuietHandler):
+    def end_headers(self):
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
 
 
 class ProtocolError(RuntimeError):
@@ -184,7 +193,10 @@ class Browser:
         """Waits until a JavaScript expression is truthy; returns its value, or None after `timeout`."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except ProtocolError:
+                value = None  # the page is between documents (loading): try again
             if value:
                 return value
             self.pump(0.1)

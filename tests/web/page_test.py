@@ -87,12 +87,18 @@ def play(browser, url, output):
     for i in range(1, 11):
         browser.touch("touchMove", WIDTH / 2 + 6 * i, 300 - 8 * i)
         browser.pump(0.05)
-    browser.pump(1.2)
-    after = browser.evaluate("Module.leaderPosition()")
-    dx, dz = after[0] - before[0], after[1] - before[1]
+    # Held until the leader is about 14 m on (or 5 s went by): the same place in front of the plot
+    # however fast the machine runs the page.
+    after, dx, dz = before, 0.0, 0.0
+    for _ in range(100):
+        browser.pump(0.05)
+        after = browser.evaluate("Module.leaderPosition()")
+        dx, dz = after[0] - before[0], after[1] - before[1]
+        if dx * dx + dz * dz > 14 * 14:
+            break
+    browser.touch("touchEnd", 0, 0)
     check(dx > 2 and dz > 2 and (dx * dx + dz * dz) ** 0.5 > 5, "a touch drag moves the leader the way it points",
           "from (%.1f, %.1f) to (%.1f, %.1f)" % (before[0], before[1], after[0], after[1]))
-    browser.touch("touchEnd", 0, 0)
     browser.pump(1.0)
     png = browser.screenshot()
     os.makedirs(output, exist_ok=True)

@@ -79,6 +79,14 @@ EM_JS(int, TradesfolkWakeLock, (int on), {
   return 1;
 });
 
+// Where the canvas's top-left corner is in the page's viewport, in CSS pixels.
+EM_JS(void, TradesfolkCanvasOffset, (const char* selector, double* offset), {
+  var canvas = document.querySelector(UTF8ToString(selector));
+  var rect = canvas ? canvas.getBoundingClientRect() : {left : 0, top : 0};
+  HEAPF64[offset >> 3] = rect.left;
+  HEAPF64[(offset >> 3) + 1] = rect.top;
+});
+
 WebWindow* Self(void* data) { return static_cast<WebWindow*>(data); }
 
 EM_BOOL HandleTouch(int type, const EmscriptenTouchEvent* event, void* data) {
@@ -100,9 +108,16 @@ EM_BOOL HandleMouse(int type, const EmscriptenMouseEvent* event, void* data) {
     return EM_FALSE;
   }
   if (event->button != 0) return EM_FALSE;
-  Self(data)->OnPointer(type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PointerPhase::Down : PointerPhase::Up, 0, event->targetX,
-                        event->targetY, true);
-  return EM_TRUE;
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+    Self(data)->OnPointer(PointerPhase::Down, 0, event->targetX, event->targetY, true);
+    return EM_TRUE;
+  }
+  // The release is heard on the window (a drag may end outside the canvas): its point is moved into
+  // the canvas's frame, which is not at the page's corner on a wide screen.
+  double offset[2] = {0.0, 0.0};
+  TradesfolkCanvasOffset(Self(data)->CanvasSelector().c_str(), offset);
+  Self(data)->OnPointer(PointerPhase::Up, 0, event->clientX - offset[0], event->clientY - offset[1], true);
+  return EM_FALSE;
 }
 
 EM_BOOL HandleMouseLeave(int, const EmscriptenMouseEvent*, void* data) {

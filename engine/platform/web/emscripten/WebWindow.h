@@ -53,6 +53,7 @@ class WebWindow {
   void NoteFrameInterval(double seconds);
   /// The display's refresh rate as measured so far (60 until enough frames were seen).
   float RefreshRate() const { return _refreshRate; }
+  const std::string& CanvasSelector() const { return _options.canvas; }
   /// Whether the WebGL context was lost (the page must be reloaded).
   bool ContextLost() const { return _contextLost; }
 
