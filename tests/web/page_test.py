@@ -4,11 +4,12 @@
 Builds the page (scripts/build_web.sh), serves it on 127.0.0.1 and checks, as a player would see it:
   - the first level starts: the console shows the "Level 0 started" event, and no error is shown;
   - a touch drag moves the leader in the direction of the drag;
-  - the screenshot shows the level's ground, the first building's plot and the HUD's text;
-  - the profile is read back from browser storage after a reload;
+  - the screenshot shows the level's ground, the first building's plot and the tutorial's text;
+  - the profile is read back from browser storage after a reload, and that level shows the HUD: its
+    name and the money at the top of the screen;
   - once loaded, the page starts again with the server gone (the service worker's copy);
   - a level file that does not load is named in an error on the page, not a blank canvas.
-The screenshot is kept as <output>/web-page.png.
+The screenshots are kept as <output>/web-page*.png.
   page_test.py --build <web build folder> --output <folder for the screenshot>
 """
 
@@ -107,12 +108,21 @@ def play(browser, url, output):
     ground, plot, text = classify(png)
     check(ground > 0.2, "the level's ground is drawn", "%.0f%% of the screen" % (100 * ground))
     check(plot > 0.03, "the first building's plot is drawn", "%.1f%% of the screen" % (100 * plot))
-    check(text > 0.003, "the HUD's text is drawn", "%.2f%% of the screen" % (100 * text))
+    check(text > 0.003, "the tutorial's text is drawn", "%.2f%% of the screen" % (100 * text))
     webgl = [line for level, line in browser.console if "WebGL" in line and ("INVALID" in line or "error" in level)]
     check(not webgl, "WebGL reports no errors", webgl[0] if webgl else "")
 
 
-def reload_keeps_profile(browser, server):
+def hud(png):
+    """Shares of the top eighth of the screen in the HUD's white letters and in its money's yellow."""
+    width, height, rows = decode_png(png)
+    band = [rows[y][x] for y in range(height // 8) for x in range(width)]
+    white = sum(1 for r, g, b in band if min(r, g, b) > 235)
+    money = sum(1 for r, g, b in band if r > 230 and 150 < g < 225 and b < 90)
+    return white / len(band), money / len(band)
+
+
+def reload_keeps_profile(browser, server, output):
     stored = browser.evaluate("JSON.parse(localStorage.getItem('tradesfolk.prefs') || 'null')")
     check(bool(stored) and "PLAYER_MONEY" in stored.get("values", {}), "the profile is saved in browser storage",
           str(stored))
@@ -124,6 +134,14 @@ def reload_keeps_profile(browser, server):
     ready = browser.evaluate("navigator.serviceWorker.ready.then(() => true)", timeout=30)
     browser.reload()
     check(browser.wait_for_console("Level 1 started", 60) is not None, "a reload starts the level stored in the profile")
+    # The second level has no welcome card: the HUD is up from the start.
+    browser.pump(2.0)
+    png = browser.screenshot()
+    with open(os.path.join(output, "web-page-hud.png"), "wb") as f:
+        f.write(png)
+    white, money = hud(png)
+    check(white > 0.03 and money > 0.002, "the HUD's level name and money are drawn",
+          "%.1f%% white, %.2f%% money yellow in the top band" % (100 * white, 100 * money))
     check(ready and browser.wait_for("navigator.serviceWorker.controller !== null", 20),
           "the service worker has the page under its control")
     server.close()
@@ -176,7 +194,7 @@ def main():
     browser = Browser(WIDTH, HEIGHT)
     try:
         play(browser, server.url, args.output)
-        reload_keeps_profile(browser, server)
+        reload_keeps_profile(browser, server, args.output)
     finally:
         browser.close()
         server.close()
