@@ -1,6 +1,7 @@
 #include "engine/platform/web/WebAnalyticsQueue.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -18,12 +19,15 @@ WebAnalyticsQueue::WebAnalyticsQueue(BrowserStorage& storage, int64_t capacity, 
 }
 
 void WebAnalyticsQueue::Load() {
+  if (std::optional<std::string> dropped = _storage.GetItem(_item + ".dropped")) {
+    // A count that does not read as one starts again from 0: it is a statistic, not an event.
+    _dropped = std::max<int64_t>(0, std::strtoll(dropped->c_str(), nullptr, 10));
+  }
   std::optional<std::string> text = _storage.GetItem(_item);
   if (!text) return;
   nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
   bool ok = root.is_object() && root.value("version", 0) == kVersion && root.contains("events") &&
-            root["events"].is_array() && root.value("next", nlohmann::json()).is_number_integer() &&
-            root.value("dropped", nlohmann::json()).is_number_integer();
+            root["events"].is_array() && root.value("next", nlohmann::json()).is_number_integer();
   std::vector<Stored> events;
   if (ok) {
     for (const auto& e : root["events"]) {
@@ -50,14 +54,13 @@ void WebAnalyticsQueue::Load() {
   }
   _events = std::move(events);
   _next = root["next"].get<int64_t>();
-  _dropped = root["dropped"].get<int64_t>();
   for (const Stored& e : _events) _next = std::max(_next, e.seq + 1);
 }
 
 bool WebAnalyticsQueue::Save(std::string& error) {
   nlohmann::json events = nlohmann::json::array();
   for (const Stored& e : _events) events.push_back({{"seq", e.seq}, {"id", e.id}, {"body", e.body}});
-  nlohmann::json root{{"version", kVersion}, {"next", _next}, {"dropped", _dropped}, {"events", std::move(events)}};
+  nlohmann::json root{{"version", kVersion}, {"next", _next}, {"events", std::move(events)}};
   return _storage.SetItem(_item, root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), error);
 }
 
@@ -65,7 +68,8 @@ bool WebAnalyticsQueue::Push(const AnalyticsEvent& event) {
   std::string error;
   if (Count() >= _capacity) {
     ++_dropped;
-    Save(error);  // the count is best kept; a refused write leaves it in memory
+    // The count is best kept: a refused write leaves it in memory, for the next batch to report.
+    _storage.SetItem(_item + ".dropped", std::to_string(_dropped), error);
     return false;
   }
   _events.push_back(Stored{_next++, event.id, event.ToJson()});

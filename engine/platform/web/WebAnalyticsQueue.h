@@ -1,10 +1,12 @@
 #pragma once
 /// The web's queue of analytics events, kept in one item of browser storage:
-///   {"version": 1, "next": <seq>, "dropped": <count>, "events": [{"seq": n, "id": "...", "body": "..."}, ...]}
+///   {"version": 1, "next": <seq>, "events": [{"seq": n, "id": "...", "body": "..."}, ...]}
 /// Push stores the event before it returns, so it survives the tab being closed right after; events
 /// leave the queue only once the collector acknowledged them. At most `capacity` events are kept
 /// (browser storage is small: a few megabytes per site); past that, new events are refused and
-/// counted as dropped. A damaged item is moved aside to "<item>.damaged" and a new queue started.
+/// counted as dropped, in an item of their own ("<item>.dropped"), so that a full queue is not
+/// written out again for every event it refuses. A damaged item is moved aside to "<item>.damaged"
+/// and a new queue started.
 
 #include <cstdint>
 #include <memory>

@@ -152,9 +152,13 @@ TEST_F(WebAnalyticsFixture, AFullQueueRefusesNewEventsAndCountsThemInTheNextBatc
   Levels(*client, 4);
   EXPECT_EQ(client->Queue().Count(), 2);
   EXPECT_EQ(client->Queue().Dropped(), 2);
-  EXPECT_EQ(WebAnalyticsQueue(storage, 2).Dropped(), 2) << "the count is stored with the queue";
+  EXPECT_EQ(WebAnalyticsQueue(storage, 2).Dropped(), 2) << "the count is stored too";
+  const std::string queued = storage.Items().at(WebAnalyticsQueue::kDefaultItem);
+  Levels(*client, 1);
+  EXPECT_EQ(storage.Items().at(WebAnalyticsQueue::kDefaultItem), queued) << "a refused event leaves the queue as it was";
+  EXPECT_EQ(WebAnalyticsQueue(storage, 2).Dropped(), 3);
   network.Answer(200);  // the first event, sent when the queue was still empty
-  EXPECT_EQ(network.Body()["dropped"], 2);
+  EXPECT_EQ(network.Body()["dropped"], 3);
 }
 
 TEST_F(WebAnalyticsFixture, AnEventTheBrowserCannotStoreIsNotQueued) {
@@ -213,9 +217,10 @@ TEST_F(WebAnalyticsFixture, AnswersAndTimersAfterTheClientIsGoneDoNothing) {
 TEST(WebAnalyticsQueueTest, ADamagedQueueIsMovedAsideAndANewOneStarted) {
   const char* cases[] = {
       "not json",
-      R"({"version": 1, "next": 3, "dropped": 0, "events": [{"seq": 1, "id": "a"}]})",
-      R"({"version": 1, "next": 3, "dropped": 0, "events": {}})",
-      R"({"version": 2, "next": 3, "dropped": 0, "events": []})",
+      R"({"version": 1, "next": 3, "events": [{"seq": 1, "id": "a"}]})",
+      R"({"version": 1, "next": 3, "events": {}})",
+      R"({"version": 1, "events": []})",
+      R"({"version": 2, "next": 3, "events": []})",
   };
   for (const char* stored : cases) {
     SCOPED_TRACE(stored);
