@@ -3,6 +3,7 @@
 
 Builds the page (scripts/build_web.sh), serves it on 127.0.0.1 and checks, as a player would see it:
   - the first level starts: the console shows the "Level 0 started" event, and no error is shown;
+  - the game holds a screen wake lock (it asks for the screen never to sleep);
   - a touch drag moves the leader in the direction of the drag;
   - the screenshot shows the level's ground, the first building's plot and the tutorial's text;
   - the profile is read back from browser storage after a reload, and that level shows the HUD: its
@@ -76,6 +77,8 @@ def play(browser, url, output):
     if not started:
         return
     check(error_shown(browser) == "", "no error is shown on the page", error_shown(browser))
+    check(browser.wait_for("!!(Module.tradesfolkWakeLock && Module.tradesfolkWakeLock.lock)", 10),
+          "the game keeps the screen awake (it holds a wake lock)")
     # The welcome panel holds the leader until it is tapped, which it allows after a few seconds.
     browser.pump(6.5)
     browser.touch("touchStart", WIDTH / 2, 600)
