@@ -15,17 +15,16 @@
 
 #include "CharacterAnimationFiles.h"
 #include "CrowdStats.h"
+#include "GameStart.h"
 #include "SampleScenes.h"
 #include "Source/Controllers/CrowdController.h"
 #include "Source/Building.h"
 #include "Source/Controllers/UIController.h"
-#include "Source/Controllers/AutoPilot.h"
 #include "Source/Controllers/GameController.h"
 #include "Source/Level.h"
 #include "Source/PlayerProfile.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
-#include "engine/input/InputSettings.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/QueuedAnalytics.h"
@@ -174,20 +173,10 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     e.SetAnalytics(engine::QueuedAnalytics::Open(dataFolder / "analytics.db", analytics));
   }
 
-  auto input = engine::InputSettings::LoadIfPresent(e.Assets());
-  if (!input) {
-    fmt::print(stderr, "cannot start the game: {}\n", input.Error().ToString());
+  if (std::string failed = app::StartGame(e, autoplay); !failed.empty()) {
+    fmt::print(stderr, "cannot start the game: {}\n", failed);
     return 1;
   }
-  e.Input().SetSettings(input.Value());
-
-  auto scene = e.Assets().LoadTemplate("scenes/main.json");
-  if (!scene) {
-    fmt::print(stderr, "cannot start the game: {}\n", scene.Error().ToString());
-    return 1;
-  }
-  engine::GameObject& root = e.Instantiate(*scene.Value());
-  if (autoplay) root.AddComponent<Source::Controllers::AutoPilot>();
   FrameTimes times;
   if (window) {
     engine::FrameLoopOptions loop;

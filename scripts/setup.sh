@@ -13,6 +13,7 @@ packages=(
   librecast-dev  # Detour, the crowd benchmark's reference row
   libsdl2-dev libepoxy-dev libimgui-dev  # the desktop window, GL loading, the inspector
   xvfb xauth libgl1-mesa-dri libglx-mesa0  # render tests: a virtual display with Mesa's llvmpipe
+  emscripten node-acorn chromium  # the web page: its build, and its test and benchmark in headless Chromium
 )
 
 missing=()

@@ -1,10 +1,5 @@
 #include "engine/jobs/JobSystem.h"
 
-#include <thread>
-
-#include "engine/jobs/InlineJobSystem.h"
-#include "engine/jobs/TbbJobSystem.h"
-#include "engine/jobs/ThreadPoolJobSystem.h"
 
 namespace engine {
 
@@ -40,14 +35,7 @@ bool ParseJobBackend(const std::string& text, JobBackend& out) {
   return true;
 }
 
-std::unique_ptr<JobSystem> CreateJobSystem(JobBackend backend, int threads) {
-  if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  switch (backend) {
-    case JobBackend::Tbb: return std::make_unique<TbbJobSystem>(threads);
-    case JobBackend::Threads: return std::make_unique<ThreadPoolJobSystem>(threads);
-    case JobBackend::Inline: return std::make_unique<InlineJobSystem>();
-  }
-  return std::make_unique<InlineJobSystem>();
-}
+// CreateJobSystem is in the platform's backend list: JobBackends.cpp on the desktop, the web's own
+// in engine/platform/web (the browser build has no threads).
 
 }  // namespace engine

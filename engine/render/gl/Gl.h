@@ -20,6 +20,12 @@ inline const char* ShaderPrelude() {
 #endif
 }
 
+/// glBufferSubData that uploads nothing for zero bytes. WebGL2's bufferSubData reads a length of 0
+/// as "the rest of the source", which is the whole wasm heap, and fails the call.
+inline void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr bytes, const void* data) {
+  if (bytes > 0) glBufferSubData(target, offset, bytes, data);
+}
+
 /// Drains glGetError; returns the first error seen (GL_NO_ERROR when none).
 GLenum DrainErrors();
 

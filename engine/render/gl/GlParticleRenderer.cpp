@@ -44,7 +44,7 @@ int GlParticleRenderer::Draw(Scene& scene, const Mat4& viewProjection, const Tra
   const GLsizeiptr bytes = static_cast<GLsizeiptr>(_instances.size() * sizeof(Instance));
   if (bytes > _capacity) _capacity = std::max<GLsizeiptr>(bytes * 2, 16 * 1024);
   glBufferData(GL_ARRAY_BUFFER, _capacity, nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, _instances.data());
+  BufferSubData(GL_ARRAY_BUFFER, 0, bytes, _instances.data());
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

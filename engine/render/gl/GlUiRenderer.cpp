@@ -128,12 +128,12 @@ int GlUiRenderer::Draw(int width, int height, const Mat4* viewProjection) {
   const GLsizeiptr overlayIndexBytes = static_cast<GLsizeiptr>(_overlayIndices.size() * sizeof(uint32_t));
   if (vertexBytes + overlayVertexBytes > _vertexCapacity) _vertexCapacity = (vertexBytes + overlayVertexBytes) * 2;
   glBufferData(GL_ARRAY_BUFFER, _vertexCapacity, nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertices.data());
-  glBufferSubData(GL_ARRAY_BUFFER, vertexBytes, overlayVertexBytes, _overlayVertices.data());
+  BufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertices.data());
+  BufferSubData(GL_ARRAY_BUFFER, vertexBytes, overlayVertexBytes, _overlayVertices.data());
   if (indexBytes + overlayIndexBytes > _indexCapacity) _indexCapacity = (indexBytes + overlayIndexBytes) * 2;
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, _indexCapacity, nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indices.data());
-  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, overlayIndexBytes, _overlayIndices.data());
+  BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indices.data());
+  BufferSubData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, overlayIndexBytes, _overlayIndices.data());
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

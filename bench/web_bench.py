@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""The web page against the desktop build, on this machine, in one run.
+
+  - page load to first frame (headless Chromium, 390 x 844, SwiftShader's WebGL2), median of 3 loads;
+  - the page's sizes: tradesfolk.wasm, tradesfolk.js and the packed assets, raw and gzipped;
+  - the frame time of the first level with its crowd made 200, 1,000 and 5,000 workers strong, the
+    autopilot playing, with the engine's null renderer on both sides, so that the figure is the game's
+    frame (the crowd's jobs, the scene, the UI's layout) and not SwiftShader's drawing: on the page,
+    the time inside the browser's frame callback (?render=0); on the desktop, the headless game's
+    frame, with the shipped job system and with the inline one the page has. Ratios are web / desktop.
+    The drawn page's own frame time (WebGL through SwiftShader) is printed beside it at 200 and 1,000.
+The last line is the summary:
+  web-summary wasm_kb=<gzipped> data_kb=<gzipped> first_frame_ms=<ms> frame_ratio_200=<x> frame_ratio_1k=<x>
+              frame_ratio_5k=<x>
+  web_bench.py --web <web build folder> --desktop <tradesfolk executable> [--frames N]
+"""
+
+import argparse
+import gzip
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), ".."))
+sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+from browser import Browser, PageServer  # noqa: E402
+
+PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
+FRAME_LINE = re.compile(r"frame ms: mean ([\d.]+) \| p50 ([\d.]+)")
+
+
+def sizes(page):
+    out = {}
+    for name in ("tradesfolk.wasm", "tradesfolk.js", "assets.data"):
+        with open(os.path.join(page, name), "rb") as f:
+            data = f.read()
+        out[name] = (len(data), len(gzip.compress(data, 9)))
+    return out
+
+
+def crowd_assets(folder, workers):
+    """A copy of the assets whose first level starts with `workers` workers spread over all its areas."""
+    shutil.copytree(os.path.join(ROOT, "assets"), folder)
+    path = os.path.join(folder, "levels", "level_0.json")
+    with open(path) as f:
+        level = json.load(f)
+    fields = level["components"][0]["fields"]
+    cooks = workers * 3 // 13
+    fields["crowdSpawnDescriptions"] = [{"count": workers - cooks, "type": "BUILDER"}, {"count": cooks, "type": "COOK"}]
+    areas = [c["id"] for c in level["children"] if any(k.get("type") == "BoundsData" for k in c.get("components", []))
+             and c.get("id", "").startswith("a")]
+    fields["startBounds"] = [{"ref": a} for a in areas]
+    with open(path, "w") as f:
+        json.dump(level, f)
+
+
+def page_with_assets(page, build, assets, folder):
+    os.makedirs(folder)
+    for name in ("index.html", "tradesfolk.js", "tradesfolk.wasm"):
+        shutil.copy(os.path.join(page, name), folder)
+    env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
+    subprocess.run(["python3", PACKAGER, os.path.join(folder, "assets.data"), "--preload", assets + "@/assets",
+                    os.path.join(build, "fonts") + "@/fonts", "--js-output=" + os.path.join(folder, "assets.js"),
+                    "--no-node"], check=True, env=env, capture_output=True)
+
+
+def web_frames(folder, frames, render):
+    server = PageServer(folder, isolated=True)
+    browser = Browser()
+    try:
+        browser.navigate(server.url + "?autoplay=1&frames=%d&render=%d" % (frames, 1 if render else 0))
+        line = browser.wait_for_console("frame ms:", 120 + frames)
+        if not line:
+            raise SystemExit("the page did not report its frame times")
+        return float(FRAME_LINE.search(line).group(2))
+    finally:
+        browser.close()
+        server.close()
+
+
+def first_frame(page):
+    times = []
+    for _ in range(3):
+        server = PageServer(page, isolated=True)
+        browser = Browser()
+        try:
+            browser.navigate(server.url)
+            line = browser.wait_for_console("First frame", 60)
+            times.append(float(re.search(r"First frame (\d+) ms", line).group(1)))
+        finally:
+            browser.close()
+            server.close()
+    return statistics.median(times)
+
+
+def desktop_frames(exe, assets, frames, jobs):
+    run = subprocess.run([exe, "--headless", "--temporary-profile", "--assets", assets, "--frames", str(frames + 30),
+                          "--jobs", jobs], capture_output=True, text=True, check=True)
+    return float(FRAME_LINE.search(run.stdout).group(2))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--web", required=True, help="the web build folder (with web/ and fonts/)")
+    parser.add_argument("--desktop", required=True, help="the desktop tradesfolk executable")
+    parser.add_argument("--frames", type=int, default=240, help="frames timed at each crowd size")
+    args = parser.parse_args()
+    page = os.path.join(args.web, "web")
+
+    size = sizes(page)
+    for name, (raw, packed) in size.items():
+        print("%-16s %8.0f kB  gzip %7.0f kB" % (name, raw / 1024, packed / 1024), flush=True)
+    load_ms = first_frame(page)
+    print("page load to first frame: %.0f ms (median of 3)" % load_ms, flush=True)
+
+    print("%8s %12s %14s %14s %8s %10s %14s" % ("workers", "web p50 ms", "desktop tbb", "desktop inline", "ratio",
+                                              "ratio 1:1", "web drawn p50"))
+    ratios = {}
+    work = tempfile.mkdtemp(prefix="tradesfolk-web-bench-")
+    try:
+        for workers in (200, 1000, 5000):
+            assets = os.path.join(work, "assets-%d" % workers)
+            crowd_assets(assets, workers)
+            folder = os.path.join(work, "page-%d" % workers)
+            page_with_assets(page, args.web, assets, folder)
+            web = web_frames(folder, args.frames, render=False)
+            drawn = "%.3f" % web_frames(folder, args.frames, render=True) if workers <= 1000 else "-"
+            shipped = desktop_frames(args.desktop, assets, args.frames, "tbb")
+            inline = desktop_frames(args.desktop, assets, args.frames, "inline")
+            ratios[workers] = web / shipped
+            print("%8d %12.3f %14.3f %14.3f %8.2f %10.2f %14s" % (workers, web, shipped, inline, web / shipped,
+                                                                  web / inline, drawn), flush=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("web-summary wasm_kb=%.0f data_kb=%.0f first_frame_ms=%.0f frame_ratio_200=%.2f frame_ratio_1k=%.2f "
+          "frame_ratio_5k=%.2f" % (size["tradesfolk.wasm"][1] / 1024, size["assets.data"][1] / 1024, load_ms,
+                                   ratios[200], ratios[1000], ratios[5000]))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,74 @@
+# The one place that chooses the platform and its third-party libraries.
+#
+#   desktop  SDL2 window, GL 3.3 core through libepoxy, SQLite stores, cpp-httplib uploads, oneTBB jobs
+#   web      Emscripten: html5 window and WebGL2, browser storage, fetch uploads, inline jobs
+#
+# The engine's CMakeLists picks its backend source files from TRADESFOLK_PLATFORM; nothing else in the
+# build (or in the code) asks which platform it is on.
+
+if(EMSCRIPTEN)
+  set(TRADESFOLK_PLATFORM web)
+else()
+  set(TRADESFOLK_PLATFORM desktop)
+endif()
+message(STATUS "Tradesfolk platform: ${TRADESFOLK_PLATFORM}")
+
+if(TRADESFOLK_PLATFORM STREQUAL "desktop")
+  find_package(Threads REQUIRED)
+  find_package(TBB REQUIRED)
+  find_package(nlohmann_json 3 REQUIRED)
+  find_package(glm REQUIRED)
+  find_package(fmt REQUIRED)
+  find_package(spdlog REQUIRED)
+  find_package(CLI11 REQUIRED)
+  find_package(SQLite3 REQUIRED)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+  pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+  return()
+endif()
+
+# The web build: only header-only libraries, under the same target names as the desktop's packages.
+# Emscripten must not see /usr/include as a whole (the host's libc headers would shadow its own), so
+# each library is reached through a symlink to its own folder there.
+set(TRADESFOLK_HOST_INCLUDE /usr/include CACHE PATH "Where the header-only libraries are installed")
+set(WEB_INCLUDE ${CMAKE_BINARY_DIR}/host-include)
+file(MAKE_DIRECTORY ${WEB_INCLUDE})
+foreach(library glm nlohmann fmt spdlog stb)
+  if(NOT EXISTS ${TRADESFOLK_HOST_INCLUDE}/${library})
+    message(FATAL_ERROR "The web build needs the header-only library ${library} in ${TRADESFOLK_HOST_INCLUDE} "
+                        "(scripts/setup.sh installs it)")
+  endif()
+  file(CREATE_LINK ${TRADESFOLK_HOST_INCLUDE}/${library} ${WEB_INCLUDE}/${library} SYMBOLIC)
+endforeach()
+
+# What Emscripten's libc++ lacks of C++20, filled in (see the folder's headers).
+set(WEB_COMPAT_INCLUDE ${PROJECT_SOURCE_DIR}/engine/platform/web/compat)
+
+function(tradesfolk_header_library name)
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  target_include_directories(${name} SYSTEM INTERFACE ${WEB_INCLUDE})
+  target_compile_definitions(${name} INTERFACE ${ARGN})
+endfunction()
+tradesfolk_header_library(glm::glm)
+tradesfolk_header_library(nlohmann_json::nlohmann_json)
+tradesfolk_header_library(fmt::fmt FMT_HEADER_ONLY)
+# spdlog without SPDLOG_COMPILED_LIB is header-only; Debian's tweakme.h points it at the external fmt.
+tradesfolk_header_library(spdlog::spdlog FMT_HEADER_ONLY)
+add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
+
+# Components register themselves from static initialisers, so the engine and the game are linked as
+# whole archives; CMake knows how to ask that of wasm-ld only when told.
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+
+# Debian's Emscripten runs its JavaScript tools with the system's node modules (node-acorn), also
+# when the build is started without scripts/build_web.sh.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+# The whole program, every target: exceptions are caught at the loading boundary (JSON parsing), and
+# the coroutine header comes from the compatibility folder.
+add_compile_options(-fexceptions "SHELL:-isystem ${WEB_COMPAT_INCLUDE}" -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)

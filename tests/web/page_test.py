@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""The game's page, played in headless Chromium at a phone's 390 x 844.
+
+Builds the page (scripts/build_web.sh), serves it on 127.0.0.1 and checks, as a player would see it:
+  - the first level starts: the console shows the "Level 0 started" event, and no error is shown;
+  - the game holds a screen wake lock (it asks for the screen never to sleep);
+  - a touch drag moves the leader in the direction of the drag;
+  - the screenshot shows the level's ground, the first building's plot and the tutorial's text;
+  - the profile is read back from browser storage after a reload, and that level shows the HUD: its
+    name and the money at the top of the screen;
+  - once loaded, the page starts again with the server gone (the service worker's copy);
+  - a level file that does not load is named in an error on the page, not a blank canvas.
+The screenshots are kept as <output>/web-page*.png.
+  page_test.py --build <web build folder> --output <folder for the screenshot>
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, PageServer, decode_png  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+PACKAGER = "/usr/share/emscripten/tools/file_packager.py"
+WIDTH, HEIGHT = 390, 844
+
+failures = []
+
+
+def check(ok, what, detail=""):
+    print("%s  %s%s" % ("ok  " if ok else "FAIL", what, (" (" + detail + ")") if detail else ""), flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def build(folder):
+    env = dict(os.environ, TRADESFOLK_WEB_BUILD=folder)
+    run = subprocess.run(["bash", os.path.join(ROOT, "scripts", "build_web.sh")], env=env, capture_output=True,
+                         text=True)
+    if run.returncode != 0:
+        print(run.stdout[-4000:], run.stderr[-4000:], sep="\n")
+        raise SystemExit("the page did not build")
+
+
+def error_shown(browser):
+    """The text of the page's error message, or "" while none is shown."""
+    return browser.evaluate("document.getElementById('error').style.display === 'block' ? "
+                            "document.getElementById('error-text').textContent : ''")
+
+
+def classify(png):
+    """Shares of the screenshot's pixels: ground, the building's plot, and dark text in the HUD panel."""
+    width, height, rows = decode_png(png)
+    ground = plot = text = 0
+    for y in range(0, height, 2):
+        for x in range(0, width, 2):
+            r, g, b = rows[y][x]
+            if g > 190 and 110 < r < 200 and 80 < b < 170:
+                ground += 1  # the level's grass
+            elif r >= 252 and g >= 250 and 205 <= b <= 226:
+                plot += 1  # the first building's plot (the HUD's panels are whiter: b >= 229)
+            elif r < 90 and g < 70 and b < 55 and y > height // 2:
+                text += 1  # the tutorial panel's dark brown letters, in the lower half
+    samples = (width // 2) * (height // 2)
+    return ground / samples, plot / samples, text / samples
+
+
+def play(browser, url, output):
+    browser.navigate(url)
+    started = browser.wait_for_console("Level 0 started", 90)
+    check(started is not None, "the console shows the \"Level 0 started\" event")
+    if not started:
+        return
+    check(error_shown(browser) == "", "no error is shown on the page", error_shown(browser))
+    check(browser.wait_for("!!(Module.tradesfolkWakeLock && Module.tradesfolkWakeLock.lock)", 10),
+          "the game keeps the screen awake (it holds a wake lock)")
+    # The welcome panel holds the leader until it is tapped, which it allows after a few seconds.
+    browser.pump(6.5)
+    browser.touch("touchStart", WIDTH / 2, 600)
+    browser.pump(0.1)
+    browser.touch("touchEnd", 0, 0)
+    browser.pump(0.5)
+    before = browser.evaluate("Module.leaderPosition()")
+    # A drag up and to the right: north-east on the ground, towards the first building.
+    browser.touch("touchStart", WIDTH / 2, 300)
+    for i in range(1, 11):
+        browser.touch("touchMove", WIDTH / 2 + 6 * i, 300 - 8 * i)
+        browser.pump(0.05)
+    # Held until the leader is about 14 m on (or 5 s went by): the same place in front of the plot
+    # however fast the machine runs the page.
+    after, dx, dz = before, 0.0, 0.0
+    for _ in range(100):
+        browser.pump(0.05)
+        after = browser.evaluate("Module.leaderPosition()")
+        dx, dz = after[0] - before[0], after[1] - before[1]
+        if dx * dx + dz * dz > 14 * 14:
+            break
+    browser.touch("touchEnd", 0, 0)
+    check(dx > 2 and dz > 2 and (dx * dx + dz * dz) ** 0.5 > 5, "a touch drag moves the leader the way it points",
+          "from (%.1f, %.1f) to (%.1f, %.1f)" % (before[0], before[1], after[0], after[1]))
+    browser.pump(1.0)
+    png = browser.screenshot()
+    os.makedirs(output, exist_ok=True)
+    with open(os.path.join(output, "web-page.png"), "wb") as f:
+        f.write(png)
+    ground, plot, text = classify(png)
+    check(ground > 0.2, "the level's ground is drawn", "%.0f%% of the screen" % (100 * ground))
+    check(plot > 0.03, "the first building's plot is drawn", "%.1f%% of the screen" % (100 * plot))
+    check(text > 0.003, "the tutorial's text is drawn", "%.2f%% of the screen" % (100 * text))
+    webgl = [line for level, line in browser.console if "WebGL" in line and ("INVALID" in line or "error" in level)]
+    check(not webgl, "WebGL reports no errors", webgl[0] if webgl else "")
+
+
+def hud(png):
+    """Shares of the top eighth of the screen in the HUD's white letters and in its money's yellow."""
+    width, height, rows = decode_png(png)
+    band = [rows[y][x] for y in range(height // 8) for x in range(width)]
+    white = sum(1 for r, g, b in band if min(r, g, b) > 235)
+    money = sum(1 for r, g, b in band if r > 230 and 150 < g < 225 and b < 90)
+    return white / len(band), money / len(band)
+
+
+def reload_keeps_profile(browser, server, output):
+    stored = browser.evaluate("JSON.parse(localStorage.getItem('tradesfolk.prefs') || 'null')")
+    check(bool(stored) and "PLAYER_MONEY" in stored.get("values", {}), "the profile is saved in browser storage",
+          str(stored))
+    if not stored:
+        return
+    # The next level, as if the first had been won: the game must read it back on the next load.
+    stored["values"]["GAME_LEVEL"] = 1
+    browser.evaluate("localStorage.setItem('tradesfolk.prefs', %r)" % __import__("json").dumps(stored))
+    ready = browser.evaluate("navigator.serviceWorker.ready.then(() => true)", timeout=30)
+    browser.reload()
+    check(browser.wait_for_console("Level 1 started", 60) is not None, "a reload starts the level stored in the profile")
+    # The second level has no welcome card: the HUD is up from the start.
+    browser.pump(2.0)
+    png = browser.screenshot()
+    with open(os.path.join(output, "web-page-hud.png"), "wb") as f:
+        f.write(png)
+    white, money = hud(png)
+    check(white > 0.03 and money > 0.002, "the HUD's level name and money are drawn",
+          "%.1f%% white, %.2f%% money yellow in the top band" % (100 * white, 100 * money))
+    check(ready and browser.wait_for("navigator.serviceWorker.controller !== null", 20),
+          "the service worker has the page under its control")
+    server.close()
+    browser.reload()
+    check(browser.wait_for_console("Level 1 started", 60) is not None, "with the server gone, the page starts from its copy")
+
+
+def broken_level(page, build_folder, output):
+    """The same page with a level file cut short."""
+    work = tempfile.mkdtemp(prefix="tradesfolk-broken-")
+    try:
+        for name in ("index.html", "tradesfolk.js", "tradesfolk.wasm", "manifest.webmanifest", "icon.svg"):
+            shutil.copy(os.path.join(page, name), work)
+        assets = os.path.join(work, "assets-src")
+        shutil.copytree(os.path.join(ROOT, "assets"), assets)
+        level = os.path.join(assets, "levels", "level_0.json")
+        with open(level) as f:
+            text = f.read()
+        with open(level, "w") as f:
+            f.write(text[:len(text) // 3])
+        env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
+        subprocess.run(["python3", PACKAGER, os.path.join(work, "assets.data"), "--preload", assets + "@/assets",
+                        os.path.join(build_folder, "fonts") + "@/fonts", "--js-output=" + os.path.join(work, "assets.js"),
+                        "--no-node"], check=True, env=env, capture_output=True)
+        server = PageServer(work)
+        browser = Browser(WIDTH, HEIGHT)
+        try:
+            browser.navigate(server.url)
+            message = browser.wait_for("document.getElementById('error').style.display === 'block' && "
+                                       "document.getElementById('error-text').textContent", 60) or ""
+            check("levels/level_0.json" in message and "malformed JSON" in message,
+                  "a level file that does not load is named in an error on the page", message[:200])
+            with open(os.path.join(output, "web-page-broken-level.png"), "wb") as f:
+                f.write(browser.screenshot())
+        finally:
+            browser.close()
+            server.close()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True, help="the web build folder (made when missing)")
+    parser.add_argument("--output", required=True, help="where the screenshots go")
+    args = parser.parse_args()
+    build(args.build)
+    page = os.path.join(args.build, "web")
+    server = PageServer(page)
+    browser = Browser(WIDTH, HEIGHT)
+    try:
+        play(browser, server.url, args.output)
+        reload_keeps_profile(browser, server, args.output)
+    finally:
+        browser.close()
+        server.close()
+    broken_level(page, args.build, args.output)
+    print("%d failed" % len(failures) if failures else "all checks passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
