@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "CharacterAnimationFiles.h"
 #include "GameStart.h"
 #include "Source/Controllers/GameController.h"
 #include "engine/core/Log.h"
@@ -62,6 +63,9 @@ int main() {
     auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
     if (std::string failed = backend->Initialise(); !failed.empty()) return Fail("Cannot start the renderer: " + failed);
     e.SetRenderBackend(std::move(backend));
+    // WebGL2 has no compute shaders: the crowd's animation textures are baked on the CPU at start-up
+    // into the page's in-memory file system, instead of shipping megabytes of baked files.
+    CharacterAnimationFiles::Prepare(e.Assets().Root());
   }
 
   std::unique_ptr<web::BrowserStorage> storage;

@@ -2,12 +2,25 @@
 
 #include <glm/gtc/packing.hpp>
 
-#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace engine {
+namespace {
+
+// std::bit_cast is missing from the web toolchain's C++ library.
+template <typename To, typename From>
+To BitCast(From from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof(To));
+  return to;
+}
+
+}  // namespace
 
 uint16_t FloatToHalf(float value) {
-  uint32_t f = std::bit_cast<uint32_t>(value);
+  uint32_t f = BitCast<uint32_t>(value);
   const uint32_t sign = f & 0x80000000u;
   f ^= sign;
   uint32_t h;
@@ -15,7 +28,7 @@ uint16_t FloatToHalf(float value) {
     h = f > 0x7F800000u ? 0x7E00u : 0x7C00u;
   } else if (f < 0x38800000u) {
     // Too small for a normal half: adding 0.5 lines the bits up and lets the adder round them.
-    h = std::bit_cast<uint32_t>(std::bit_cast<float>(f) + 0.5f) - 0x3F000000u;
+    h = BitCast<uint32_t>(BitCast<float>(f) + 0.5f) - 0x3F000000u;
   } else {
     const uint32_t odd = (f >> 13) & 1u;
     f += 0xC8000FFFu;  // rebias the exponent, add just under half a step
