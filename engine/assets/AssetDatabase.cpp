@@ -336,7 +336,9 @@ std::optional<LoadError> CheckComponents(const TemplateNode& node, const std::st
     reader.Finish();
     if (!reader.Ok()) return reader.Error();
     if (const auto* checked = dynamic_cast<const FieldChecks*>(scratch.get())) {
-      if (auto problem = checked->CheckFields()) return LoadError{file, c.jsonPath + "." + problem->field, problem->message};
+      if (auto problem = checked->CheckFields()) {
+        return LoadError{file, c.jsonPath + "." + problem->field, problem->message};
+      }
     }
   }
   for (const TemplateNode& child : node.children) {

@@ -1,8 +1,9 @@
 // Feeds arbitrary text to the loader as a level file, with the loader's limits as the game ships
 // them. A level that loads is played for a few frames as the running game's only level (its
 // buildings, crowd, tasks and finish, under the game controller of the main scene); anything else
-// that loads, and a level with a large crowd, is instantiated, run for a frame and destroyed. A crash, a leak, a sanitizer report or
-// an input slower than a second (scripts/fuzz.sh sets the time-out) is a bug.
+// that loads, and a level with a large crowd, is instantiated, run for a frame and destroyed. A
+// crash, a leak, a sanitizer report or an input slower than a second (scripts/fuzz.sh sets the
+// time-out) is a bug.
 
 #include <cstddef>
 #include <cstdint>

@@ -59,8 +59,8 @@ TEST_P(FramesOutOfRangeTest, IsRefusedWithTheRangeOfWholeFrames) {
   const auto output = dir / "run.log";
   EXPECT_NE(ExitStatus(StartApp({"--headless", "--temporary-profile", "--frames", GetParam()}, output)), 0);
   const std::string text = ReadAll(output);
-  EXPECT_NE(text.find(std::string("--frames: Value ") + GetParam() + " not in range 1 to 1000000000"), std::string::npos)
-      << text;
+  const std::string expected = std::string("--frames: Value ") + GetParam() + " not in range 1 to 1000000000";
+  EXPECT_NE(text.find(expected), std::string::npos) << text;
   EXPECT_EQ(text.find("0.000000"), std::string::npos) << text;
 }
 

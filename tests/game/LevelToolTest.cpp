@@ -161,7 +161,8 @@ namespace {
 std::string CrowdLevel(const std::string& crowd, const std::string& addCrowdCount) {
   return R"({"components": [{"type": "Level", "fields": {"crowdSpawnDescriptions": )" + crowd + R"(,
       "buildings": [{"building": {"ref": "h"}, "bounds": {"ref": "a"}, "addCrowdCount": )" + addCrowdCount + R"(}]}}],
-    "children": [{"id": "h", "components": [{"type": "Building"}]}, {"id": "a", "components": [{"type": "BoundsData"}]}]})";
+    "children": [{"id": "h", "components": [{"type": "Building"}]},
+                 {"id": "a", "components": [{"type": "BoundsData"}]}]})";
 }
 
 struct WorkerCase {
@@ -193,15 +194,17 @@ const std::string kCrowdFields = "levels/crowd.json: $.components[0].fields.";
 INSTANTIATE_TEST_SUITE_P(
     Crowds, LevelWorkersTest,
     ::testing::Values(
-        WorkerCase{"AtTheLimit", CrowdLevel(R"([{"type": "BUILDER", "count": 4000}, {"type": "COOK", "count": 990}])", "10"),
-                   ""},
-        WorkerCase{"ANegativeCount", CrowdLevel(R"([{"type": "BUILDER", "count": 3}, {"type": "COOK", "count": -2}])", "0"),
+        WorkerCase{"AtTheLimit",
+                   CrowdLevel(R"([{"type": "BUILDER", "count": 4000}, {"type": "COOK", "count": 990}])", "10"), ""},
+        WorkerCase{"ANegativeCount",
+                   CrowdLevel(R"([{"type": "BUILDER", "count": 3}, {"type": "COOK", "count": -2}])", "0"),
                    kCrowdFields + "crowdSpawnDescriptions[1].count: expected 0 or more workers, found -2"},
         WorkerCase{"TenMillion", CrowdLevel(R"([{"type": "BUILDER", "count": 10000000}])", "0"),
                    kCrowdFields + "crowdSpawnDescriptions[0].count: the level has 10000000 workers with this one, more "
                                   "than the limit of 5000"},
         WorkerCase{"ASumPastTheLargestInteger",
-                   CrowdLevel(R"([{"type": "BUILDER", "count": 2000000000}, {"type": "COOK", "count": 2000000000}])", "0"),
+                   CrowdLevel(R"([{"type": "BUILDER", "count": 2000000000},
+                                  {"type": "COOK", "count": 2000000000}])", "0"),
                    kCrowdFields + "crowdSpawnDescriptions[0].count: the level has 2000000000 workers with this one, "
                                   "more than the limit of 5000"},
         WorkerCase{"ANegativeAddedCrowd", CrowdLevel(R"([{"type": "BUILDER", "count": 3}])", "-1"),
@@ -236,7 +239,8 @@ TEST_P(NeighborsOnABadFileTest, ReportsWhatCheckReportsAndLeavesTheFileAlone) {
   if (GetParam().text.find("\"type\": \"GameSettings\"") == std::string::npos) {
     EXPECT_EQ(neighbors, checked);
   } else {
-    EXPECT_EQ(neighbors[0], "levels/bad.json: $.type: a configuration asset has no walkable areas; expected a level file");
+    EXPECT_EQ(neighbors[0],
+              "levels/bad.json: $.type: a configuration asset has no walkable areas; expected a level file");
   }
   std::ifstream in(assets / "levels/bad.json");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), GetParam().text) << "the file is not rewritten";

@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"children": [{"components": [{"type": "BoxCollider", "fields": {)" +
                       [] {
                         std::string members;
-                        for (int i = 0; i <= 10000; ++i) members += (i ? "," : "") + ("\"k" + std::to_string(i) + "\": 0");
+                        for (int i = 0; i <= 10000; ++i) {
+                          members += (i ? "," : "") + ("\"k" + std::to_string(i) + "\": 0");
+                        }
                         return members;
                       }() +
                       "}}]}]}",
