@@ -39,17 +39,19 @@ fuzz() {
     "../tests/fuzz/$target" -runs=$((runs / 2 / jobs)) -jobs="$jobs" -workers="$jobs" -timeout=1 \
       -rss_limit_mb=2048 -max_len="$maxlen" -dict="../../../$dict" -print_final_stats=1 \
       -artifact_prefix="../artifacts-$target/" "../../../$work" > /dev/null 2>&1) || status=$?
-  for f in "$artifacts"/crash-* "$artifacts"/leak-* "$artifacts"/timeout-* "$artifacts"/oom-* "$artifacts"/slow-unit-*; do
+  for f in "$artifacts"/{crash,leak,timeout,oom,slow-unit}-*; do
     [ -e "$f" ] || continue
     cp "$f" "$keep"/
     echo "fuzz: $target: kept $(basename "$f") in $keep/"
     status=1
   done
   local executed slowest
-  executed=$(cat "$logs"/fuzz-*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s + 0}')
+  executed=$(cat "$logs"/fuzz-*.log | sed -n 's/^stat::number_of_executed_units: *//p' |
+    awk '{s += $1} END {print s + 0}')
   slowest=$(cat "$logs"/fuzz-*.log | sed -n 's/^stat::slowest_unit_time_sec: *//p' | sort -n | tail -1)
   local finished
   finished=$(grep -l '^stat::number_of_executed_units' "$logs"/fuzz-*.log | wc -l)
+  # libFuzzer counts the slowest input in whole seconds: 0 means under one.
   echo "fuzz: $target: $executed executions in $finished of $jobs processes, slowest input ${slowest:-?} s"
   [ "$finished" -eq "$jobs" ] || status=1
   return $status
