@@ -60,11 +60,15 @@ struct FrameTimes {
   }
 };
 
+/// The longest run `--frames` asks for: about 190 days at 60 frames a second.
+constexpr int kMaxFrames = 1'000'000'000;
+
 FrameTimes Run(engine::Engine& e, int frames) {
   // Headless: frames advance at the screen's refresh rate, as fast as the machine allows.
   const float dt = 1.0f / e.GetScreen().RefreshRate();
   FrameTimes times;
-  times.ms.reserve(static_cast<size_t>(frames));
+  // Room for ten minutes of frames at most: a long run grows the list as its frames are run.
+  times.ms.reserve(static_cast<size_t>(std::min(frames, 36000)));
   for (int i = 0; i < frames; ++i) {
     auto t0 = std::chrono::steady_clock::now();
     e.Step(dt);
@@ -256,7 +260,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--idle", idle, "Headless: do not play by itself, the leader waits for input");
   cli.add_flag("--autoplay", autoplayInWindow, "In the window: let the autopilot play");
   cli.add_option("--frames", frames, "Frames to run (headless default 300; the window runs until closed)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Range(1, kMaxFrames));
   cli.add_option("--width", show.width, "Window width in points (default 540)")->check(CLI::Range(120, 8192));
   cli.add_option("--height", show.height, "Window height in points (default 960)")->check(CLI::Range(120, 8192));
   cli.add_option("--screenshot", show.screenshot, "Render the frames in a window, then save a PNG here and exit");

@@ -1,11 +1,12 @@
-// Engine micro-benchmarks: one frame of an empty and of a busy scene, and ParallelFor overhead
-// per job system.
+// Engine micro-benchmarks: one frame of an empty and of a busy scene, ParallelFor overhead per job
+// system, and parsing an asset file of many small objects (the time per object should stay flat).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/jobs/JobSystem.h"
@@ -63,6 +64,20 @@ void BM_ParallelForAfterMainThreadWork(benchmark::State& state, engine::JobBacke
 BENCHMARK_CAPTURE(BM_ParallelForAfterMainThreadWork, tbb, engine::JobBackend::Tbb)->Arg(0)->Arg(30)->Arg(300)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ParallelForAfterMainThreadWork, threads, engine::JobBackend::Threads)->Arg(0)->Arg(30)->Arg(300)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ParallelForAfterMainThreadWork, inline, engine::JobBackend::Inline)->Arg(0)->Arg(30)->Arg(300)->UseRealTime();
+
+void BM_ParseEmptyObjects(benchmark::State& state) {
+  const auto count = static_cast<size_t>(state.range(0));
+  engine::AssetLimits limits;
+  limits.maxArrayElements = count;
+  engine::AssetDatabase db(".", limits);
+  std::string text = "[";
+  for (size_t i = 0; i < count; ++i) text += i ? ",{}" : "{}";
+  text += "]";
+  for (auto _ : state) benchmark::DoNotOptimize(db.ParseDocument("many.json", text));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseEmptyObjects)->RangeMultiplier(4)->Range(10000, 640000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

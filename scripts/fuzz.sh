@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Fuzzes the template loader with libFuzzer (clang) for the given number of seconds (default 60).
-# Inputs that crash it are copied to tests/data/fuzz/, where the ordinary test suite replays them.
+# Fuzzes the template loader and the level files with libFuzzer (clang, ASan and UBSan):
+#   scripts/fuzz.sh [RUNS] [JOBS]
+# runs RUNS executions in all (default 10,000,000), half on each target, in JOBS processes (default
+# 5): one for the template loader and the rest for the level files, whose inputs take longer. The
+# loader's limits are the shipped ones. An input that crashes, leaks or
+# takes more than a second fails the run and is kept: template inputs in tests/data/fuzz/ and level
+# inputs in tests/data/fuzz-levels/, which the test suite replays. The last lines give the number of
+# executions and the slowest input of each target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-60}"
+runs="${1:-10000000}"
+jobs="${2:-5}"
+if [ "$jobs" -lt 2 ]; then echo "fuzz: JOBS must be 2 or more" >&2; exit 2; fi
 
 bash scripts/setup.sh
 dir=build/fuzz
@@ -13,19 +21,46 @@ if [ ! -f "$dir/build.ninja" ]; then
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" > /dev/null
 fi
-cmake --build "$dir" --target template_fuzzer
+cmake --build "$dir" --target template_fuzzer level_fuzzer
 
-work=tests/fuzz/corpus-work
-rm -rf "$dir/artifacts"
-mkdir -p "$work" "$dir/artifacts"
-cp -n tests/data/templates/*.json "$work"/ 2>/dev/null || true
-cp -n tests/data/fuzz/* "$work"/ 2>/dev/null || true
+# fuzz TARGET PROCESSES DICT MAX_LEN KEEP_DIR SEED_FILES...: half of the runs, over PROCESSES
+# processes that share one working corpus.
+fuzz() {
+  local target="$1" jobs="$2" dict="$3" maxlen="$4" keep="$5"
+  shift 5
+  local work="tests/fuzz/corpus-$target" logs="$dir/logs-$target" artifacts="$dir/artifacts-$target"
+  rm -rf "$logs" "$artifacts"
+  mkdir -p "$work" "$logs" "$artifacts" "$keep"
+  for f in "$@"; do
+    if [ -e "$f" ]; then cp -n "$f" "$work"/ 2>/dev/null || true; fi
+  done
+  local status=0
+  (cd "$logs" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1 \
+    "../tests/fuzz/$target" -runs=$((runs / 2 / jobs)) -jobs="$jobs" -workers="$jobs" -timeout=1 \
+      -rss_limit_mb=2048 -max_len="$maxlen" -dict="../../../$dict" -print_final_stats=1 \
+      -artifact_prefix="../artifacts-$target/" "../../../$work" > /dev/null 2>&1) || status=$?
+  for f in "$artifacts"/{crash,leak,timeout,oom,slow-unit}-*; do
+    [ -e "$f" ] || continue
+    cp "$f" "$keep"/
+    echo "fuzz: $target: kept $(basename "$f") in $keep/"
+    status=1
+  done
+  local executed slowest
+  executed=$(cat "$logs"/fuzz-*.log | sed -n 's/^stat::number_of_executed_units: *//p' |
+    awk '{s += $1} END {print s + 0}')
+  slowest=$(cat "$logs"/fuzz-*.log | sed -n 's/^stat::slowest_unit_time_sec: *//p' | sort -n | tail -1)
+  local finished
+  finished=$(grep -l '^stat::number_of_executed_units' "$logs"/fuzz-*.log | wc -l)
+  # libFuzzer counts the slowest input in whole seconds: 0 means under one.
+  echo "fuzz: $target: $executed executions in $finished of $jobs processes, slowest input ${slowest:-?} s"
+  [ "$finished" -eq "$jobs" ] || status=1
+  return $status
+}
+
 status=0
-ASAN_OPTIONS=detect_leaks=1 "$dir/tests/fuzz/template_fuzzer" -max_total_time="$seconds" -max_len=4096 \
-  -dict=tests/fuzz/template.dict -artifact_prefix="$dir/artifacts/" "$work" || status=$?
-for f in "$dir"/artifacts/crash-* "$dir"/artifacts/leak-* "$dir"/artifacts/timeout-*; do
-  [ -e "$f" ] || continue
-  cp "$f" tests/data/fuzz/
-  echo "fuzz: kept $(basename "$f") in tests/data/fuzz/"
-done
+fuzz template_fuzzer 1 tests/fuzz/template.dict 4096 tests/data/fuzz tests/data/templates/*.json tests/data/fuzz/* &
+first=$!
+fuzz level_fuzzer $((jobs - 1)) tests/fuzz/level.dict 8192 tests/data/fuzz-levels tests/data/game/levels/*.json \
+  tests/data/fuzz-levels/* || status=$?
+wait $first || status=$?
 exit $status

@@ -1,11 +1,14 @@
 #include "engine/assets/AssetDatabase.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <system_error>
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldChecks.h"
+#include "engine/assets/JsonDocumentReader.h"
 #include "engine/assets/JsonFieldReader.h"
 #include "engine/assets/MethodFinder.h"
 #include "engine/core/Layers.h"
@@ -332,9 +335,33 @@ std::optional<LoadError> CheckComponents(const TemplateNode& node, const std::st
     scratch->Reflect(reader);
     reader.Finish();
     if (!reader.Ok()) return reader.Error();
+    if (const auto* checked = dynamic_cast<const FieldChecks*>(scratch.get())) {
+      if (auto problem = checked->CheckFields()) {
+        return LoadError{file, c.jsonPath + "." + problem->field, problem->message};
+      }
+    }
   }
   for (const TemplateNode& child : node.children) {
     if (auto e = CheckComponents(child, file, resolver)) return e;
+  }
+  return std::nullopt;
+}
+
+/// Adds the objects `node` makes to `count`; fails, naming the object that passes the limit, as
+/// soon as the total does.
+std::optional<LoadError> CountObjects(const TemplateNode& node, const std::string& file, const std::string& path,
+                                      size_t limit, size_t& count) {
+  const size_t own = node.instanceOf ? node.instanceOf->ObjectCount() : 1;
+  count += own;
+  if (count > limit) {
+    std::string message = "the template makes more than " + std::to_string(limit) + " scene objects (the limit)";
+    if (node.instanceOf) message += "; this instance of " + node.instanceOf->Path() + " makes " + std::to_string(own);
+    return LoadError{file, path, message};
+  }
+  for (size_t i = 0; i < node.children.size(); ++i) {
+    if (auto e = CountObjects(node.children[i], file, path + ".children[" + std::to_string(i) + "]", limit, count)) {
+      return e;
+    }
   }
   return std::nullopt;
 }
@@ -359,6 +386,16 @@ Result<std::string> AssetDatabase::ReadFile(const std::string& path) const {
   }
   std::filesystem::path full = _root / path;
   std::error_code ec;
+  // The name stays inside the folder, but a symbolic link on the way may lead out of it.
+  auto real = std::filesystem::weakly_canonical(full, ec);
+  std::error_code rootError;
+  auto realRoot = std::filesystem::canonical(_root, rootError);
+  if (!ec && !rootError) {
+    auto [rootEnd, realAt] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+    if (rootEnd != realRoot.end()) {
+      return LoadError{path, "$", "the file is a symbolic link out of the assets folder (to " + real.string() + ")"};
+    }
+  }
   auto size = std::filesystem::file_size(full, ec);
   if (ec) return LoadError{path, "$", "cannot read file: " + ec.message()};
   if (size > _limits.maxFileBytes) {
@@ -407,30 +444,7 @@ Result<std::shared_ptr<const json>> AssetDatabase::ParseDocument(const std::stri
       --depth;
     }
   }
-  // Duplicate keys would otherwise be dropped silently, the last one winning.
-  std::vector<std::set<std::string>> keys;
-  std::string duplicate;
-  auto callback = [&](int, json::parse_event_t event, json& parsed) {
-    if (event == json::parse_event_t::object_start) {
-      keys.emplace_back();
-    } else if (event == json::parse_event_t::object_end) {
-      if (!keys.empty()) keys.pop_back();
-    } else if (event == json::parse_event_t::key && !keys.empty()) {
-      const std::string& k = parsed.get_ref<const std::string&>();
-      if (!keys.back().insert(k).second && duplicate.empty()) duplicate = k;
-    }
-    return true;
-  };
-  auto doc = std::make_shared<json>();
-  try {
-    *doc = json::parse(text, callback, true, false);
-  } catch (const json::exception& e) {  // parse errors, and numbers too large for any type
-    std::string what = e.what();
-    if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
-    return LoadError{name, "$", "malformed JSON: " + what};
-  }
-  if (!duplicate.empty()) return LoadError{name, "$", "malformed JSON: the key '" + duplicate + "' appears twice in one object"};
-  return std::shared_ptr<const json>(std::move(doc));
+  return JsonDocumentReader(_limits.maxArrayElements).Read(name, text);
 }
 
 Result<std::shared_ptr<const Template>> AssetDatabase::BuildTemplate(const std::string& name,
@@ -443,6 +457,9 @@ Result<std::shared_ptr<const Template>> AssetDatabase::BuildTemplate(const std::
   std::optional<LoadError> err = structure.Read(*doc, "$", t->MutableRoot());
   ctx.building.pop_back();
   if (err) return *err;
+  size_t objects = 0;
+  if (auto e = CountObjects(t->Root(), name, "$", _limits.maxObjectsPerTemplate, objects)) return *e;
+  t->SetObjectCount(objects);
   if (cache) {
     _templates[name] = t;
     ctx.addedTemplates.push_back(name);

@@ -47,6 +47,11 @@ struct AssetLimits {
   int maxJsonDepth = 64;
   /// How deep templates may contain instances of templates.
   int maxTemplateNesting = 16;
+  /// The most elements of one JSON array, and members of one JSON object.
+  size_t maxArrayElements = 10000;
+  /// The most scene objects one template makes when instantiated, instances of other templates
+  /// counted with all their objects.
+  size_t maxObjectsPerTemplate = 20000;
 };
 
 class AssetDatabase {

@@ -55,6 +55,10 @@ class Template {
   /// Their types.
   std::vector<const ComponentType*> RootComponentTypes() const;
 
+  /// How many scene objects one instantiation makes, instances of other templates included.
+  size_t ObjectCount() const { return _objectCount; }
+  void SetObjectCount(size_t count) { _objectCount = count; }
+
   // Filled by the loader: what each "template" / "asset" value of the document resolved to, so
   // that instantiation needs no further loading.
   std::map<const nlohmann::json*, std::shared_ptr<const Template>> resolvedTemplates;
@@ -64,6 +68,7 @@ class Template {
   std::string _path;
   std::shared_ptr<const nlohmann::json> _document;
   TemplateNode _root;
+  size_t _objectCount = 1;
 };
 
 /// A field that refers to a template whose root carries a T (or any template for GameObject).

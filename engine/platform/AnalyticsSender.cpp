@@ -1,6 +1,8 @@
 #include "engine/platform/AnalyticsSender.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +10,16 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::chrono::milliseconds Milliseconds(double seconds) {
+  return std::chrono::milliseconds(static_cast<int64_t>(std::max(seconds, 0.0) * 1000));
+}
+
+}  // namespace
 
 AnalyticsConfig AnalyticsConfig::FromEnvironment() {
   AnalyticsConfig c;
@@ -46,6 +58,7 @@ void AnalyticsSender::Start() {
     Log::Error("Analytics: the collector address is not usable (" + _address.error + "); events stay queued");
     return;
   }
+  _watchdog = std::thread([this] { Watch(); });
   _thread = std::thread([this] { Run(); });
 }
 
@@ -62,10 +75,64 @@ void AnalyticsSender::Stop(double drainSeconds) {
     std::lock_guard lock(_mutex);
     if (_stopping && !_thread.joinable()) return;
     _stopping = true;
-    _drainUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(drainSeconds * 1000));
+    _drainUntil = Clock::now() + Milliseconds(drainSeconds);
   }
   _wake.notify_one();
+  _watchWake.notify_one();  // the request in flight may now have less time
   if (_thread.joinable()) _thread.join();
+  {
+    std::lock_guard lock(_mutex);
+    _watchdogStop = true;
+  }
+  _watchWake.notify_one();
+  if (_watchdog.joinable()) _watchdog.join();
+}
+
+void AnalyticsSender::Watch() {
+  std::unique_lock lock(_mutex);
+  while (!_watchdogStop) {
+    if (!_requestActive || _requestCut) {
+      _watchWake.wait(lock);
+      continue;
+    }
+    auto deadline = _stopping ? std::min(_requestDeadline, _drainUntil) : _requestDeadline;
+    if (Clock::now() < deadline) {
+      _watchWake.wait_until(lock, deadline);
+      continue;
+    }
+    if (_requestSocket >= 0) {
+      // Reads and writes on the client's descriptor fail at once, and a connect under way ends.
+      ::shutdown(_requestSocket, SHUT_RDWR);
+      _requestCut = true;
+      continue;
+    }
+    // Past its deadline before it has a socket (still resolving the host): the socket is shut down
+    // as soon as it is made.
+    _watchWake.wait(lock);
+  }
+}
+
+void AnalyticsSender::AdoptRequestSocket(int socket) {
+  std::lock_guard lock(_mutex);
+  if (_requestSocket >= 0) ::close(_requestSocket);
+  _requestSocket = ::dup(socket);
+  _requestCut = false;
+  auto deadline = _stopping ? std::min(_requestDeadline, _drainUntil) : _requestDeadline;
+  if (_requestSocket >= 0 && Clock::now() >= deadline) {
+    ::shutdown(_requestSocket, SHUT_RDWR);
+    _requestCut = true;
+  }
+  _watchWake.notify_one();
+}
+
+bool AnalyticsSender::EndRequest() {
+  std::lock_guard lock(_mutex);
+  bool cut = _requestCut;
+  _requestActive = false;
+  _requestCut = false;
+  if (_requestSocket >= 0) ::close(_requestSocket);
+  _requestSocket = -1;
+  return cut;
 }
 
 bool AnalyticsSender::WaitFor(double seconds) {
@@ -83,20 +150,35 @@ bool AnalyticsSender::Send(const std::vector<AnalyticsQueue::Stored>& batch) {
     body += batch[i].body;
   }
   body += "]}";
+  Clock::time_point deadline = Clock::now() + Milliseconds(_config.requestTimeoutSeconds);
+  {
+    std::lock_guard lock(_mutex);
+    if (_stopping) deadline = std::min(deadline, _drainUntil);
+    _requestDeadline = deadline;
+    _requestActive = true;
+    _requestCut = false;
+  }
+  _watchWake.notify_one();
+  // The library's timeouts bound each wait, not the request; the watchdog bounds the whole of it.
+  auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
+                       std::chrono::milliseconds(1));
   httplib::Client client(_address.origin);
-  auto timeout = std::chrono::milliseconds(static_cast<int64_t>(_config.requestTimeoutSeconds * 1000));
-  client.set_connection_timeout(timeout);
-  client.set_read_timeout(timeout);
-  client.set_write_timeout(timeout);
+  client.set_connection_timeout(left);
+  client.set_read_timeout(left);
+  client.set_write_timeout(left);
+  client.set_socket_options([this](int socket) { AdoptRequestSocket(socket); });
   httplib::Headers headers;
   if (!_config.apiKey.empty()) headers.emplace("X-Api-Key", _config.apiKey);
   auto result = client.Post(_address.path, headers, body, "application/json");
+  bool cut = EndRequest();
   bool ok = result && result->status >= 200 && result->status < 300;
   if (!ok) {
     ++_failures;
     if (!_reportedDown) {
       _reportedDown = true;
-      std::string why = result ? "answered " + std::to_string(result->status) : httplib::to_string(result.error());
+      std::string why = result ? "answered " + std::to_string(result->status)
+                      : cut  ? std::string("no complete answer before the request's deadline")
+                             : httplib::to_string(result.error());
       Log::Warning("Analytics: the collector at " + _address.origin + " did not take events (" + why +
                    "); they stay queued and are retried");
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -13,9 +14,11 @@ class PreferenceStore {
  public:
   virtual ~PreferenceStore() = default;
   virtual bool HasKey(const std::string& key) const = 0;
-  /// The stored integer, or `fallback` when the key is absent or holds a string.
+  /// The stored integer, or `fallback` when the key is absent or holds a string (warned of once
+  /// per key; the stored string is left as it is).
   virtual int32_t GetInt(const std::string& key, int32_t fallback = 0) const = 0;
-  /// The stored string, or `fallback` when the key is absent or holds an integer.
+  /// The stored string, or `fallback` when the key is absent or holds an integer (warned of once
+  /// per key).
   virtual std::string GetString(const std::string& key, const std::string& fallback = "") const = 0;
   virtual void SetInt(const std::string& key, int32_t value) = 0;
   virtual void SetString(const std::string& key, const std::string& value) = 0;
@@ -43,6 +46,10 @@ class MemoryPreferenceStore : public PreferenceStore {
   using Value = std::variant<int32_t, std::string>;
   std::map<std::string, Value> _values;
   int _flushes = 0;
+
+ private:
+  void WarnOfWrongType(const std::string& key, const char* expected) const;
+  mutable std::set<std::string> _wrongTypeWarned;
 };
 
 }  // namespace engine

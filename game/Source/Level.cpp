@@ -31,6 +31,28 @@ void Level::Reflect(engine::FieldVisitor& v) {
   v.Field("buildings", buildings);
 }
 
+std::optional<engine::Asset::FieldProblem> Level::CheckFields() const {
+  int64_t workers = 0;  // wide enough for any sum of the counts checked so far
+  using Problem = engine::Asset::FieldProblem;
+  auto add = [&](int32_t count, std::string field) -> std::optional<Problem> {
+    if (count < 0) return Problem{field, "expected 0 or more workers, found " + std::to_string(count)};
+    workers += count;
+    if (workers > kMaxWorkers) {
+      return Problem{field, "the level has " + std::to_string(workers) + " workers with this one, " +
+                                "more than the limit of " + std::to_string(kMaxWorkers)};
+    }
+    return std::nullopt;
+  };
+  for (size_t i = 0; i < crowdSpawnDescriptions.size(); ++i) {
+    const std::string field = "crowdSpawnDescriptions[" + std::to_string(i) + "].count";
+    if (auto p = add(crowdSpawnDescriptions[i].count, field)) return p;
+  }
+  for (size_t i = 0; i < buildings.size(); ++i) {
+    if (auto p = add(buildings[i].addCrowdCount, "buildings[" + std::to_string(i) + "].addCrowdCount")) return p;
+  }
+  return std::nullopt;
+}
+
 void Level::Awake() {
   for (BuildingDescription& d : buildings) {
     engine::GameObject* object = d.building.Get();

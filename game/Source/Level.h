@@ -10,6 +10,7 @@
 
 #include "Source/Building.h"
 #include "Source/LevelDescriptions.h"
+#include "engine/assets/FieldChecks.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Component.h"
 
@@ -18,8 +19,12 @@ class FinishView;
 
 namespace Source {
 
-class Level final : public engine::Component {
+class Level final : public engine::Component, public engine::FieldChecks {
  public:
+  /// The most workers a level may have: its starting crowd and what its buildings add to the
+  /// crowd's limit, together. More would not fit a phone's frame.
+  static constexpr int32_t kMaxWorkers = 5000;
+
   std::string levelName;
   std::vector<TaskDescription> tasks;
   engine::TemplateRef<engine::GameObject> car;
@@ -50,6 +55,8 @@ class Level final : public engine::Component {
   void Start() override;
   void FixedUpdate() override;
   void Reflect(engine::FieldVisitor& v) override;
+  /// Crowd counts and added crowd are 0 or more, and their sum is at most kMaxWorkers.
+  std::optional<engine::Asset::FieldProblem> CheckFields() const override;
 
  private:
   /// The first recorded completed building with this id, if it is still alive.

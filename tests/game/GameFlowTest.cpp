@@ -6,7 +6,12 @@
 #include "Source/UI/WinScreenView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/platform/SqlitePreferenceStore.h"
 #include "engine/ui/Graphic.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <limits>
 
 namespace {
 
@@ -194,6 +199,49 @@ TEST_F(GameFlowTest, AStoredLevelOutsideTheListIsReportedAndKept) {
   StartGame();
   EXPECT_EQ(CurrentLevel().levelName, "Village 4") << "the nearest level is played";
   EXPECT_EQ(Profile().GameLevel(), 9) << "the stored value is not overwritten";
+}
+
+struct StoredLevelCase {
+  const char* name;
+  int32_t stored;
+  const char* played;  // the shipped test list has four levels, "Village 1" to "Village 4"
+  int32_t afterWin;
+};
+
+class StoredLevelTest : public test::GameFixture, public ::testing::WithParamInterface<StoredLevelCase> {};
+
+TEST_P(StoredLevelTest, IsClampedToTheListWhenPlayedAndLeftAsItIsUntilTheNextLevelIsStored) {
+  test::TempDir dir;
+  {
+    auto store = engine::SqlitePreferenceStore::Open(dir / "prefs.db");
+    store->SetInt("GAME_LEVEL", GetParam().stored);
+    ASSERT_TRUE(store->Flush());
+  }
+  engine.SetPreferences(engine::SqlitePreferenceStore::Open(dir / "prefs.db"));
+  StartGame();
+  EXPECT_EQ(CurrentLevel().levelName, GetParam().played);
+  EXPECT_EQ(engine.Preferences().GetInt("GAME_LEVEL"), GetParam().stored) << "playing does not rewrite the level";
+  Game().NextLevel();
+  Step();
+  engine.SetPreferences(std::make_unique<engine::MemoryPreferenceStore>());  // closes the file
+  EXPECT_EQ(engine::SqlitePreferenceStore::Open(dir / "prefs.db")->GetInt("GAME_LEVEL"), GetParam().afterWin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredLevelTest,
+    ::testing::Values(StoredLevelCase{"Largest", std::numeric_limits<int32_t>::max(), "Village 4", 3},
+                      StoredLevelCase{"Smallest", std::numeric_limits<int32_t>::min(), "Village 1", 1},
+                      StoredLevelCase{"Negative", -5, "Village 1", 1},
+                      StoredLevelCase{"PastTheEnd", 9, "Village 4", 3},
+                      StoredLevelCase{"InTheList", 1, "Village 2", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameFlowTest, AStoredLevelOfTheWrongTypeIsWarnedOfAndPlayedAsTheFirstLevel) {
+  test::LogCapture log;
+  engine.Preferences().SetString("GAME_LEVEL", "seven");
+  StartGame();
+  EXPECT_EQ(CurrentLevel().levelName, "Village 1");
+  EXPECT_TRUE(log.HasContaining(engine::LogLevel::Warning, "'GAME_LEVEL' is not an integer"));
 }
 
 TEST_F(GameFlowTest, TasksTickAndTheFindCarHintFollowsThem) {

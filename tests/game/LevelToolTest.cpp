@@ -6,6 +6,7 @@
 
 #include "BoundsData.h"
 #include "LevelChecker.h"
+#include "engine/assets/AssetDatabase.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -150,6 +151,128 @@ TEST(LevelToolTest, StatsSumEveryStageAndFollowTheWalkableGraphFromTheStart) {
             (std::vector<std::string>{
                 "levels/case.json \"Case\" | buildings 1 | plots 0 | stages 2 | workers needed/starting: BUILDER 4/5 "
                 "COOK 2/0 | money needed 120 / available 150 | walkable areas 2, links 1 | 1 areas cut off from the start"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A level with a crowd and one building that adds to it, for the worker limits.
+std::string CrowdLevel(const std::string& crowd, const std::string& addCrowdCount) {
+  return R"({"components": [{"type": "Level", "fields": {"crowdSpawnDescriptions": )" + crowd + R"(,
+      "buildings": [{"building": {"ref": "h"}, "bounds": {"ref": "a"}, "addCrowdCount": )" + addCrowdCount + R"(}]}}],
+    "children": [{"id": "h", "components": [{"type": "Building"}]},
+                 {"id": "a", "components": [{"type": "BoundsData"}]}]})";
+}
+
+struct WorkerCase {
+  const char* name;
+  std::string level;
+  std::string problem;  // empty: the level loads
+};
+
+class LevelWorkersTest : public ::testing::TestWithParam<WorkerCase> {};
+
+TEST_P(LevelWorkersTest, TheGameAndCheckRefuseTheSameCrowdsNamingTheField) {
+  test::TempDir assets;
+  Write(assets / "levels/crowd.json", GetParam().level);
+  engine::AssetDatabase db(assets.Path());
+  auto loaded = db.LoadTemplate("levels/crowd.json");
+  auto checked = Lines(tools::CheckAssets(assets.Path()));
+  if (GetParam().problem.empty()) {
+    EXPECT_TRUE(loaded.Ok()) << loaded.Error().ToString();
+    EXPECT_EQ(checked, std::vector<std::string>{});
+    return;
+  }
+  ASSERT_FALSE(loaded.Ok());
+  EXPECT_EQ(loaded.Error().ToString(), GetParam().problem);
+  EXPECT_EQ(checked, std::vector<std::string>{GetParam().problem});
+}
+
+const std::string kCrowdFields = "levels/crowd.json: $.components[0].fields.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Crowds, LevelWorkersTest,
+    ::testing::Values(
+        WorkerCase{"AtTheLimit",
+                   CrowdLevel(R"([{"type": "BUILDER", "count": 4000}, {"type": "COOK", "count": 990}])", "10"), ""},
+        WorkerCase{"ANegativeCount",
+                   CrowdLevel(R"([{"type": "BUILDER", "count": 3}, {"type": "COOK", "count": -2}])", "0"),
+                   kCrowdFields + "crowdSpawnDescriptions[1].count: expected 0 or more workers, found -2"},
+        WorkerCase{"TenMillion", CrowdLevel(R"([{"type": "BUILDER", "count": 10000000}])", "0"),
+                   kCrowdFields + "crowdSpawnDescriptions[0].count: the level has 10000000 workers with this one, more "
+                                  "than the limit of 5000"},
+        WorkerCase{"ASumPastTheLargestInteger",
+                   CrowdLevel(R"([{"type": "BUILDER", "count": 2000000000},
+                                  {"type": "COOK", "count": 2000000000}])", "0"),
+                   kCrowdFields + "crowdSpawnDescriptions[0].count: the level has 2000000000 workers with this one, "
+                                  "more than the limit of 5000"},
+        WorkerCase{"ANegativeAddedCrowd", CrowdLevel(R"([{"type": "BUILDER", "count": 3}])", "-1"),
+                   kCrowdFields + "buildings[0].addCrowdCount: expected 0 or more workers, found -1"},
+        WorkerCase{"AddedCrowdPastTheLimit", CrowdLevel(R"([{"type": "BUILDER", "count": 4000}])", "1001"),
+                   kCrowdFields + "buildings[0].addCrowdCount: the level has 5001 workers with this one, more than the "
+                                  "limit of 5000"},
+        WorkerCase{"ACountThatIsNoNumber", CrowdLevel(R"([{"type": "BUILDER", "count": "many"}])", "0"),
+                   kCrowdFields + "crowdSpawnDescriptions[0].count: expected an integer, found a string"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LevelToolTest, StatsSkipAFileThatDoesNotLoadInsteadOfGuessingItsFigures) {
+  test::TempDir assets;
+  Write(assets / "levels/crowd.json", CrowdLevel(R"([{"type": "BUILDER", "count": "many"}])", "0"));
+  EXPECT_EQ(tools::LevelStats(assets.Path()),
+            std::vector<std::string>{"levels/crowd.json: not counted, it does not load (see check)"});
+}
+
+struct BadAreaFileCase {
+  const char* name;
+  std::string text;
+};
+
+class NeighborsOnABadFileTest : public ::testing::TestWithParam<BadAreaFileCase> {};
+
+TEST_P(NeighborsOnABadFileTest, ReportsWhatCheckReportsAndLeavesTheFileAlone) {
+  test::TempDir assets;
+  Write(assets / "levels/bad.json", GetParam().text);
+  auto neighbors = Lines(tools::RebuildNeighbors(assets.Path(), assets / "levels/bad.json"));
+  auto checked = Lines(tools::CheckAssets(assets.Path()));
+  ASSERT_EQ(neighbors.size(), 1u);
+  if (GetParam().text.find("\"type\": \"GameSettings\"") == std::string::npos) {
+    EXPECT_EQ(neighbors, checked);
+  } else {
+    EXPECT_EQ(neighbors[0],
+              "levels/bad.json: $.type: a configuration asset has no walkable areas; expected a level file");
+  }
+  std::ifstream in(assets / "levels/bad.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), GetParam().text) << "the file is not rewritten";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NeighborsOnABadFileTest,
+    ::testing::Values(
+        BadAreaFileCase{"ANumericId", R"({"children": [{"id": 5, "components": [{"type": "BoundsData"}]}]})"},
+        BadAreaFileCase{"AComponentThatIsNoObject",
+                        R"({"children": [{"id": "x", "components": [3, {"type": "BoundsData"}]}]})"},
+        BadAreaFileCase{"ARootThatIsNoObject", R"([{"id": 5}])"},
+        BadAreaFileCase{"AConfigurationAsset", R"({"type": "GameSettings", "fields": {}})"},
+        BadAreaFileCase{"ANegativeCrowd", CrowdLevel(R"([{"type": "BUILDER", "count": -3}])", "0")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LevelToolTest, ALinkOutOfTheAssetsFolderIsRefusedUnderItsOwnName) {
+  test::TempDir outside;
+  Write(outside / "level.json", R"({"name": "Elsewhere"})");
+  test::TempDir assets;
+  std::filesystem::create_directories(assets / "levels");
+  std::filesystem::create_symlink(outside / "level.json", assets / "levels/link.json");
+  Write(assets / "levels/inside.json", R"({"name": "Here"})");
+  std::filesystem::create_symlink(assets / "levels/inside.json", assets / "levels/alias.json");
+  const std::string refused = "levels/link.json: $: the file is a symbolic link out of the assets folder (to " +
+                              std::filesystem::canonical(outside / "level.json").string() + ")";
+  EXPECT_EQ(Lines(tools::CheckAssets(assets.Path())), std::vector<std::string>{refused})
+      << "a link that stays inside is fine";
+  engine::AssetDatabase db(assets.Path());
+  auto game = db.LoadTemplate("levels/link.json");
+  ASSERT_FALSE(game.Ok()) << "the game refuses it too";
+  EXPECT_EQ(game.Error().ToString(), refused);
 }
 
 }  // namespace

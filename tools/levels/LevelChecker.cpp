@@ -98,7 +98,8 @@ std::vector<std::string> JsonFiles(const std::filesystem::path& root) {
   for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::end(it);
        it.increment(ec)) {
     if (it->is_regular_file() && it->path().extension() == ".json") {
-      files.push_back(std::filesystem::relative(it->path(), root).generic_string());
+      // Named as found, not as resolved: a link out of the folder is reported under its own name.
+      files.push_back(it->path().lexically_relative(root).generic_string());
     }
   }
   std::sort(files.begin(), files.end());
@@ -245,13 +246,17 @@ LevelFigures Figures(const std::filesystem::path& assetsRoot, const json& doc, c
   return f;
 }
 
-/// Calls `visit(file, doc, levelFields, jsonPath)` for every Level component in the assets' JSON files.
+/// Calls `visit(file, doc, levelFields, jsonPath)` for every Level component in `files`, which must
+/// be files that load cleanly (so every value has the type the game declares).
 template <typename Visit>
-void ForEachLevel(const std::filesystem::path& assetsRoot, const std::vector<std::string>& files, Visit visit) {
+void ForEachLevel(engine::AssetDatabase& db, const std::vector<std::string>& files, Visit visit) {
   for (const std::string& file : files) {
-    std::ifstream in(assetsRoot / file);
-    json doc = json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || doc.contains("type")) continue;
+    auto text = db.ReadFile(file);
+    if (!text) continue;
+    auto parsed = db.ParseDocument(file, text.Value());
+    if (!parsed) continue;
+    const json& doc = *parsed.Value();
+    if (!doc.is_object() || doc.contains("type")) continue;
     if (const json* level = FindComponent(doc, "Level")) {
       size_t index = 0;
       for (; index < doc["components"].size(); ++index) {
@@ -287,12 +292,53 @@ void CheckWinnable(const std::filesystem::path& assetsRoot, const std::string& f
   }
 }
 
+/// Loads every JSON file under `assetsRoot` as the game would: each problem is added to
+/// `problems`; the files that load cleanly are returned, with levels checked for what the table
+/// and tasks refer to.
+std::vector<std::string> LoadAll(engine::AssetDatabase& db, const std::filesystem::path& assetsRoot,
+                                 std::vector<LoadError>& problems) {
+  std::vector<std::string> clean;
+  for (const std::string& file : JsonFiles(assetsRoot)) {
+    auto text = db.ReadFile(file);
+    if (!text) {
+      problems.push_back(text.Error());
+      continue;
+    }
+    auto doc = db.ParseDocument(file, text.Value());
+    if (!doc) {
+      problems.push_back(doc.Error());
+      continue;
+    }
+    if (doc.Value()->is_object() && doc.Value()->contains("type")) {
+      if (auto r = db.LoadAsset(file); !r) {
+        problems.push_back(r.Error());
+      } else {
+        clean.push_back(file);
+      }
+      continue;
+    }
+    auto t = db.LoadTemplate(file);
+    if (!t) {
+      problems.push_back(t.Error());
+      continue;
+    }
+    const size_t before = problems.size();
+    CheckLevels(*t.Value(), problems);
+    if (problems.size() == before) clean.push_back(file);
+  }
+  return clean;
+}
+
 }  // namespace
 
 std::vector<std::string> LevelStats(const std::filesystem::path& assetsRoot) {
   std::vector<std::string> lines;
-  ForEachLevel(assetsRoot, JsonFiles(assetsRoot), [&](const std::string& file, const json& doc, const json& level,
-                                                      const std::string&) {
+  engine::AssetDatabase db(assetsRoot);
+  std::vector<LoadError> problems;
+  const std::vector<std::string> clean = LoadAll(db, assetsRoot, problems);
+  // Figures of a file that does not load would be guesses; `check` says what is wrong with it.
+  for (const LoadError& p : problems) lines.push_back(p.file + ": not counted, it does not load (see check)");
+  ForEachLevel(db, clean, [&](const std::string& file, const json& doc, const json& level, const std::string&) {
     const LevelFigures f = Figures(assetsRoot, doc, level);
     std::string trades;
     for (const auto& [trade, count] : f.needed) {
@@ -316,32 +362,10 @@ std::vector<LoadError> CheckAssets(const std::filesystem::path& assetsRoot) {
     return problems;
   }
   engine::AssetDatabase db(assetsRoot);
-  for (const std::string& file : JsonFiles(assetsRoot)) {
-    auto text = db.ReadFile(file);
-    if (!text) {
-      problems.push_back(text.Error());
-      continue;
-    }
-    auto doc = db.ParseDocument(file, text.Value());
-    if (!doc) {
-      problems.push_back(doc.Error());
-      continue;
-    }
-    if (doc.Value()->is_object() && doc.Value()->contains("type")) {
-      if (auto r = db.LoadAsset(file); !r) problems.push_back(r.Error());
-      continue;
-    }
-    auto t = db.LoadTemplate(file);
-    if (!t) {
-      problems.push_back(t.Error());
-      continue;
-    }
-    CheckLevels(*t.Value(), problems);
-  }
-  ForEachLevel(assetsRoot, JsonFiles(assetsRoot),
-               [&](const std::string& file, const json& doc, const json& level, const std::string& path) {
-                 CheckWinnable(assetsRoot, file, doc, level, path, problems);
-               });
+  const std::vector<std::string> clean = LoadAll(db, assetsRoot, problems);
+  ForEachLevel(db, clean, [&](const std::string& file, const json& doc, const json& level, const std::string& path) {
+    CheckWinnable(assetsRoot, file, doc, level, path, problems);
+  });
   return problems;
 }
 
@@ -389,6 +413,12 @@ std::vector<LoadError> RebuildNeighbors(const std::filesystem::path& assetsRoot,
   if (!text) return {text.Error()};
   auto parsed = e.Assets().ParseDocument(file, text.Value());
   if (!parsed) return {parsed.Error()};
+  // The file is read below as a template of the declared types; whatever does not load is
+  // reported as `check` reports it, before anything reads a value of the wrong type.
+  if (parsed.Value()->is_object() && parsed.Value()->contains("type")) {
+    return {LoadError{file, "$.type", "a configuration asset has no walkable areas; expected a level file"}};
+  }
+  if (auto loaded = e.Assets().LoadTemplate(file); !loaded) return {loaded.Error()};
   json doc = *parsed.Value();
 
   // Every area needs an id to be referred to; unnamed ones get one.

@@ -158,7 +158,10 @@ void GameController::NextLevel() {
   if (_currentLevelObject) GetEngine().GetScene().Destroy(_currentLevelObject->GetGameObject());
   _currentLevelObject.Reset();
   int count = gameSettings ? static_cast<int>(gameSettings->levelsList.size()) : 0;
-  int next = StoredLevel() + 1 < count ? StoredLevel() + 1 : count - 1;
+  // Counted from the level that was played (the stored value clamped to the list, as StartLevel
+  // does), so that no stored value can overflow or take several wins to come back into the list.
+  int played = std::clamp(StoredLevel(), 0, std::max(count - 1, 0));
+  int next = std::min(played + 1, std::max(count - 1, 0));
   _playerProfile->SetGameLevel(next);
   StartLevel();
 }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "engine/platform/AnalyticsQueue.h"
 #include "engine/platform/QueuedAnalytics.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackCollector.h"
+#include "support/SlowCollector.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -142,6 +144,78 @@ TEST(AnalyticsSenderTest, WithoutACollectorEventsStayInTheLocalQueue) {
   ASSERT_EQ(q->Count(), 1);
   EXPECT_NE(q->Oldest(1)[0].body.find("Level 3 completed"), std::string::npos);
 }
+
+// Shuts the client down and returns how long that took. Past `limit` the slow collector is let go,
+// so that a shutdown that would wait for ever fails the test instead of hanging it.
+double TimedShutdown(engine::AnalyticsClient& client, std::unique_ptr<test::SlowCollector>& collector, double limit) {
+  auto start = std::chrono::steady_clock::now();
+  auto done = std::async(std::launch::async, [&] { client.Shutdown(); });
+  if (done.wait_for(std::chrono::duration<double>(limit)) != std::future_status::ready) collector.reset();
+  done.wait();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  auto until = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+TEST(AnalyticsSenderTest, ARequestToACollectorThatDripsItsAnswerEndsAtItsDeadlineAndIsRetried) {
+  test::TempDir dir;
+  test::LogCapture log;
+  // A byte every 100 ms restarts a 500 ms read timeout for ever; only a deadline for the whole
+  // request ends it.
+  auto collector = std::make_unique<test::SlowCollector>(100ms);
+  ASSERT_GT(collector->Port(), 0);
+  auto config = FastConfig(collector->Url());
+  config.requestTimeoutSeconds = 0.5;
+  auto client = engine::QueuedAnalytics::Open(dir / "a.db", config);
+  auto& queued = static_cast<engine::QueuedAnalytics&>(*client);
+  client->Initialize();
+  client->DesignEvent("Money balance changed.", 1.0f);
+  EXPECT_TRUE(WaitUntil([&] { return collector->Connections() >= 3; }, 10s))
+      << "each request is given up at its deadline and the batch tried again";
+  EXPECT_GT(collector->BytesDripped(), 5) << "the collector did keep the read timeout from running out";
+  EXPECT_TRUE(log.HasContaining(engine::LogLevel::Warning, "no complete answer before the request's deadline"));
+  TimedShutdown(*client, collector, 5.0);
+  EXPECT_EQ(queued.Queue().Count(), 1) << "the event stays queued";
+}
+
+struct SlowCollectorCase {
+  const char* name;
+  std::chrono::milliseconds dripInterval;
+};
+
+class ShutdownWithASlowCollectorTest : public ::testing::TestWithParam<SlowCollectorCase> {};
+
+TEST_P(ShutdownWithASlowCollectorTest, EndsWithinTheDrainAndKeepsWhatWasNotSentForTheNextRun) {
+  test::TempDir dir;
+  auto collector = std::make_unique<test::SlowCollector>(GetParam().dripInterval);
+  ASSERT_GT(collector->Port(), 0);
+  auto config = FastConfig(collector->Url());
+  config.requestTimeoutSeconds = 5.0;  // longer than the drain: shutting down must cut the request off
+  config.shutdownDrainSeconds = 1.0;
+  {
+    auto client = engine::QueuedAnalytics::Open(dir / "a.db", config);
+    client->Initialize();
+    for (int i = 0; i < 6; ++i) client->DesignEvent("Game level changed.", static_cast<float>(i));
+    ASSERT_TRUE(WaitUntil([&] { return collector->Connections() >= 1; }, 5s)) << "a request is in flight";
+    double seconds = TimedShutdown(*client, collector, 10.0);
+    EXPECT_LT(seconds, config.shutdownDrainSeconds + 0.75) << "shutting down took " << seconds << " s";
+  }
+  std::string error;
+  auto queue = engine::AnalyticsQueue::Open(dir / "a.db", 100, error);
+  ASSERT_TRUE(queue) << error;
+  EXPECT_EQ(queue->Count(), 6) << "every event waits for the next run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Collectors, ShutdownWithASlowCollectorTest,
+                         ::testing::Values(SlowCollectorCase{"Dripping", 200ms}, SlowCollectorCase{"Silent", 0ms}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CollectorUrlTest, AcceptsHttpAddressesOnly) {
   EXPECT_EQ(engine::ParseCollectorUrl("http://127.0.0.1:9000/v1/batch").path, "/v1/batch");

@@ -56,6 +56,31 @@ TEST(SqlitePreferenceStoreTest, FlushedValuesSurviveReopeningAndUnflushedOnesAre
   EXPECT_FALSE(engine::SqlitePreferenceStore::Open(path)->HasKey("GAME_LEVEL"));
 }
 
+TEST(SqlitePreferenceStoreTest, AValueOfTheWrongTypeReadsAsTheFallbackWarnsOnceAndIsKept) {
+  test::TempDir dir;
+  auto path = dir / "prefs.db";
+  {
+    auto store = engine::SqlitePreferenceStore::Open(path);
+    store->SetString("GAME_LEVEL", "seven");
+    store->SetInt("PLAYER_NICKNAME", 12);
+    ASSERT_TRUE(store->Flush());
+  }
+  test::LogCapture log;
+  auto store = engine::SqlitePreferenceStore::Open(path);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(store->GetInt("GAME_LEVEL", 0), 0);
+    EXPECT_EQ(store->GetString("PLAYER_NICKNAME", "Player1"), "Player1");
+  }
+  int warnings = 0;
+  for (auto& line : log.Lines()) warnings += line.level == engine::LogLevel::Warning;
+  EXPECT_EQ(warnings, 2) << "once per key";
+  EXPECT_TRUE(log.HasContaining(engine::LogLevel::Warning, "'GAME_LEVEL' is not an integer"));
+  EXPECT_TRUE(log.HasContaining(engine::LogLevel::Warning, "'PLAYER_NICKNAME' is not a string"));
+  ASSERT_TRUE(store->Flush());
+  store.reset();
+  EXPECT_EQ(engine::SqlitePreferenceStore::Open(path)->GetString("GAME_LEVEL"), "seven") << "reading changed nothing";
+}
+
 TEST(SqlitePreferenceStoreTest, ADamagedFileIsMovedAsideUntouchedAndTheGameStartsWithDefaults) {
   test::TempDir dir;
   auto path = dir / "prefs.db";
