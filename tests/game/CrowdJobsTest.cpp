@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 
 #include "Source/Jobs/CrowdJobMath.h"
@@ -10,6 +12,7 @@
 #include "Source/Jobs/CrowdPointsMoveJob.h"
 #include "Source/Jobs/PointRotationAndSpeedJob.h"
 #include "engine/jobs/JobSystem.h"
+#include "reference/ReferenceSteering.h"
 
 namespace {
 
@@ -70,7 +73,19 @@ std::vector<PointTransformData> RandomCrowd(int count, uint32_t seed, float radi
   return crowd;
 }
 
-TEST(CrowdJobsTest, SteeringWithCountsTakenOnceMatchesTheJobAsWrittenBitForBit) {
+/// The job systems the fast steps are compared on: one thread, a std::thread pool and oneTBB with
+/// four workers each (Debian's oneTBB is not built for ThreadSanitizer, so that build leaves it out).
+std::vector<std::unique_ptr<engine::JobSystem>> JobSystemsToCompareOn() {
+  std::vector<std::unique_ptr<engine::JobSystem>> systems;
+  systems.push_back(engine::CreateJobSystem(engine::JobBackend::Inline, 1));
+  systems.push_back(engine::CreateJobSystem(engine::JobBackend::Threads, 4));
+#if !defined(__SANITIZE_THREAD__)
+  systems.push_back(engine::CreateJobSystem(engine::JobBackend::Tbb, 4));
+#endif
+  return systems;
+}
+
+TEST(CrowdJobsTest, SteeringWithCountsTakenOnceMatchesTheReferenceBitForBit) {
   for (uint32_t seed : {1u, 2u, 3u}) {
     auto crowd = RandomCrowd(3000, seed, 0.3f);
     std::vector<PointTransformData> literal(crowd.size()), fast(crowd.size());
@@ -89,13 +104,17 @@ TEST(CrowdJobsTest, SteeringWithCountsTakenOnceMatchesTheJobAsWrittenBitForBit) 
     job.PlayerLastBounds = Box::FromCenterSize(Vec3(27, 0, 18), Vec3(10, 0, 10));
     job.PointTransformDatas = crowd;
     job.ResultPointTransformDatas = literal;
-    for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.Execute(i);
+    for (int i = 0; i < static_cast<int>(crowd.size()); ++i) reference::SteerWithOwnCounts(job, i);
     int followers, walkers;
     CrowdPointsMoveJob::CountStates(crowd, followers, walkers);
-    job.ResultPointTransformDatas = fast;
-    auto jobs = engine::CreateJobSystem(engine::JobBackend::Tbb, 4);
-    jobs->ParallelFor(static_cast<int>(crowd.size()), 8, [&](int i) { job.Execute(i, followers, walkers); });
-    for (size_t i = 0; i < crowd.size(); ++i) ASSERT_TRUE(SameRecord(literal[i], fast[i])) << "seed " << seed << " record " << i;
+    for (auto& jobs : JobSystemsToCompareOn()) {
+      std::fill(fast.begin(), fast.end(), PointTransformData{});
+      job.ResultPointTransformDatas = fast;
+      jobs->ParallelFor(static_cast<int>(crowd.size()), 8, [&](int i, int) { job.Execute(i, followers, walkers); });
+      for (size_t i = 0; i < crowd.size(); ++i) {
+        ASSERT_TRUE(SameRecord(literal[i], fast[i])) << jobs->Name() << " seed " << seed << " record " << i;
+      }
+    }
   }
 }
 
@@ -108,17 +127,20 @@ TEST(CrowdJobsTest, SeparationThroughTheGridMatchesTheFullScanBitForBit) {
       job.Radius = radius;
       job.PointTransformDatas = crowd;
       job.ResultPointTransformDatas = literal;
-      for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.Execute(i);
-      auto jobs = engine::CreateJobSystem(engine::JobBackend::Tbb, 4);
-      Source::Jobs::NeighbourGrid grid;
-      grid.Build(crowd, job.CellSize(), jobs.get());  // built in slices on several threads
-      job.ResultPointTransformDatas = fast;
-      jobs->ParallelFor(static_cast<int>(crowd.size()), 8, [&](int i) {
-        thread_local std::vector<int> scratch;
-        job.Execute(i, grid, scratch);
-      });
-      for (size_t i = 0; i < crowd.size(); ++i) {
-        ASSERT_TRUE(SameRecord(literal[i], fast[i])) << "radius " << radius << " seed " << seed << " record " << i;
+      for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.ExecuteFullScan(i);
+      for (auto& jobs : JobSystemsToCompareOn()) {
+        Source::Jobs::NeighbourGrid grid;
+        grid.Build(crowd, job.CellSize(), jobs.get());  // built in slices on several threads
+        std::fill(fast.begin(), fast.end(), PointTransformData{});
+        job.ResultPointTransformDatas = fast;
+        std::vector<std::vector<int>> scratch(static_cast<size_t>(jobs->ThreadCount()));
+        jobs->ParallelFor(static_cast<int>(crowd.size()), 8, [&](int i, int worker) {
+          job.Execute(i, grid, scratch[static_cast<size_t>(worker)]);
+        });
+        for (size_t i = 0; i < crowd.size(); ++i) {
+          ASSERT_TRUE(SameRecord(literal[i], fast[i]))
+              << jobs->Name() << " radius " << radius << " seed " << seed << " record " << i;
+        }
       }
     }
   }
@@ -139,8 +161,8 @@ TEST(CrowdJobsTest, SeparationPushesToTwoRadiiAndNudgesCoincidentWorkersByTheirI
     job.Radius = R;
     job.PointTransformDatas = crowd;
     job.ResultPointTransformDatas = out;
-    job.Execute(0);
-    job.Execute(1);
+    job.ExecuteFullScan(0);
+    job.ExecuteFullScan(1);
     return std::make_pair(out, crowd);
   };
   {  // 0.5 R apart: each ends 2 R from the other's old position, on the line through both.
@@ -186,7 +208,7 @@ TEST(CrowdJobsTest, TheFollowLimitCountsTheSnapshotInclusively) {
     job.PlayerBounds = job.PlayerLastBounds = crowd[0]._currentBounds;
     job.PointTransformDatas = crowd;
     job.ResultPointTransformDatas = out;
-    for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.Execute(i);
+    for (int i = 0; i < static_cast<int>(crowd.size()); ++i) reference::SteerWithOwnCounts(job, i);
     EFollowState expected = followers <= 20 ? EFollowState::FollowPlayer : EFollowState::FreeRide;
     for (auto& r : out) EXPECT_EQ(r.FollowState, expected) << followers << " followers in the snapshot";
   }
@@ -297,11 +319,13 @@ TEST(CrowdJobsTest, AZeroLengthDirectionTakesTheWorkerOutOfPlayAndNoPositionIsIn
     job.PlayerBounds = job.PlayerLastBounds = r._currentBounds;
     job.PointTransformDatas = crowd;
     job.ResultPointTransformDatas = out;
-    job.Execute(0);
+    reference::SteerWithOwnCounts(job, 0);
     const Vec3 p = out[0].CurrentPosition();
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << c.label;
     EXPECT_EQ(out[0].FollowState == EFollowState::Disabled, c.outOfPlay) << c.label;
-    if (c.outOfPlay) EXPECT_EQ(p, Vec3(100, 0, 100)) << c.label;
+    if (c.outOfPlay) {
+      EXPECT_EQ(p, Vec3(100, 0, 100)) << c.label;
+    }
   }
 }
 

@@ -42,7 +42,7 @@ void CrowdPointsCollisionJob::PushAway(PointTransformData& r, const Vec3& q, uin
   r.SetCurrentPosition(r.CurrentPosition() + diff / glm::length(diff) * (2.0f * Radius - d) * h);
 }
 
-void CrowdPointsCollisionJob::Execute(int index) const {
+void CrowdPointsCollisionJob::ExecuteFullScan(int index) const {
   PointTransformData r(PointTransformDatas[static_cast<size_t>(index)]);
   if (!Unmoved(r.FollowState)) {
     r.SetCurrentPosition(r.CurrentBounds().ClosestPoint(r.CurrentPosition()));
@@ -98,7 +98,7 @@ void CrowdPointsCollisionJob::Execute(int index, const NeighbourGrid& grid, std:
       if (j == index) continue;
       // Most candidates of a 3 x 3 block lie beyond a push: a squared distance clearly above
       // (2 radii)^2 means the push's own test (d > 2 radii) would leave the worker where it is,
-      // so it is skipped without a square root. Near the edge the push decides as written.
+      // so it is skipped without a square root. Near the edge the push itself decides.
       const Vec3 q = grid.Position(j);  // the grid lists no record Skips would skip
       const Vec3 diff = r.CurrentPosition() - q;
       if (glm::dot(diff, diff) > beyondPush) continue;  // unmoved: still within slack of the anchor

@@ -22,8 +22,9 @@ struct CrowdPointsCollisionJob {
   std::span<const PointTransformData> PointTransformDatas;
   std::span<PointTransformData> ResultPointTransformDatas;
 
-  /// As written: every other record of the input, in array order.
-  void Execute(int index) const;
+  /// Every other record of the input, in array order: the rule itself, and the fallback where the
+  /// grid cannot be used (a radius that is not a positive number).
+  void ExecuteFullScan(int index) const;
   /// The same result from the grid's candidates (`scratch` is reused storage).
   void Execute(int index, const NeighbourGrid& grid, std::vector<int>& scratch) const;
   /// The grid's cell size for this radius.

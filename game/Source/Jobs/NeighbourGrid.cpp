@@ -34,14 +34,14 @@ constexpr uint32_t kListed = 0;                  // until its bucket is known
 
 template <class Body>
 void NeighbourGrid::ForChunks(size_t count, engine::JobSystem* jobs, Body body) {
-  auto run = [&](int c) {
+  auto run = [&](int c, int /*worker*/) {
     const size_t chunk = static_cast<size_t>(c);
     body(chunk, count * chunk / _chunks, count * (chunk + 1) / _chunks);
   };
   if (jobs && _chunks > 1) {
     jobs->ParallelFor(static_cast<int>(_chunks), 1, run);
   } else {
-    for (size_t c = 0; c < _chunks; ++c) run(static_cast<int>(c));
+    for (size_t c = 0; c < _chunks; ++c) run(static_cast<int>(c), 0);
   }
 }
 
