@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numeric>
+#include <optional>
 #include <random>
 
 #include "Source/Jobs/CrowdJobMath.h"
@@ -133,9 +135,11 @@ TEST(CrowdJobsTest, SeparationThroughTheGridMatchesTheFullScanBitForBit) {
         grid.Build(crowd, job.CellSize(), jobs.get());  // built in slices on several threads
         std::fill(fast.begin(), fast.end(), PointTransformData{});
         job.ResultPointTransformDatas = fast;
-        std::vector<std::vector<int>> scratch(static_cast<size_t>(jobs->ThreadCount()));
+        std::vector<Source::Jobs::NeighbourGrid::Candidates> scratch(
+            static_cast<size_t>(jobs->ThreadCount()));
+        std::vector<std::vector<uint32_t>> cursors(scratch.size());
         jobs->ParallelFor(static_cast<int>(crowd.size()), 8, [&](int i, int worker) {
-          job.Execute(i, grid, scratch[static_cast<size_t>(worker)]);
+          job.Execute(i, grid, scratch[static_cast<size_t>(worker)], cursors[static_cast<size_t>(worker)]);
         });
         for (size_t i = 0; i < crowd.size(); ++i) {
           ASSERT_TRUE(SameRecord(literal[i], fast[i]))
@@ -143,6 +147,137 @@ TEST(CrowdJobsTest, SeparationThroughTheGridMatchesTheFullScanBitForBit) {
         }
       }
     }
+  }
+}
+
+/// Free walkers in one large area: `pile` of them on each spot of `spots`, then `walkers` scattered
+/// over a 6 x 6 m square around the first spot.
+std::vector<PointTransformData> Piles(const std::vector<Vec3>& spots, int pile, int walkers, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<PointTransformData> crowd;
+  auto add = [&](Vec3 at) {
+    PointTransformData r;
+    r._currentBounds = r.TargetBounds = Box::FromCenterSize(Vec3(20, 0, 20), Vec3(40, 2, 40));
+    r.FollowState = EFollowState::FreeRide;
+    r._currentPosition = at;
+    crowd.push_back(r);
+  };
+  // Interleaved, as a level's spawn order leaves them: the piles' members are not consecutive.
+  for (int k = 0; k < pile; ++k) {
+    for (const Vec3& spot : spots) add(spot);
+  }
+  for (int k = 0; k < walkers; ++k) add(spots[0] + Vec3(unit(gen) * 6 - 3, 0, unit(gen) * 6 - 3));
+  const auto firstWalker = crowd.end() - walkers;
+  std::shuffle(firstWalker, crowd.end(), gen);
+  return crowd;
+}
+
+/// Separation through the grid on one thread: the results and, per worker, the neighbours measured.
+std::pair<std::vector<PointTransformData>, std::vector<int>> SeparateThroughGrid(
+    const std::vector<PointTransformData>& crowd, float radius) {
+  std::vector<PointTransformData> out(crowd.size());
+  std::vector<int> measured(crowd.size());
+  CrowdPointsCollisionJob job;
+  job.Radius = radius;
+  job.PointTransformDatas = crowd;
+  job.ResultPointTransformDatas = out;
+  Source::Jobs::NeighbourGrid grid;
+  grid.Build(crowd, job.CellSize());
+  Source::Jobs::NeighbourGrid::Candidates scratch;
+  std::vector<uint32_t> cursors;
+  for (int i = 0; i < static_cast<int>(crowd.size()); ++i) {
+    measured[static_cast<size_t>(i)] = job.Execute(i, grid, scratch, cursors);
+  }
+  return {out, measured};
+}
+
+TEST(CrowdJobsTest, WorkersPiledOnSpotsGiveTheFullScansResultAndAPileIsMeasuredOnce) {
+  const float R = 0.3f;  // cells of 4 R = 1.2 m, a cell border at 19.2 m
+  struct Case {
+    const char* label;
+    std::vector<Vec3> spots;
+    int pile, walkers;
+    std::optional<int> mostMeasured;  // by any one worker, where a bound holds
+  };
+  const Case cases[] = {
+      {"every worker on one spot", {Vec3(20, 0, 20)}, 3000, 0, 8},
+      {"piles in four cells around a corner, beyond a push of each other",
+       {Vec3(18.5f, 0, 18.5f), Vec3(19.9f, 0, 18.5f), Vec3(18.5f, 0, 19.9f), Vec3(19.9f, 0, 19.9f)}, 600, 0, 16},
+      {"a pile among walkers: the walkers measured, not the pile", {Vec3(20, 0, 20)}, 2000, 1000, 1000},
+      {"fifteen on a spot: no pile, every one measured", {Vec3(20, 0, 20)}, 15, 0, 15},
+      // Two spots closer than a push toss a worker back and forth, a push from each member in turn,
+      // as the full scan does: no bound, only the same result.
+      {"two piles within a push of each other", {Vec3(20, 0, 20), Vec3(20.25f, 0, 20)}, 1500, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto crowd = Piles(c.spots, c.pile, c.walkers, 5);
+    std::vector<PointTransformData> literal(crowd.size());
+    CrowdPointsCollisionJob job;
+    job.Radius = R;
+    job.PointTransformDatas = crowd;
+    job.ResultPointTransformDatas = literal;
+    for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.ExecuteFullScan(i);
+    auto [fast, measured] = SeparateThroughGrid(crowd, R);
+    for (size_t i = 0; i < crowd.size(); ++i) {
+      ASSERT_TRUE(SameRecord(literal[i], fast[i])) << c.label << ", record " << i;
+    }
+    if (c.mostMeasured) {
+      EXPECT_LE(*std::max_element(measured.begin(), measured.end()), *c.mostMeasured) << c.label;
+    }
+  }
+}
+
+TEST(CrowdJobsTest, ThirtyThousandWorkersOnOneSpotStayLinear) {
+  // Every worker of a level on one spot: with a full scan each one measures all 29,999 others.
+  auto crowd = Piles({Vec3(20, 0, 20)}, 30000, 0, 6);
+  auto [fast, measured] = SeparateThroughGrid(crowd, 0.3f);
+  EXPECT_LE(*std::max_element(measured.begin(), measured.end()), 8);
+  // A sample of workers against the full scan (each of those is linear by itself).
+  std::vector<PointTransformData> literal(crowd.size());
+  CrowdPointsCollisionJob job;
+  job.Radius = 0.3f;
+  job.PointTransformDatas = crowd;
+  job.ResultPointTransformDatas = literal;
+  for (size_t i = 0; i < crowd.size(); i += 997) {
+    job.ExecuteFullScan(static_cast<int>(i));
+    ASSERT_TRUE(SameRecord(literal[i], fast[i])) << "record " << i;
+    EXPECT_NEAR(glm::length(fast[i].CurrentPosition() - Vec3(20, 0, 20)), 0.6f, 1e-4f) << "pushed two radii off";
+  }
+}
+
+TEST(NeighbourGridTest, SixteenOnOneSpotMakeAPileThatAQueryReturnsApartFromTheRecords) {
+  struct Case {
+    const char* label;
+    int onSpot;
+    size_t piles;
+  };
+  for (const Case& c : {Case{"fifteen: listed one by one", 15, 0}, Case{"sixteen: a pile", 16, 1},
+                        Case{"a thousand: a pile", 1000, 1}}) {
+    auto crowd = Piles({Vec3(20, 0, 20)}, c.onSpot, 0, 1);
+    PointTransformData beside = crowd[0];
+    beside._currentPosition = Vec3(20.5f, 0, 20);  // the same cell, another spot
+    crowd.insert(crowd.begin() + 3, beside);
+    Source::Jobs::NeighbourGrid grid;
+    grid.Build(crowd, 1.2f);
+    Source::Jobs::NeighbourGrid::Candidates found;
+    grid.Gather(Vec3(20.1f, 0, 20), found);
+    ASSERT_EQ(found.piles.size(), c.piles) << c.label;
+    std::vector<int> all = found.records;
+    for (int pile : found.piles) {
+      std::span<const int> members = grid.PileMembers(pile);
+      EXPECT_TRUE(std::is_sorted(members.begin(), members.end())) << c.label;
+      for (int m : members) EXPECT_EQ(crowd[static_cast<size_t>(m)].CurrentPosition(), Vec3(20, 0, 20)) << c.label;
+      all.insert(all.end(), members.begin(), members.end());
+    }
+    EXPECT_TRUE(std::is_sorted(found.records.begin(), found.records.end())) << c.label;
+    std::sort(all.begin(), all.end());
+    std::vector<int> every(crowd.size());
+    std::iota(every.begin(), every.end(), 0);
+    EXPECT_EQ(all, every) << c.label << ": every record once, in a pile or listed";
+    // Nothing of the pile is near a point two cells away.
+    grid.Gather(Vec3(23, 0, 20), found);
+    EXPECT_TRUE(found.piles.empty() && found.records.empty()) << c.label;
   }
 }
 

@@ -27,12 +27,16 @@ void CrowdFastPipeline::Collide(CrowdFrame& frame) {
   job.PointTransformDatas = frame.points;
   job.ResultPointTransformDatas = _jobOutput.Span();
   _grid.Build(frame.points, job.CellSize(), &frame.jobs);
-  _gatherScratch.resize(static_cast<size_t>(frame.jobs.ThreadCount()));
-  for (std::vector<int>& scratch : _gatherScratch) {
-    if (scratch.capacity() < 1024) scratch.reserve(1024);  // once per worker: no growth in play
+  _collisionScratch.resize(static_cast<size_t>(frame.jobs.ThreadCount()));
+  for (WorkerScratch& scratch : _collisionScratch) {
+    // Once per worker, room for a crowded block: no growth in play.
+    if (scratch.candidates.records.capacity() < 1024) scratch.candidates.records.reserve(1024);
+    if (scratch.candidates.piles.capacity() < 64) scratch.candidates.piles.reserve(64);
+    if (scratch.pileCursors.capacity() < 64) scratch.pileCursors.reserve(64);
   }
   frame.jobs.ParallelFor(n, kBatch, [&](int i, int worker) {
-    job.Execute(i, _grid, _gatherScratch[static_cast<size_t>(worker)]);
+    WorkerScratch& scratch = _collisionScratch[static_cast<size_t>(worker)];
+    job.Execute(i, _grid, scratch.candidates, scratch.pileCursors);
   });
   frame.points.swap(_jobOutput.Storage());  // the results become the crowd; the old storage is reused
 }

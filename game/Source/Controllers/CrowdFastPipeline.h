@@ -26,7 +26,11 @@ class CrowdFastPipeline final : public CrowdPipeline {
  private:
   engine::FrameArray<PointTransformData> _jobOutput;  // every job writes here, then swaps into place
   Source::Jobs::NeighbourGrid _grid;
-  std::vector<std::vector<int>> _gatherScratch;  // per worker: the grid's candidates
+  struct WorkerScratch {
+    Source::Jobs::NeighbourGrid::Candidates candidates;
+    std::vector<uint32_t> pileCursors;
+  };
+  std::vector<WorkerScratch> _collisionScratch;  // per worker
   std::vector<uint8_t> _needsMainThread;         // per character: effects or visibility to apply
   CrowdPathFinder _pathFinder;
 };

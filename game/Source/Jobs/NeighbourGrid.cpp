@@ -1,6 +1,7 @@
 #include "Source/Jobs/NeighbourGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/jobs/JobSystem.h"
@@ -114,11 +115,59 @@ void NeighbourGrid::Build(std::span<const PointTransformData> points, float cell
       }
     }
   });
+  GroupRecords(buckets);
+  FindPiles(buckets);
+}
+
+void NeighbourGrid::GroupRecords(size_t buckets) {
   if (_dense) {
     GroupByBucket(buckets, _denseEntries, [](size_t i) { return static_cast<int>(i); });
   } else {
     GroupByBucket(buckets, _entries, [&](size_t i) { return Entry{_cellX[i], _cellZ[i], static_cast<int>(i)}; });
   }
+}
+
+void NeighbourGrid::FindPiles(size_t buckets) {
+  _piles.clear();
+  _pileMembers.clear();
+  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  auto before = [&](int a, int b) {  // by position's bits, then index: a pile's members end up in a run, ascending
+    const engine::Vec3 &p = _positions[static_cast<size_t>(a)], &q = _positions[static_cast<size_t>(b)];
+    if (bits(p.x) != bits(q.x)) return bits(p.x) < bits(q.x);
+    if (bits(p.y) != bits(q.y)) return bits(p.y) < bits(q.y);
+    if (bits(p.z) != bits(q.z)) return bits(p.z) < bits(q.z);
+    return a < b;
+  };
+  auto samePlace = [&](int a, int b) {
+    const engine::Vec3 &p = _positions[static_cast<size_t>(a)], &q = _positions[static_cast<size_t>(b)];
+    return bits(p.x) == bits(q.x) && bits(p.y) == bits(q.y) && bits(p.z) == bits(q.z);
+  };
+  for (size_t b = 0; b < buckets; ++b) {
+    const uint32_t begin = _bucketStart[b], end = _bucketStart[b + 1];
+    if (end - begin < kPileSize) continue;  // too few to hold a pile: the common case, one comparison
+    _pileScratch.clear();
+    for (uint32_t e = begin; e < end; ++e) _pileScratch.push_back(_dense ? _denseEntries[e] : _entries[e].index);
+    std::sort(_pileScratch.begin(), _pileScratch.end(), before);
+    for (size_t run = 0; run < _pileScratch.size();) {
+      size_t runEnd = run + 1;
+      while (runEnd < _pileScratch.size() && samePlace(_pileScratch[run], _pileScratch[runEnd])) ++runEnd;
+      if (runEnd - run >= kPileSize) {
+        const size_t first = static_cast<size_t>(_pileScratch[run]);
+        _piles.push_back(Pile{_cellX[first], _cellZ[first], static_cast<uint32_t>(_pileMembers.size()),
+                              static_cast<uint32_t>(_pileMembers.size() + runEnd - run)});
+        for (size_t k = run; k < runEnd; ++k) {
+          _pileMembers.push_back(_pileScratch[k]);
+          _bucketOf[static_cast<size_t>(_pileScratch[k])] = kUnlisted;  // listed in its pile instead
+        }
+      }
+      run = runEnd;
+    }
+  }
+  if (_piles.empty()) return;
+  GroupRecords(buckets);
+  std::sort(_piles.begin(), _piles.end(), [](const Pile& a, const Pile& b) {
+    return a.cx != b.cx ? a.cx < b.cx : a.cz != b.cz ? a.cz < b.cz : a.first < b.first;
+  });
 }
 
 template <class Out, class Make>
@@ -142,9 +191,23 @@ void NeighbourGrid::GroupByBucket(size_t buckets, std::vector<Out>& out, Make ma
   _bucketStart[0] = 0;
 }
 
-void NeighbourGrid::Gather(const engine::Vec3& p, std::vector<int>& out) const {
-  const size_t first = out.size();
+void NeighbourGrid::Gather(const engine::Vec3& p, Candidates& candidates) const {
+  std::vector<int>& out = candidates.records;
+  out.clear();
+  candidates.piles.clear();
   const int64_t cx = Cell(p.x), cz = Cell(p.z);
+  if (!_piles.empty()) {
+    for (int64_t x = cx - 1; x <= cx + 1; ++x) {
+      for (int64_t z = cz - 1; z <= cz + 1; ++z) {
+        auto it = std::lower_bound(_piles.begin(), _piles.end(), std::pair{x, z}, [](const Pile& k, const auto& cell) {
+          return k.cx != cell.first ? k.cx < cell.first : k.cz < cell.second;
+        });
+        for (; it != _piles.end() && it->cx == x && it->cz == z; ++it) {
+          candidates.piles.push_back(static_cast<int>(it - _piles.begin()));
+        }
+      }
+    }
+  }
   if (_dense) {
     const int64_t x0 = std::max(cx - 1, _minX), x1 = std::min(cx + 1, _minX + _columns - 1);
     const int64_t z0 = std::max(cz - 1, _minZ), z1 = std::min(cz + 1, _minZ + _rows - 1);
@@ -165,7 +228,7 @@ void NeighbourGrid::Gather(const engine::Vec3& p, std::vector<int>& out) const {
     }
   }
   out.insert(out.end(), _nonFinite.begin(), _nonFinite.end());
-  std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+  std::sort(out.begin(), out.end());
 }
 
 }  // namespace Source::Jobs
