@@ -35,7 +35,8 @@ class CharacterView final : public engine::Component {
   bool VisibilityDiffers(bool value) const;
   void PlayPickupFX();
   void PlaySpawnFX();
-  /// Sends the parameters when something changed since the last send.
+  /// Sends the parameters when something changed since the last send: all of them once, then the
+  /// blend alone, whenever it differs from the one sent.
   void UpdateCharacter();
 
   void Awake() override;

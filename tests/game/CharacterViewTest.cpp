@@ -73,6 +73,36 @@ TEST_F(CharacterViewTest, ParametersGoOutOnlyAfterASpeedAndKeepOthersValues) {
   EXPECT_EQ(renderer->PropertyBlockWrites(), 2) << "sent once per change";
 }
 
+TEST_F(CharacterViewTest, AfterTheFirstSendOnlyAChangedBlendIsWritten) {
+  // Between steps a colour is changed in the block by hand: a send of the blend alone leaves it.
+  struct Step {
+    const char* what;
+    float speed;
+    bool replaceBlock;  // someone else puts an empty block in place first
+    int written;        // block writes by the update
+    bool colourKept;
+  };
+  const Step steps[] = {
+      {"the first send writes every parameter", 0.0f, false, 1, false},
+      {"a blend equal to the one sent is not written", 0.0f, false, 0, true},
+      {"a new blend is written alone", 1.0f, false, 1, true},
+      {"a block put in place by someone else gets every parameter again", 1.0f, true, 1, false},
+  };
+  const engine::Color handSet(1, 0, 0, 1);
+  for (const Step& s : steps) {
+    if (s.replaceBlock) renderer->SetPropertyBlock(engine::MaterialPropertyBlock());
+    const int before = renderer->PropertyBlockWrites();
+    view->SetSpeed(s.speed);
+    view->UpdateCharacter();
+    const engine::MaterialPropertyBlock& block = renderer->PropertyBlock();
+    EXPECT_EQ(renderer->PropertyBlockWrites() - before, s.written) << s.what;
+    EXPECT_EQ(*block.GetFloat(P::TEXLerpProperty()), view->TexLerp()) << s.what;
+    EXPECT_EQ(*block.GetColor(P::Color1Property()) == handSet, s.colourKept) << s.what;
+    EXPECT_EQ(*block.GetFloat(P::LengthProperty()), 1.25f) << s.what;
+    renderer->EditPropertyBlock().SetColor(P::Color1Property(), handSet);
+  }
+}
+
 TEST_F(CharacterViewTest, EffectsShowForOneSecondOfRealTime) {
   auto& fx = Spawn("pickup fx");
   fx.SetActive(false);

@@ -8,6 +8,8 @@
 
 namespace Source::Controllers {
 
+using Source::Structs_and_enums::EFollowState;
+
 namespace {
 constexpr int kBatch = 8;
 }  // namespace
@@ -29,6 +31,7 @@ void CrowdFastPipeline::Collide(CrowdFrame& frame) {
   _grid.Build(frame.points, job.CellSize(), &frame.jobs);
   _collisionScratch.resize(static_cast<size_t>(frame.jobs.ThreadCount()));
   for (WorkerScratch& scratch : _collisionScratch) {
+    scratch.followers = scratch.buildingWalkers = 0;
     // Once per worker, room for a crowded block: no growth in play.
     if (scratch.candidates.records.capacity() < 1024) scratch.candidates.records.reserve(1024);
     if (scratch.candidates.piles.capacity() < 64) scratch.candidates.piles.reserve(64);
@@ -37,8 +40,13 @@ void CrowdFastPipeline::Collide(CrowdFrame& frame) {
   frame.jobs.ParallelFor(n, kBatch, [&](int i, int worker) {
     WorkerScratch& scratch = _collisionScratch[static_cast<size_t>(worker)];
     job.Execute(i, _grid, scratch.candidates, scratch.pileCursors);
+    // Steering's counts, taken here while the record is at hand instead of in a pass of their own.
+    const EFollowState state = job.ResultPointTransformDatas[static_cast<size_t>(i)].FollowState;
+    scratch.followers += state == EFollowState::FollowPlayer ? 1 : 0;
+    scratch.buildingWalkers += state == EFollowState::FollowBuilding ? 1 : 0;
   });
   frame.points.swap(_jobOutput.Storage());  // the results become the crowd; the old storage is reused
+  _statesCounted = true;
 }
 
 void CrowdFastPipeline::Steer(CrowdFrame& frame) {
@@ -48,7 +56,15 @@ void CrowdFastPipeline::Steer(CrowdFrame& frame) {
   job.PointTransformDatas = frame.points;
   job.ResultPointTransformDatas = _jobOutput.Span();
   int followers = 0, walkers = 0;
-  Source::Jobs::CrowdPointsMoveJob::CountStates(frame.points, followers, walkers);
+  if (_statesCounted) {
+    for (const WorkerScratch& scratch : _collisionScratch) {
+      followers += scratch.followers;
+      walkers += scratch.buildingWalkers;
+    }
+  } else {
+    Source::Jobs::CrowdPointsMoveJob::CountStates(frame.points, followers, walkers);
+  }
+  _statesCounted = false;
   frame.jobs.ParallelFor(n, kBatch, [&](int i, int /*worker*/) { job.Execute(i, followers, walkers); });
   frame.points.swap(_jobOutput.Storage());
 }

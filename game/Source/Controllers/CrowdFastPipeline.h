@@ -26,11 +26,14 @@ class CrowdFastPipeline final : public CrowdPipeline {
  private:
   engine::FrameArray<PointTransformData> _jobOutput;  // every job writes here, then swaps into place
   Source::Jobs::NeighbourGrid _grid;
-  struct WorkerScratch {
+  /// A worker's own storage, on a cache line of its own: the counts are written for every record.
+  struct alignas(64) WorkerScratch {
     Source::Jobs::NeighbourGrid::Candidates candidates;
     std::vector<uint32_t> pileCursors;
+    int followers = 0, buildingWalkers = 0;  // states in the separation's output
   };
   std::vector<WorkerScratch> _collisionScratch;  // per worker
+  bool _statesCounted = false;  // the workers' counts describe the records as separation left them
   std::vector<uint8_t> _needsMainThread;         // per character: effects or visibility to apply
   CrowdPathFinder _pathFinder;
 };
