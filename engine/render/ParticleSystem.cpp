@@ -16,6 +16,34 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(ParticleSystem)
 
+namespace {
+// The storage of systems that are hidden, kept for the next one that shows. A game shows an effect
+// by activating its object for a moment, on many objects in turn (a crowd's pickups): passed on
+// this way, the storage of as many systems as show at once serves them all, and a steady stream of
+// effects allocates nothing. Main thread, like the components.
+template <class T>
+std::vector<std::vector<T>>& SpareStorage() {
+  thread_local std::vector<std::vector<T>> spare;
+  return spare;
+}
+/// Gives `v`'s storage to the spare list; `v` is left empty with none.
+template <class T>
+void ReleaseStorage(std::vector<T>& v) {
+  if (v.capacity() == 0) return;
+  v.clear();
+  SpareStorage<T>().push_back(std::move(v));
+  v = std::vector<T>();
+}
+/// Gives `v`, which has no storage, spare storage if there is any.
+template <class T>
+void TakeStorage(std::vector<T>& v) {
+  std::vector<std::vector<T>>& spare = SpareStorage<T>();
+  if (v.capacity() != 0 || spare.empty()) return;
+  v = std::move(spare.back());
+  spare.pop_back();
+}
+}  // namespace
+
 void ParticleSystem::Reflect(FieldVisitor& v) {
   v.Field("startColor", startColor);
   v.Field("playOnAwake", playOnAwake);
@@ -74,6 +102,8 @@ void ParticleSystem::OnDisable() {
   _playing = false;
   _burstPending = false;
   Clear();
+  ReleaseStorage(_simulated);
+  ReleaseStorage(_particles);
 }
 
 void ParticleSystem::Play() {
@@ -102,6 +132,7 @@ void ParticleSystem::Clear() {
 void ParticleSystem::Emit(int count) {
   count = std::min(count, maxParticles - static_cast<int>(_simulated.size()));
   if (count <= 0) return;
+  TakeStorage(_simulated);
   Random& random = GetEngine().GetRandom();
   const Transform& transform = GetTransform();
   const Vec3 origin = transform.Position();
@@ -150,6 +181,7 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::Publish() {
+  if (!_simulated.empty()) TakeStorage(_particles);
   _particles.resize(_simulated.size());
   if (_simulated.empty()) return;
   const Mat4 toWorld = simulateInWorld ? Mat4(1.0f) : GetTransform().LocalToWorld();

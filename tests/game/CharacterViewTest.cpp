@@ -4,8 +4,10 @@
 
 #include "Source/CharacterView.h"
 #include "Source/Structs_and_enums/CharacterShaderProperties.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProperty.h"
+#include "support/AllocationCounter.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -116,6 +118,37 @@ TEST_F(CharacterViewTest, EffectsShowForOneSecondOfRealTime) {
   EXPECT_FALSE(fx.ActiveSelf()) << "the first one ends it one second after it started";
   Advance(0.5);
   EXPECT_FALSE(fx.ActiveSelf());
+}
+
+TEST_F(CharacterViewTest, PickupEffectsOnCharactersThatNeverShowedOneAllocateNothingOnceAsManyHaveShown) {
+  // A crowd picking up new followers: every quarter second eight characters that never showed
+  // their effect show it, each for one second, so about 32 show at once.
+  std::vector<Source::CharacterView*> views;
+  for (int i = 0; i < 160; ++i) {
+    auto& character = Spawn("worker");
+    auto& view = character.AddComponent<Source::CharacterView>();
+    auto& fx = Spawn("pickup fx", &character);
+    fx.SetActive(false);
+    fx.AddComponent<engine::ParticleSystem>().playOnAwake = true;
+    view.pickupFX = &fx;
+    views.push_back(&view);
+  }
+  size_t next = 0;
+  auto quarterSecond = [&] {
+    for (int k = 0; k < 8; ++k) views[next++]->PlayPickupFX();
+    Step(15);
+  };
+  for (int round = 0; round < 6; ++round) quarterSecond();  // 1.5 s: the first ones are over
+  long allocations = 0;
+  {
+    test::AllocationCounter counter;
+    for (int round = 0; round < 12; ++round) quarterSecond();
+    allocations = counter.Count();
+  }
+  EXPECT_EQ(allocations, 0) << "96 effects on characters that never showed one";
+  ASSERT_EQ(next, 144u);
+  EXPECT_TRUE(views[143]->pickupFX->ActiveSelf()) << "the last ones are still showing";
+  EXPECT_FALSE(views[100]->pickupFX->ActiveSelf()) << "a second after they began, they are over";
 }
 
 }  // namespace
