@@ -147,8 +147,11 @@ Result Measure(int workers, bool reference, int frames, int threads) {
     crowd.SetEnabled(true);
   };
   e.Step(0.02f);  // the top-up lands in a fixed step
-  // Warm-up: every worker thread has joined in, and the first pickup effects (1 s) have ended.
-  const int warmUp = reference ? 5 : 70;
+  // Warm-up: every worker thread has joined in, and the leader has walked its circle (2 pi / 0.02
+  // rad a frame, 315 frames) twice and a bit, so the timed frames meet no situation it has not met:
+  // as many pickup effects (1 s each) have shown at once as will, and the storage of those that
+  // ended is there for the next ones.
+  const int warmUp = reference ? 5 : 700;
   for (int i = 0; i < warmUp; ++i) frame(i);
   timing = true;
   pipelineAllocations = 0;
