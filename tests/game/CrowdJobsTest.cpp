@@ -193,7 +193,7 @@ std::pair<std::vector<PointTransformData>, std::vector<int>> SeparateThroughGrid
 }
 
 TEST(CrowdJobsTest, WorkersPiledOnSpotsGiveTheFullScansResultAndAPileIsMeasuredOnce) {
-  const float R = 0.3f;  // cells of 4 R = 1.2 m, a cell border at 19.2 m
+  const float R = 0.3f;  // cells of 2 R = 0.6 m, a cell border at 19.2 m
   struct Case {
     const char* label;
     std::vector<Vec3> spots;
@@ -261,7 +261,7 @@ TEST(NeighbourGridTest, SixteenOnOneSpotMakeAPileThatAQueryReturnsApartFromTheRe
     Source::Jobs::NeighbourGrid grid;
     grid.Build(crowd, 1.2f);
     Source::Jobs::NeighbourGrid::Candidates found;
-    grid.Gather(Vec3(20.1f, 0, 20), found);
+    grid.Gather(Vec3(20.1f, 0, 20), 1.2f, found);
     ASSERT_EQ(found.piles.size(), c.piles) << c.label;
     std::vector<int> all = found.records;
     for (int pile : found.piles) {
@@ -275,9 +275,56 @@ TEST(NeighbourGridTest, SixteenOnOneSpotMakeAPileThatAQueryReturnsApartFromTheRe
     std::vector<int> every(crowd.size());
     std::iota(every.begin(), every.end(), 0);
     EXPECT_EQ(all, every) << c.label << ": every record once, in a pile or listed";
-    // Nothing of the pile is near a point two cells away.
-    grid.Gather(Vec3(23, 0, 20), found);
+    // Nothing of the pile is within reach of a point two cells away.
+    grid.Gather(Vec3(23, 0, 20), 1.2f, found);
     EXPECT_TRUE(found.piles.empty() && found.records.empty()) << c.label;
+  }
+}
+
+TEST(NeighbourGridTest, AQueryFindsEveryRecordWithinItsReachOnceInOrder) {
+  // Sparse crowds hash their cells, dense ones index them: both, with piles, against a brute force.
+  struct Case {
+    const char* label;
+    float spread;  // the crowd's square, metres a side
+  };
+  for (const Case& c : {Case{"dense cells", 30.0f}, Case{"hashed cells", 3000.0f}}) {
+    auto crowd = RandomCrowd(3000, 21, 0.3f);
+    std::mt19937 gen(4);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (size_t i = 0; i < crowd.size(); ++i) {
+      if (i % 5 != 0) crowd[i]._currentPosition = Vec3(unit(gen) * c.spread, 0, unit(gen) * c.spread);
+    }
+    for (const float cell : {0.6f, 1.7f}) {
+      Source::Jobs::NeighbourGrid grid;
+      grid.Build(crowd, cell);
+      Source::Jobs::NeighbourGrid::Candidates found;
+      for (int q = 0; q < 200; ++q) {
+        const PointTransformData& near = crowd[gen() % crowd.size()];
+        const Vec3 offset(unit(gen) - 0.5f, 0, unit(gen) - 0.5f);
+        const Vec3 p = Source::Jobs::Finite(near.CurrentPosition()) ? near.CurrentPosition() + offset : Vec3(10, 0, 10);
+        const float reach = cell * (0.5f + unit(gen));
+        grid.Gather(p, reach, found);
+        std::vector<int> all = found.records;
+        ASSERT_TRUE(std::adjacent_find(all.begin(), all.end(), std::greater_equal<int>()) == all.end())
+            << c.label << ": ascending, each once";
+        for (int pile : found.piles) {
+          std::span<const int> members = grid.PileMembers(pile);
+          all.insert(all.end(), members.begin(), members.end());
+        }
+        std::sort(all.begin(), all.end());
+        for (size_t i = 0; i < crowd.size(); ++i) {
+          const PointTransformData& r = crowd[i];
+          if (r.FollowState == EFollowState::Disabled || r.FollowState == EFollowState::Spawn) continue;
+          const Vec3 d = r.CurrentPosition() - p;
+          const bool within =
+              !Source::Jobs::Finite(r.CurrentPosition()) || (std::abs(d.x) <= reach && std::abs(d.z) <= reach);
+          if (within) {
+            ASSERT_TRUE(std::binary_search(all.begin(), all.end(), static_cast<int>(i)))
+                << c.label << ", cell " << cell << ": record " << i << " within reach " << reach;
+          }
+        }
+      }
+    }
   }
 }
 

@@ -32,8 +32,9 @@ struct CrowdPointsCollisionJob {
   /// whole crowd stands on one spot.
   int Execute(int index, const NeighbourGrid& grid, NeighbourGrid::Candidates& scratch,
               std::vector<uint32_t>& cursors) const;
-  /// The grid's cell size for this radius.
-  float CellSize() const { return 4.0f * Radius; }
+  /// The grid's cell size for this radius: the reach of a push (2 radii), so a query covers three
+  /// or four cells a side around the worker.
+  float CellSize() const { return 2.0f * Radius; }
 
  private:
   /// Applies neighbour j to the working record; returns the updated xorshift state.

@@ -191,38 +191,39 @@ void NeighbourGrid::GroupByBucket(size_t buckets, std::vector<Out>& out, Make ma
   _bucketStart[0] = 0;
 }
 
-void NeighbourGrid::Gather(const engine::Vec3& p, Candidates& candidates) const {
+void NeighbourGrid::Gather(const engine::Vec3& p, float reach, Candidates& candidates) const {
   std::vector<int>& out = candidates.records;
   out.clear();
   candidates.piles.clear();
-  const int64_t cx = Cell(p.x), cz = Cell(p.z);
+  // Every cell that overlaps the square of `reach` around p: a record in any other cell is farther
+  // than `reach` from p on x or z.
+  const int64_t x0 = Cell(p.x - reach), x1 = Cell(p.x + reach);
+  const int64_t z0 = Cell(p.z - reach), z1 = Cell(p.z + reach);
   if (!_piles.empty()) {
-    for (int64_t x = cx - 1; x <= cx + 1; ++x) {
-      for (int64_t z = cz - 1; z <= cz + 1; ++z) {
-        auto it = std::lower_bound(_piles.begin(), _piles.end(), std::pair{x, z}, [](const Pile& k, const auto& cell) {
-          return k.cx != cell.first ? k.cx < cell.first : k.cz < cell.second;
-        });
-        for (; it != _piles.end() && it->cx == x && it->cz == z; ++it) {
-          candidates.piles.push_back(static_cast<int>(it - _piles.begin()));
-        }
+    for (int64_t x = x0; x <= x1; ++x) {
+      auto it = std::lower_bound(_piles.begin(), _piles.end(), std::pair{x, z0}, [](const Pile& k, const auto& cell) {
+        return k.cx != cell.first ? k.cx < cell.first : k.cz < cell.second;
+      });
+      for (; it != _piles.end() && it->cx == x && it->cz <= z1; ++it) {
+        candidates.piles.push_back(static_cast<int>(it - _piles.begin()));
       }
     }
   }
   if (_dense) {
-    const int64_t x0 = std::max(cx - 1, _minX), x1 = std::min(cx + 1, _minX + _columns - 1);
-    const int64_t z0 = std::max(cz - 1, _minZ), z1 = std::min(cz + 1, _minZ + _rows - 1);
-    for (int64_t x = x0; x <= x1 && z0 <= z1; ++x) {
-      // The column's cells z0..z1 are consecutive.
-      out.insert(out.end(), _denseEntries.begin() + _bucketStart[DenseCell(x, z0)],
-                 _denseEntries.begin() + _bucketStart[DenseCell(x, z1) + 1]);
+    const int64_t cx0 = std::max(x0, _minX), cx1 = std::min(x1, _minX + _columns - 1);
+    const int64_t cz0 = std::max(z0, _minZ), cz1 = std::min(z1, _minZ + _rows - 1);
+    for (int64_t x = cx0; x <= cx1 && cz0 <= cz1; ++x) {
+      // The column's cells cz0..cz1 are consecutive.
+      out.insert(out.end(), _denseEntries.begin() + _bucketStart[DenseCell(x, cz0)],
+                 _denseEntries.begin() + _bucketStart[DenseCell(x, cz1) + 1]);
     }
   } else {
-    for (int64_t dx = -1; dx <= 1; ++dx) {
-      for (int64_t dz = -1; dz <= 1; ++dz) {
-        size_t b = Bucket(cx + dx, cz + dz);
+    for (int64_t x = x0; x <= x1; ++x) {
+      for (int64_t z = z0; z <= z1; ++z) {
+        const size_t b = Bucket(x, z);
         for (uint32_t e = _bucketStart[b]; e < _bucketStart[b + 1]; ++e) {
           const Entry& entry = _entries[e];
-          if (entry.cx == cx + dx && entry.cz == cz + dz) out.push_back(entry.index);
+          if (entry.cx == x && entry.cz == z) out.push_back(entry.index);
         }
       }
     }

@@ -43,10 +43,11 @@ class NeighbourGrid {
   /// runs on the caller's thread. The grid is the same either way.
   void Build(std::span<const PointTransformData> points, float cellSize, engine::JobSystem* jobs = nullptr);
   float CellSize() const { return _cellSize; }
-  /// Finds every record whose cell is in the 3 x 3 block around `p`'s cell (every record within one
-  /// cell size on x and z) and the records with non-finite positions: the piles among them in
-  /// out.piles, all others in out.records, in ascending order. `out` is cleared first.
-  void Gather(const engine::Vec3& p, Candidates& out) const;
+  /// Finds every record whose cell overlaps the square of `reach` around `p` (so every record within
+  /// `reach` of p on x and z; keep `reach` to a cell or two) and the records with non-finite
+  /// positions: the piles among them in out.piles, all others in out.records, in ascending order.
+  /// `out` is cleared first.
+  void Gather(const engine::Vec3& p, float reach, Candidates& out) const;
   /// A pile's members, in ascending order; they all stand on the same spot.
   std::span<const int> PileMembers(int pile) const {
     const Pile& k = _piles[static_cast<size_t>(pile)];
