@@ -65,14 +65,23 @@ void CharacterView::SendParameters() {
   // colours and constants go out when the block does not hold them yet (the first send, or a block
   // put in place by someone else), and the blend only when it differs from the one in the block.
   engine::Renderer* r = renderer.Get();
-  const engine::MaterialPropertyBlock& current = r ? r->PropertyBlock() : materialPropertyBlock;
-  const bool holdsOurs = current.GetFloat(P::LengthProperty()).has_value();
   isSomethingChanged = false;
-  if (holdsOurs) {
+  // The renderer's write count tells whether anyone wrote its block since our last send; only then
+  // is the block itself asked what it holds.
+  if (r && r->InstanceId() == _sentTo && r->PropertyBlockWrites() == _writesAfterSend) {
+    if (std::bit_cast<uint32_t>(_sentTexLerp) == std::bit_cast<uint32_t>(texLerp)) return;
+    r->EditPropertyBlock().SetFloat(P::TEXLerpProperty(), texLerp);
+    Sent(r);
+    return;
+  }
+  const engine::MaterialPropertyBlock& current = r ? r->PropertyBlock() : materialPropertyBlock;
+  if (current.GetFloat(P::LengthProperty()).has_value()) {
     const std::optional<float> sent = current.GetFloat(P::TEXLerpProperty());
-    if (sent && std::bit_cast<uint32_t>(*sent) == std::bit_cast<uint32_t>(texLerp)) return;
-    engine::MaterialPropertyBlock& block = r ? r->EditPropertyBlock() : materialPropertyBlock;
-    block.SetFloat(P::TEXLerpProperty(), texLerp);
+    if (!sent || std::bit_cast<uint32_t>(*sent) != std::bit_cast<uint32_t>(texLerp)) {
+      engine::MaterialPropertyBlock& block = r ? r->EditPropertyBlock() : materialPropertyBlock;
+      block.SetFloat(P::TEXLerpProperty(), texLerp);
+    }
+    Sent(r);
     return;
   }
   engine::MaterialPropertyBlock& block = r ? r->EditPropertyBlock() : materialPropertyBlock;
@@ -87,6 +96,13 @@ void CharacterView::SendParameters() {
   block.SetFloat(P::DanceProperty(), dance);
   block.SetFloat(P::LengthProperty(), length);
   block.SetFloat(P::DTProperty(), dt);
+  Sent(r);
+}
+
+void CharacterView::Sent(engine::Renderer* r) {
+  _sentTo = r ? r->InstanceId() : 0;
+  _writesAfterSend = r ? r->PropertyBlockWrites() : 0;
+  _sentTexLerp = texLerp;
 }
 
 }  // namespace Source
