@@ -220,12 +220,13 @@ int CrowdPathFinder::LastAreaContaining(const Vec3& p) const {
   float fx = (p.x - _areaOrigin.x) / _areaCellSize, fz = (p.z - _areaOrigin.z) / _areaCellSize;
   if (!(fx >= 0.0f && fz >= 0.0f && fx < static_cast<float>(_areaColumns) && fz < static_cast<float>(_areaRows))) return -1;
   size_t cell = static_cast<size_t>(static_cast<int>(fx)) * static_cast<size_t>(_areaRows) + static_cast<size_t>(static_cast<int>(fz));
-  int best = -1;
-  for (size_t e = _areaCellStart[cell]; e < _areaCellStart[cell + 1]; ++e) {
-    int i = _areaCells[e];
-    if (i > best && _areaBoxes[static_cast<size_t>(i)].Distance(p) == 0.0f) best = i;  // as the scan measures it
+  // A cell lists its areas in registration order: from the last one back, the first that contains
+  // the point (as the scan measures it) is the answer.
+  for (size_t e = _areaCellStart[cell + 1]; e > _areaCellStart[cell]; --e) {
+    const int i = _areaCells[e - 1];
+    if (_areaBoxes[static_cast<size_t>(i)].Distance(p) == 0.0f) return i;
   }
-  return best;
+  return -1;
 }
 
 }  // namespace Source::Controllers
