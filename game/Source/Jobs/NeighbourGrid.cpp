@@ -142,9 +142,11 @@ void NeighbourGrid::FindPiles(size_t buckets) {
     const engine::Vec3 &p = _positions[static_cast<size_t>(a)], &q = _positions[static_cast<size_t>(b)];
     return bits(p.x) == bits(q.x) && bits(p.y) == bits(q.y) && bits(p.z) == bits(q.z);
   };
-  for (size_t b = 0; b < buckets; ++b) {
+  // Only buckets with enough records to hold a pile, as the grouping found them.
+  const size_t crowded = _crowdedBuckets.size();
+  for (size_t k = 0; k < crowded; ++k) {
+    const size_t b = _crowdedBuckets[k];
     const uint32_t begin = _bucketStart[b], end = _bucketStart[b + 1];
-    if (end - begin < kPileSize) continue;  // too few to hold a pile: the common case, one comparison
     _pileScratch.clear();
     for (uint32_t e = begin; e < end; ++e) _pileScratch.push_back(_dense ? _denseEntries[e] : _entries[e].index);
     std::sort(_pileScratch.begin(), _pileScratch.end(), before);
@@ -180,7 +182,11 @@ void NeighbourGrid::GroupByBucket(size_t buckets, std::vector<Out>& out, Make ma
     ++_bucketStart[_bucketOf[i] + 1];
     ++used;
   }
-  for (size_t b = 0; b < buckets; ++b) _bucketStart[b + 1] += _bucketStart[b];
+  _crowdedBuckets.clear();
+  for (size_t b = 0; b < buckets; ++b) {
+    if (_bucketStart[b + 1] >= kPileSize) _crowdedBuckets.push_back(static_cast<uint32_t>(b));  // may hold a pile
+    _bucketStart[b + 1] += _bucketStart[b];
+  }
   out.resize(used);
   // Filled in index order, so every bucket lists its records in ascending order.
   for (size_t i = 0; i < n; ++i) {

@@ -107,6 +107,7 @@ class NeighbourGrid {
   std::vector<Pile> _piles;        // sorted by cell
   std::vector<int> _pileMembers;
   std::vector<int> _pileScratch;   // scratch for the build: one bucket's records
+  std::vector<uint32_t> _crowdedBuckets;  // scratch for the build: buckets of kPileSize records or more
 };
 
 }  // namespace Source::Jobs
