@@ -262,6 +262,7 @@ TEST(NeighbourGridTest, SixteenOnOneSpotMakeAPileThatAQueryReturnsApartFromTheRe
     grid.Build(crowd, 1.2f);
     Source::Jobs::NeighbourGrid::Candidates found;
     grid.Gather(Vec3(20.1f, 0, 20), 1.2f, found);
+    ASSERT_EQ(grid.PileCount(), c.piles) << c.label;
     ASSERT_EQ(found.piles.size(), c.piles) << c.label;
     std::vector<int> all = found.records;
     for (int pile : found.piles) {

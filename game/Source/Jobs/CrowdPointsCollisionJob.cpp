@@ -132,7 +132,7 @@ int CrowdPointsCollisionJob::Execute(int index, const NeighbourGrid& grid, Neigh
       next = j + 1;
       if (j == index) continue;
       ++measured;
-      // Most candidates of a 3 x 3 block lie beyond a push: a squared distance clearly above
+      // Many candidates of a query lie beyond a push: a squared distance clearly above
       // (2 radii)^2 means the push's own test (d > 2 radii) would leave the worker where it is,
       // so it is skipped without a square root. Near the edge the push itself decides.
       const Vec3 q = grid.Position(j);  // the grid lists no record Skips would skip

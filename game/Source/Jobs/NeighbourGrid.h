@@ -5,7 +5,7 @@
 /// position is not finite are returned for every query, since a full scan would not skip them.
 ///
 /// The cells are a dense array over the crowd's extent when that stays small (a few cells per
-/// worker), so a 3 x 3 block is three runs of consecutive cells; a crowd spread far apart falls
+/// worker), so a query is a few runs of consecutive cells, one a column; a crowd spread far apart falls
 /// back to hashing the cells into buckets.
 ///
 /// Many records on exactly the same spot (a pile: kPileSize or more, say every worker of a level
