@@ -90,7 +90,9 @@ struct JobSetup {
 class CrowdPipelineTest : public test::GameFixture {
  public:
   void TestBody() override {}
-  std::vector<Frame> Play(bool reference, JobSetup jobs);
+  /// `onOneSpot`: every worker is first put on the same spot, as a level that places its whole crowd
+  /// on one point does.
+  std::vector<Frame> Play(bool reference, JobSetup jobs, bool onOneSpot = false);
   Source::Controllers::CrowdController& Crowd() { return *Game().crowdController; }
   /// Starts the crowd level on the given job system, with the reference steps or the game's own.
   void StartCrowdLevel(int perTrade, bool reference, JobSetup jobs = {engine::JobBackend::Inline, 1}) {
@@ -126,7 +128,7 @@ bool SameBytes(const std::vector<PointTransformData>& a, const std::vector<Point
 
 /// Plays 120 frames of the crowd level: the leader picks builders, walks through the crowd and
 /// stands at a building; the records after every frame.
-std::vector<Frame> CrowdPipelineTest::Play(bool reference, JobSetup jobs) {
+std::vector<Frame> CrowdPipelineTest::Play(bool reference, JobSetup jobs, bool onOneSpot) {
   CrowdPipelineTest& run = *this;
   run.StartCrowdLevel(120, reference, jobs);
   auto& crowd = run.Crowd();
@@ -135,6 +137,9 @@ std::vector<Frame> CrowdPipelineTest::Play(bool reference, JobSetup jobs) {
   script.Then(engine::Vec2(1, 0), 0.6);
   script.Then(engine::Vec2(-0.5f, -0.5f), 10.0);
   run.Game().ChangePlayerPickupType(EWorkerTypes::BUILDER);
+  if (onOneSpot) {
+    for (PointTransformData& r : crowd.GetCrowdPoints()) r._currentPosition = engine::Vec3(22, 0, 22);
+  }
   std::vector<Frame> frames;
   for (int f = 0; f < 120; ++f) {
     if (f == 60) crowd.SetCurrentBuilding(nullptr, engine::Vec3(25, 0, 28), 99);
@@ -155,15 +160,28 @@ std::vector<Frame> CrowdPipelineTest::Play(bool reference, JobSetup jobs) {
   return frames;
 }
 
-class CrowdPipelineComparisonTest : public ::testing::TestWithParam<JobSetup> {};
+class CrowdPipelineComparisonTest : public ::testing::TestWithParam<JobSetup> {
+ protected:
+  /// Plays the level with the game's pipeline on the job system asked for and with the reference
+  /// steps inline, and compares every record and character after every frame.
+  void Compare(bool onOneSpot);
+};
 
 TEST_P(CrowdPipelineComparisonTest, TheGamesPipelineGivesTheReferenceRecordsAndCharactersEveryFrame) {
+  Compare(false);
+}
+
+TEST_P(CrowdPipelineComparisonTest, AllOnOneSpotTheGamesPipelineStillGivesTheReferenceRecords) {
+  Compare(true);
+}
+
+void CrowdPipelineComparisonTest::Compare(bool onOneSpot) {
   const JobSetup jobs = GetParam();
   // One game at a time: each run has its own engine and game controller. The reference runs inline.
   std::vector<Frame> fast;
   {
     auto run = std::make_unique<CrowdPipelineTest>();
-    fast = run->Play(false, jobs);
+    fast = run->Play(false, jobs, onOneSpot);
     ASSERT_NE(run->jobSystem, nullptr);
     EXPECT_STREQ(run->Crowd().Pipeline().Name(), "fast");
     EXPECT_STREQ(run->jobSystem->Name(), engine::JobBackendName(jobs.backend));
@@ -175,7 +193,7 @@ TEST_P(CrowdPipelineComparisonTest, TheGamesPipelineGivesTheReferenceRecordsAndC
     }
   }
   auto referenceRun = std::make_unique<CrowdPipelineTest>();
-  auto reference = referenceRun->Play(true, {engine::JobBackend::Inline, 1});
+  auto reference = referenceRun->Play(true, {engine::JobBackend::Inline, 1}, onOneSpot);
   EXPECT_STREQ(referenceRun->Crowd().Pipeline().Name(), "reference");
   referenceRun.reset();
   ASSERT_EQ(fast.size(), reference.size());
