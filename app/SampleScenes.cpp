@@ -64,7 +64,7 @@ class Swarm final : public Component {
     float dt = GetEngine().GetTime().DeltaTime();
     double t = GetEngine().GetTime().GameTime();
     Vec3* points = _points.Data();
-    GetEngine().Jobs().ParallelFor(count, 64, [=](int i) {
+    GetEngine().Jobs().ParallelFor(count, 64, [=](int i, int /*worker*/) {
       float a = static_cast<float>(t) + i * 0.01f;
       points[i] += Vec3(std::cos(a), 0.0f, std::sin(a)) * dt;
     });

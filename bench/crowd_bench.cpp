@@ -1,6 +1,7 @@
 // The crowd's frame pipeline at 1,000, 10,000 and 100,000 active workers (each with a tenth more
 // parked, as the crowd limit tops it up) spread over a grid of areas (about 80 workers to a
-// 10 x 10 m area), against the same pipeline with the jobs as written and against Detour's dtCrowd.
+// 10 x 10 m area), against the reference pipeline (the steps as full scans) and against Detour's
+// dtCrowd.
 // Prints a table and ends with one summary line:
 //   crowd-summary speedup_10k=<x> growth_10k_100k=<y> allocs_per_frame=<n> detour_per_core_10k=<a>
 //                 detour_comparable_per_core_10k=<b> frame_ms_10k=<ms>
@@ -34,6 +35,7 @@
 #include "engine/jobs/JobSystem.h"
 #include "engine/loop/Engine.h"
 #include "DetourReference.h"
+#include "reference/ReferenceCrowdPipeline.h"
 #include "support/AllocationCounter.h"
 
 namespace {
@@ -102,7 +104,7 @@ Result Measure(int workers, bool reference, int frames, int threads) {
   game->gameSettings->levelsList = {engine::TemplateRef<Source::Level>(level.Value())};
   e.Step(1.0f / 60.0f);
   CrowdController& crowd = *game->crowdController;
-  crowd.useReferenceJobs = reference;
+  if (reference) crowd.SetPipeline(std::make_unique<reference::ReferenceCrowdPipeline>());
   // A realistic mix: a tenth of the crowd parked (topped up), the leader carrying builders and
   // standing by a building that wants some of them.
   crowd.crowdLimit = workers + workers / 10;
@@ -127,20 +129,11 @@ Result Measure(int workers, bool reference, int frames, int threads) {
     const auto start = C::now();
     auto t = start;
     if (std::getenv("STAGES")) {
-      auto lap = [&](const char* name) {
+      crowd.RunFrame([&](const char* step) {
         auto now = C::now();
-        fmt::print(stderr, "{} {:.2f} ms  ", name, std::chrono::duration<double, std::milli>(now - t).count());
+        fmt::print(stderr, "{} {:.3f} ms  ", step, std::chrono::duration<double, std::milli>(now - t).count());
         t = now;
-      };
-      crowd.UpdatePlayerBounds();
-      crowd.SnapshotAndFindPath();
-      lap("path");
-      crowd.CollideCrowd();
-      lap("collide");
-      crowd.MoveCrowd();
-      lap("move");
-      crowd.RotateAndUpdateCharacters();
-      lap("rotate+characters");
+      });
       fmt::print(stderr, "\n");
     } else {
       crowd.Update();
@@ -154,8 +147,11 @@ Result Measure(int workers, bool reference, int frames, int threads) {
     crowd.SetEnabled(true);
   };
   e.Step(0.02f);  // the top-up lands in a fixed step
-  // Warm-up: every worker thread has joined in, and the first pickup effects (1 s) have ended.
-  const int warmUp = reference ? 5 : 70;
+  // Warm-up: every worker thread has joined in, and the leader has walked its circle (2 pi / 0.02
+  // rad a frame, 315 frames) twice and a bit, so the timed frames meet no situation it has not met:
+  // as many pickup effects (1 s each) have shown at once as will, and the storage of those that
+  // ended is there for the next ones.
+  const int warmUp = reference ? 5 : 700;
   for (int i = 0; i < warmUp; ++i) frame(i);
   timing = true;
   pipelineAllocations = 0;
@@ -219,15 +215,15 @@ int main(int argc, char** argv) {
   Result one10k = Measure(10000, false, frames, 1);
   row("shipped", 1, Records(10000), 10000, one10k);
   Result o10k = Measure(10000, true, quick ? 1 : 3, threads);
-  row("jobs as written (oracle)", machineThreads, Records(10000), 10000, o10k);
+  row("reference steps (full scans)", machineThreads, Records(10000), 10000, o10k);
   double speedup = o10k.msPerFrame / r10k.msPerFrame;
   double growth = r100k.msPerFrame / r10k.msPerFrame;
   double allocs = std::max({r1k.allocationsPerFrame, r10k.allocationsPerFrame, r100k.allocationsPerFrame,
                             one10k.allocationsPerFrame});
-  fmt::print("\nspeed-up at 10,000 over the jobs as written: {:.1f}x (goal at least 200x)\n", speedup);
-  fmt::print("growth from 10,000 to 100,000 workers: {:.2f}x (goal at most 10x)\n", growth);
-  fmt::print("heap allocations per frame after warm-up: {:.1f} (goal 0)\n", allocs);
-  fmt::print("a 10,000-worker frame on {} threads: {:.3f} ms (goal at most 0.6 ms)\n", machineThreads, r10k.msPerFrame);
+  fmt::print("\nspeed-up at 10,000 over the reference steps: {:.1f}x\n", speedup);
+  fmt::print("growth from 10,000 to 100,000 workers: {:.2f}x\n", growth);
+  fmt::print("heap allocations per frame after warm-up: {:.1f}\n", allocs);
+  fmt::print("a 10,000-worker frame on {} threads: {:.3f} ms\n", machineThreads, r10k.msPerFrame);
   fmt::print("peak memory after the 100,000-worker run: {} MiB\n", peak);
 
   // Detour's crowd on a flat mesh of the same size, on one thread as the library runs, in two
@@ -266,7 +262,7 @@ int main(int argc, char** argv) {
   // Per core: both on one thread. Wall clock: ours on all its threads, Detour on its one.
   const double perCore = detour10k / one10k.msPerFrame, comparablePerCore = comparable10k / one10k.msPerFrame;
   fmt::print("at 10,000, ours over Detour per core (both on 1 thread): {:.1f}x its default set-up, {:.1f}x the "
-             "comparable one (goal at least 5x)\n",
+             "comparable one\n",
              perCore, comparablePerCore);
   fmt::print("at 10,000, ours over Detour in wall clock (ours on {} threads, Detour on 1): {:.1f}x its default "
              "set-up, {:.1f}x the comparable one\n",

@@ -31,7 +31,8 @@ void BM_ParallelFor(benchmark::State& state, engine::JobBackend backend) {
   auto jobs = engine::CreateJobSystem(backend);
   std::vector<float> data(static_cast<size_t>(state.range(0)), 1.0f);
   for (auto _ : state) {
-    jobs->ParallelFor(static_cast<int>(data.size()), 8, [&](int i) { data[static_cast<size_t>(i)] *= 1.0001f; });
+    jobs->ParallelFor(static_cast<int>(data.size()), 8,
+                      [&](int i, int /*worker*/) { data[static_cast<size_t>(i)] *= 1.0001f; });
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -52,7 +53,7 @@ void BM_ParallelForAfterMainThreadWork(benchmark::State& state, engine::JobBacke
     while (std::chrono::steady_clock::now() < until) {
     }
     state.ResumeTiming();
-    jobs->ParallelFor(static_cast<int>(data.size()), 8, [&](int i) {
+    jobs->ParallelFor(static_cast<int>(data.size()), 8, [&](int i, int /*worker*/) {
       float x = data[static_cast<size_t>(i)];
       for (int k = 0; k < 40; ++k) x = x * 1.0001f + 0.0001f;
       data[static_cast<size_t>(i)] = x;

@@ -84,16 +84,18 @@ void Scene::RunPendingStarts() {
   // Starts may instantiate objects whose components need starting too; run until none are left.
   // A chain deeper than this is a runaway (an object that creates itself on start).
   constexpr int kMaxRounds = 64;
+  // The batch and the queue trade storage, so that objects shown in turn (effects) allocate nothing.
   for (int round = 0; round < kMaxRounds && !_pendingStart.empty(); ++round) {
-    std::vector<Component*> batch;
-    batch.swap(_pendingStart);
-    for (Component* c : batch) c->_startQueued = false;
-    for (Component* c : batch) {
+    _startBatch.clear();
+    _startBatch.swap(_pendingStart);
+    for (Component* c : _startBatch) c->_startQueued = false;
+    for (Component* c : _startBatch) {
       if (c->_dead || c->_started || !c->_live) continue;  // re-queued when it becomes live
       c->_started = true;
       c->Start();
     }
   }
+  _startBatch.clear();
   if (!_pendingStart.empty()) Log::Error("Scene: start callbacks keep creating new objects; stopped after 64 rounds");
 }
 

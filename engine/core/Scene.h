@@ -102,6 +102,7 @@ class Scene {
   Engine* _engine;
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Component*> _updateList, _lateUpdateList, _fixedUpdateList, _pendingStart;
+  std::vector<Component*> _startBatch;  // RunPendingStarts' storage, kept between frames
   std::unordered_map<std::type_index, std::vector<Component*>> _byType;
   std::vector<GameObject*> _destroyQueue;
   std::vector<Component*> _componentDestroyQueue;

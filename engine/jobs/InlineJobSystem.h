@@ -3,12 +3,12 @@
 
 namespace engine {
 
-/// Runs every batch on the calling thread, in index order.
+/// Runs every batch on the calling thread, in index order, as worker 0.
 class InlineJobSystem final : public JobSystem {
  public:
   const char* Name() const override { return "inline"; }
   int ThreadCount() const override { return 1; }
-  void ParallelForRanges(int count, int batch, const std::function<void(int, int)>& body) override;
+  void ParallelForRanges(int count, int batch, const RangeBody& body) override;
 };
 
 }  // namespace engine

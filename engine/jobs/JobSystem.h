@@ -1,14 +1,19 @@
 #pragma once
 /// Parallel-for jobs. The crowd runs each of its steps as one job over its record array and waits
-/// for it; every invocation writes only its own slot, so the steps need no locks.
+/// for it; every invocation writes only its own slot or its worker's scratch, so the steps need no
+/// locks.
 ///
-///   jobs.ParallelFor(count, 8, [&](int i) { out[i] = Step(in, i); });  // returns when all are done
+///   jobs.ParallelFor(count, 8, [&](int i, int worker) { out[i] = Step(in, i, scratch[worker]); });
+///
+/// `worker` names the thread that runs the invocation, in [0, ThreadCount()); within one call no two
+/// threads share a worker index, so per-worker scratch (sized ThreadCount()) needs no lock and no
+/// thread_local. The call returns when every invocation is done.
 ///
 /// Three implementations share this interface:
 ///  - TbbJobSystem: oneTBB's work-stealing scheduler, the one the game ships with;
 ///  - ThreadPoolJobSystem: a plain std::thread pool, clean under ThreadSanitizer (Debian's oneTBB
 ///    is not built for it and raises false reports inside its own headers);
-///  - InlineJobSystem: runs every batch on the calling thread, in order, for debugging.
+///  - InlineJobSystem: runs every batch on the calling thread, in order, as worker 0.
 /// A job body must not start another ParallelFor.
 
 #include <functional>
@@ -21,18 +26,22 @@ enum class JobBackend { Tbb, Threads, Inline };
 
 class JobSystem {
  public:
+  /// The body of a parallel loop: runs indices [begin, end) on worker `worker`.
+  using RangeBody = std::function<void(int begin, int end, int worker)>;
+
   virtual ~JobSystem() = default;
   virtual const char* Name() const = 0;
-  /// Threads that run batches, the caller included.
+  /// Threads that run batches, the caller included; every worker index is below it.
   virtual int ThreadCount() const = 0;
-  /// Runs body(begin, end) over [0, count) in ranges of at least `batch` indices (the last one
-  /// may be shorter) and waits.
-  virtual void ParallelForRanges(int count, int batch, const std::function<void(int, int)>& body) = 0;
+  /// Runs body(begin, end, worker) over [0, count) in ranges of at least `batch` indices (the last
+  /// one may be shorter) and waits.
+  virtual void ParallelForRanges(int count, int batch, const RangeBody& body) = 0;
 
+  /// Runs fn(index, worker) for every index in [0, count) and waits.
   template <class Fn>
   void ParallelFor(int count, int batch, Fn&& fn) {
-    ParallelForRanges(count, batch, [&fn](int begin, int end) {
-      for (int i = begin; i < end; ++i) fn(i);
+    ParallelForRanges(count, batch, [&fn](int begin, int end, int worker) {
+      for (int i = begin; i < end; ++i) fn(i, worker);
     });
   }
 };

@@ -7,7 +7,8 @@ namespace engine {
 
 /// oneTBB's parallel_for with the batch size as grain size, in an arena of the given width. The
 /// scheduler's own partitioner decides how many batches go into one task: handing out thousands
-/// of 8-index tasks one by one costs more than the work in them.
+/// of 8-index tasks one by one costs more than the work in them. A range's worker index is its thread's
+/// slot in the arena.
 class TbbJobSystem final : public JobSystem {
  public:
   explicit TbbJobSystem(int threads);
@@ -15,7 +16,7 @@ class TbbJobSystem final : public JobSystem {
 
   const char* Name() const override { return "tbb"; }
   int ThreadCount() const override { return _threads; }
-  void ParallelForRanges(int count, int batch, const std::function<void(int, int)>& body) override;
+  void ParallelForRanges(int count, int batch, const RangeBody& body) override;
 
  private:
   struct Arena;

@@ -9,7 +9,7 @@ namespace engine {
 ThreadPoolJobSystem::ThreadPoolJobSystem(int threads) {
   int workers = std::max(0, threads - 1);
   _workers.reserve(workers);
-  for (int i = 0; i < workers; ++i) _workers.emplace_back([this] { WorkerLoop(); });
+  for (int i = 0; i < workers; ++i) _workers.emplace_back([this, i] { WorkerLoop(i + 1); });
 }
 
 ThreadPoolJobSystem::~ThreadPoolJobSystem() {
@@ -21,17 +21,17 @@ ThreadPoolJobSystem::~ThreadPoolJobSystem() {
   for (auto& t : _workers) t.join();
 }
 
-void ThreadPoolJobSystem::RunBatches(const Job& job) {
+void ThreadPoolJobSystem::RunBatches(const Job& job, int worker) {
   for (;;) {
     int b = _nextBatch.fetch_add(1, std::memory_order_relaxed);
     if (b >= job.batches) return;
     int begin = b * job.batch;
-    (*job.body)(begin, std::min(job.count, begin + job.batch));
+    (*job.body)(begin, std::min(job.count, begin + job.batch), worker);
     _batchesDone.fetch_add(1, std::memory_order_acq_rel);
   }
 }
 
-void ThreadPoolJobSystem::WorkerLoop() {
+void ThreadPoolJobSystem::WorkerLoop(int worker) {
   uint64_t seen = 0;
   for (;;) {
     Job job;
@@ -43,7 +43,7 @@ void ThreadPoolJobSystem::WorkerLoop() {
       job = _job;
       ++_workersInside;
     }
-    RunBatches(job);
+    RunBatches(job, worker);
     {
       std::lock_guard lock(_mutex);
       --_workersInside;
@@ -52,12 +52,12 @@ void ThreadPoolJobSystem::WorkerLoop() {
   }
 }
 
-void ThreadPoolJobSystem::ParallelForRanges(int count, int batch, const std::function<void(int, int)>& body) {
+void ThreadPoolJobSystem::ParallelForRanges(int count, int batch, const RangeBody& body) {
   if (count <= 0) return;
   batch = std::max(1, batch);
   int batches = (count + batch - 1) / batch;
   if (batches == 1 || _workers.empty()) {
-    for (int begin = 0; begin < count; begin += batch) body(begin, std::min(count, begin + batch));
+    for (int begin = 0; begin < count; begin += batch) body(begin, std::min(count, begin + batch), 0);
     return;
   }
   bool wasInside = _inParallelFor.exchange(true);
@@ -71,7 +71,7 @@ void ThreadPoolJobSystem::ParallelForRanges(int count, int batch, const std::fun
     ++_generation;
   }
   _workReady.notify_all();
-  RunBatches(job);
+  RunBatches(job, 0);
   {
     std::unique_lock lock(_mutex);
     _workDone.wait(lock, [&] { return _batchesDone.load(std::memory_order_acquire) == batches && _workersInside == 0; });

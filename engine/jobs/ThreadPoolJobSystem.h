@@ -11,6 +11,7 @@ namespace engine {
 
 /// A fixed pool of std::threads. The caller works on batches too; batches are handed out from an
 /// atomic counter, and the call returns once every batch is done and no worker still holds the job.
+/// The caller is worker 0, the pool's threads workers 1 to N - 1.
 class ThreadPoolJobSystem final : public JobSystem {
  public:
   explicit ThreadPoolJobSystem(int threads);
@@ -18,17 +19,17 @@ class ThreadPoolJobSystem final : public JobSystem {
 
   const char* Name() const override { return "threads"; }
   int ThreadCount() const override { return static_cast<int>(_workers.size()) + 1; }
-  void ParallelForRanges(int count, int batch, const std::function<void(int, int)>& body) override;
+  void ParallelForRanges(int count, int batch, const RangeBody& body) override;
 
  private:
   struct Job {
-    const std::function<void(int, int)>* body = nullptr;
+    const RangeBody* body = nullptr;
     int count = 0;
     int batch = 1;
     int batches = 0;
   };
-  void WorkerLoop();
-  void RunBatches(const Job& job);
+  void WorkerLoop(int worker);
+  void RunBatches(const Job& job, int worker);
 
   std::vector<std::thread> _workers;
   std::mutex _mutex;

@@ -28,7 +28,7 @@ template <class Fn>
 void ParallelForTransforms(JobSystem& jobs, TransformAccessArray& transforms, Fn&& fn) {
   int count = static_cast<int>(transforms.Size());
   int batch = std::max(1, count / (jobs.ThreadCount() * 4));
-  jobs.ParallelFor(count, batch, [&](int i) { fn(i, transforms[static_cast<size_t>(i)]); });
+  jobs.ParallelFor(count, batch, [&](int i, int /*worker*/) { fn(i, transforms[static_cast<size_t>(i)]); });
 }
 
 }  // namespace engine

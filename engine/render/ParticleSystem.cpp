@@ -16,6 +16,50 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(ParticleSystem)
 
+namespace {
+// The storage of systems that are hidden, kept for the next one that shows. A game shows an effect
+// by activating its object for a moment, on many objects in turn (a crowd's pickups): passed on
+// this way, the storage of as many systems as show at once serves them all, and a steady stream of
+// effects allocates nothing. When none is spare, as many buffers are made at once as are out
+// already, so even a number of effects at once that keeps growing costs a few rounds of
+// allocations. Main thread, like the components.
+template <class T>
+struct SpareStorage {
+  std::vector<std::vector<T>> buffers;
+  size_t made = 0;
+  static SpareStorage& Get() {
+    thread_local SpareStorage spare;
+    return spare;
+  }
+};
+/// Gives `v`'s storage to the spare list; `v` is left empty with none.
+template <class T>
+void ReleaseStorage(std::vector<T>& v) {
+  if (v.capacity() == 0) return;
+  v.clear();
+  SpareStorage<T>::Get().buffers.push_back(std::move(v));
+  v = std::vector<T>();
+}
+/// Gives `v`, which has no storage, a spare buffer (of at least `capacity` if it has to be made).
+template <class T>
+void TakeStorage(std::vector<T>& v, size_t capacity) {
+  if (v.capacity() != 0) return;
+  SpareStorage<T>& spare = SpareStorage<T>::Get();
+  if (spare.buffers.empty()) {
+    const size_t count = std::max<size_t>(4, spare.made);
+    spare.made += count;
+    spare.buffers.reserve(spare.made);  // room for every buffer to come back
+    for (size_t i = 0; i < count; ++i) {
+      std::vector<T> buffer;
+      buffer.reserve(capacity);
+      spare.buffers.push_back(std::move(buffer));
+    }
+  }
+  v = std::move(spare.buffers.back());
+  spare.buffers.pop_back();
+}
+}  // namespace
+
 void ParticleSystem::Reflect(FieldVisitor& v) {
   v.Field("startColor", startColor);
   v.Field("playOnAwake", playOnAwake);
@@ -74,6 +118,8 @@ void ParticleSystem::OnDisable() {
   _playing = false;
   _burstPending = false;
   Clear();
+  ReleaseStorage(_simulated);
+  ReleaseStorage(_particles);
 }
 
 void ParticleSystem::Play() {
@@ -102,6 +148,7 @@ void ParticleSystem::Clear() {
 void ParticleSystem::Emit(int count) {
   count = std::min(count, maxParticles - static_cast<int>(_simulated.size()));
   if (count <= 0) return;
+  TakeStorage(_simulated, static_cast<size_t>(maxParticles));
   Random& random = GetEngine().GetRandom();
   const Transform& transform = GetTransform();
   const Vec3 origin = transform.Position();
@@ -150,6 +197,7 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::Publish() {
+  if (!_simulated.empty()) TakeStorage(_particles, static_cast<size_t>(maxParticles));
   _particles.resize(_simulated.size());
   if (_simulated.empty()) return;
   const Mat4 toWorld = simulateInWorld ? Mat4(1.0f) : GetTransform().LocalToWorld();

@@ -11,7 +11,8 @@
 /// transparent as it ages. Fields out of range (FieldError) make the system emit nothing.
 ///
 /// A system with `playOnAwake` plays each time its object becomes active (the game shows an
-/// effect by activating its object for a moment), and deactivating the object clears it.
+/// effect by activating its object for a moment), and deactivating the object clears it and passes
+/// its storage on to the next system that shows, so effects shown in turn allocate nothing.
 /// All randomness comes from the engine's generator, so a seeded run gives the same particles.
 
 #include <string>

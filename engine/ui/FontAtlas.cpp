@@ -213,7 +213,7 @@ Result<FontAtlas> FontAtlas::FromMemory(std::span<const uint8_t> bytes, const st
   };
   const int count = static_cast<int>(baked.size());
   if (jobs) {
-    jobs->ParallelFor(count, 4, bakeField);
+    jobs->ParallelFor(count, 4, [&](int i, int /*worker*/) { bakeField(i); });
   } else {
     for (int i = 0; i < count; ++i) bakeField(i);
   }

@@ -1,6 +1,8 @@
 #include "Source/CharacterView.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "Source/Structs_and_enums/CharacterShaderProperties.h"
@@ -59,8 +61,29 @@ void CharacterView::UpdateCharacter() {
 
 void CharacterView::SendParameters() {
   // The renderer's own block is changed in place (values others set stay); without a renderer
-  // the values are kept in the view's block.
+  // the values are kept in the view's block. Only the blend changes from frame to frame: the
+  // colours and constants go out when the block does not hold them yet (the first send, or a block
+  // put in place by someone else), and the blend only when it differs from the one in the block.
   engine::Renderer* r = renderer.Get();
+  isSomethingChanged = false;
+  // The renderer's write count tells whether anyone wrote its block since our last send; only then
+  // is the block itself asked what it holds.
+  if (r && r->InstanceId() == _sentTo && r->PropertyBlockWrites() == _writesAfterSend) {
+    if (std::bit_cast<uint32_t>(_sentTexLerp) == std::bit_cast<uint32_t>(texLerp)) return;
+    r->EditPropertyBlock().SetFloat(P::TEXLerpProperty(), texLerp);
+    Sent(r);
+    return;
+  }
+  const engine::MaterialPropertyBlock& current = r ? r->PropertyBlock() : materialPropertyBlock;
+  if (current.GetFloat(P::LengthProperty()).has_value()) {
+    const std::optional<float> sent = current.GetFloat(P::TEXLerpProperty());
+    if (!sent || std::bit_cast<uint32_t>(*sent) != std::bit_cast<uint32_t>(texLerp)) {
+      engine::MaterialPropertyBlock& block = r ? r->EditPropertyBlock() : materialPropertyBlock;
+      block.SetFloat(P::TEXLerpProperty(), texLerp);
+    }
+    Sent(r);
+    return;
+  }
   engine::MaterialPropertyBlock& block = r ? r->EditPropertyBlock() : materialPropertyBlock;
   block.SetColor(P::Color1Property(), color1);
   block.SetColor(P::RimColor1Property(), rimColor1);
@@ -73,7 +96,13 @@ void CharacterView::SendParameters() {
   block.SetFloat(P::DanceProperty(), dance);
   block.SetFloat(P::LengthProperty(), length);
   block.SetFloat(P::DTProperty(), dt);
-  isSomethingChanged = false;
+  Sent(r);
+}
+
+void CharacterView::Sent(engine::Renderer* r) {
+  _sentTo = r ? r->InstanceId() : 0;
+  _writesAfterSend = r ? r->PropertyBlockWrites() : 0;
+  _sentTexLerp = texLerp;
 }
 
 }  // namespace Source

@@ -35,7 +35,8 @@ class CharacterView final : public engine::Component {
   bool VisibilityDiffers(bool value) const;
   void PlayPickupFX();
   void PlaySpawnFX();
-  /// Sends the parameters when something changed since the last send.
+  /// Sends the parameters when something changed since the last send: all of them once, then the
+  /// blend alone, whenever it differs from the one sent.
   void UpdateCharacter();
 
   void Awake() override;
@@ -43,6 +44,8 @@ class CharacterView final : public engine::Component {
 
  private:
   void SendParameters();
+  /// Notes what the renderer's block holds after a send.
+  void Sent(engine::Renderer* r);
   engine::Task ShowFor(engine::Ref<engine::GameObject> fx);
 
   engine::Color color1{0.75f, 0.75f, 0.75f, 1.0f};
@@ -56,6 +59,9 @@ class CharacterView final : public engine::Component {
   float dance = 0.0f;
   float length = 1.25f;
   float dt = 0.0f;
+  int32_t _sentTo = 0;        // the instance id of the renderer of the last send
+  int _writesAfterSend = 0;   // its block writes right after that send
+  float _sentTexLerp = 0.0f;
 };
 
 }  // namespace Source

@@ -4,8 +4,10 @@
 
 #include "Source/CharacterView.h"
 #include "Source/Structs_and_enums/CharacterShaderProperties.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProperty.h"
+#include "support/AllocationCounter.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -73,6 +75,36 @@ TEST_F(CharacterViewTest, ParametersGoOutOnlyAfterASpeedAndKeepOthersValues) {
   EXPECT_EQ(renderer->PropertyBlockWrites(), 2) << "sent once per change";
 }
 
+TEST_F(CharacterViewTest, AfterTheFirstSendOnlyAChangedBlendIsWritten) {
+  // Between steps a colour is changed in the block by hand: a send of the blend alone leaves it.
+  struct Step {
+    const char* what;
+    float speed;
+    bool replaceBlock;  // someone else puts an empty block in place first
+    int written;        // block writes by the update
+    bool colourKept;
+  };
+  const Step steps[] = {
+      {"the first send writes every parameter", 0.0f, false, 1, false},
+      {"a blend equal to the one sent is not written", 0.0f, false, 0, true},
+      {"a new blend is written alone", 1.0f, false, 1, true},
+      {"a block put in place by someone else gets every parameter again", 1.0f, true, 1, false},
+  };
+  const engine::Color handSet(1, 0, 0, 1);
+  for (const Step& s : steps) {
+    if (s.replaceBlock) renderer->SetPropertyBlock(engine::MaterialPropertyBlock());
+    const int before = renderer->PropertyBlockWrites();
+    view->SetSpeed(s.speed);
+    view->UpdateCharacter();
+    const engine::MaterialPropertyBlock& block = renderer->PropertyBlock();
+    EXPECT_EQ(renderer->PropertyBlockWrites() - before, s.written) << s.what;
+    EXPECT_EQ(*block.GetFloat(P::TEXLerpProperty()), view->TexLerp()) << s.what;
+    EXPECT_EQ(*block.GetColor(P::Color1Property()) == handSet, s.colourKept) << s.what;
+    EXPECT_EQ(*block.GetFloat(P::LengthProperty()), 1.25f) << s.what;
+    renderer->EditPropertyBlock().SetColor(P::Color1Property(), handSet);
+  }
+}
+
 TEST_F(CharacterViewTest, EffectsShowForOneSecondOfRealTime) {
   auto& fx = Spawn("pickup fx");
   fx.SetActive(false);
@@ -86,6 +118,37 @@ TEST_F(CharacterViewTest, EffectsShowForOneSecondOfRealTime) {
   EXPECT_FALSE(fx.ActiveSelf()) << "the first one ends it one second after it started";
   Advance(0.5);
   EXPECT_FALSE(fx.ActiveSelf());
+}
+
+TEST_F(CharacterViewTest, PickupEffectsOnCharactersThatNeverShowedOneAllocateNothingOnceAsManyHaveShown) {
+  // A crowd picking up new followers: every quarter second eight characters that never showed
+  // their effect show it, each for one second, so about 32 show at once.
+  std::vector<Source::CharacterView*> views;
+  for (int i = 0; i < 160; ++i) {
+    auto& character = Spawn("worker");
+    auto& view = character.AddComponent<Source::CharacterView>();
+    auto& fx = Spawn("pickup fx", &character);
+    fx.SetActive(false);
+    fx.AddComponent<engine::ParticleSystem>().playOnAwake = true;
+    view.pickupFX = &fx;
+    views.push_back(&view);
+  }
+  size_t next = 0;
+  auto quarterSecond = [&] {
+    for (int k = 0; k < 8; ++k) views[next++]->PlayPickupFX();
+    Step(15);
+  };
+  for (int round = 0; round < 6; ++round) quarterSecond();  // 1.5 s: the first ones are over
+  long allocations = 0;
+  {
+    test::AllocationCounter counter;
+    for (int round = 0; round < 12; ++round) quarterSecond();
+    allocations = counter.Count();
+  }
+  EXPECT_EQ(allocations, 0) << "96 effects on characters that never showed one";
+  ASSERT_EQ(next, 144u);
+  EXPECT_TRUE(views[143]->pickupFX->ActiveSelf()) << "the last ones are still showing";
+  EXPECT_FALSE(views[100]->pickupFX->ActiveSelf()) << "a second after they began, they are over";
 }
 
 }  // namespace

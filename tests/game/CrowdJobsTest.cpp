@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <numeric>
+#include <optional>
 #include <random>
 
 #include "Source/Jobs/CrowdJobMath.h"
@@ -10,6 +14,7 @@
 #include "Source/Jobs/CrowdPointsMoveJob.h"
 #include "Source/Jobs/PointRotationAndSpeedJob.h"
 #include "engine/jobs/JobSystem.h"
+#include "reference/ReferenceSteering.h"
 
 namespace {
 
@@ -70,7 +75,19 @@ std::vector<PointTransformData> RandomCrowd(int count, uint32_t seed, float radi
   return crowd;
 }
 
-TEST(CrowdJobsTest, SteeringWithCountsTakenOnceMatchesTheJobAsWrittenBitForBit) {
+/// The job systems the fast steps are compared on: one thread, a std::thread pool and oneTBB with
+/// four workers each (Debian's oneTBB is not built for ThreadSanitizer, so that build leaves it out).
+std::vector<std::unique_ptr<engine::JobSystem>> JobSystemsToCompareOn() {
+  std::vector<std::unique_ptr<engine::JobSystem>> systems;
+  systems.push_back(engine::CreateJobSystem(engine::JobBackend::Inline, 1));
+  systems.push_back(engine::CreateJobSystem(engine::JobBackend::Threads, 4));
+#if !defined(__SANITIZE_THREAD__)
+  systems.push_back(engine::CreateJobSystem(engine::JobBackend::Tbb, 4));
+#endif
+  return systems;
+}
+
+TEST(CrowdJobsTest, SteeringWithCountsTakenOnceMatchesTheReferenceBitForBit) {
   for (uint32_t seed : {1u, 2u, 3u}) {
     auto crowd = RandomCrowd(3000, seed, 0.3f);
     std::vector<PointTransformData> literal(crowd.size()), fast(crowd.size());
@@ -89,13 +106,17 @@ TEST(CrowdJobsTest, SteeringWithCountsTakenOnceMatchesTheJobAsWrittenBitForBit) 
     job.PlayerLastBounds = Box::FromCenterSize(Vec3(27, 0, 18), Vec3(10, 0, 10));
     job.PointTransformDatas = crowd;
     job.ResultPointTransformDatas = literal;
-    for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.Execute(i);
+    for (int i = 0; i < static_cast<int>(crowd.size()); ++i) reference::SteerWithOwnCounts(job, i);
     int followers, walkers;
     CrowdPointsMoveJob::CountStates(crowd, followers, walkers);
-    job.ResultPointTransformDatas = fast;
-    auto jobs = engine::CreateJobSystem(engine::JobBackend::Tbb, 4);
-    jobs->ParallelFor(static_cast<int>(crowd.size()), 8, [&](int i) { job.Execute(i, followers, walkers); });
-    for (size_t i = 0; i < crowd.size(); ++i) ASSERT_TRUE(SameRecord(literal[i], fast[i])) << "seed " << seed << " record " << i;
+    for (auto& jobs : JobSystemsToCompareOn()) {
+      std::fill(fast.begin(), fast.end(), PointTransformData{});
+      job.ResultPointTransformDatas = fast;
+      jobs->ParallelFor(static_cast<int>(crowd.size()), 8, [&](int i, int) { job.Execute(i, followers, walkers); });
+      for (size_t i = 0; i < crowd.size(); ++i) {
+        ASSERT_TRUE(SameRecord(literal[i], fast[i])) << jobs->Name() << " seed " << seed << " record " << i;
+      }
+    }
   }
 }
 
@@ -108,17 +129,201 @@ TEST(CrowdJobsTest, SeparationThroughTheGridMatchesTheFullScanBitForBit) {
       job.Radius = radius;
       job.PointTransformDatas = crowd;
       job.ResultPointTransformDatas = literal;
-      for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.Execute(i);
-      auto jobs = engine::CreateJobSystem(engine::JobBackend::Tbb, 4);
+      for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.ExecuteFullScan(i);
+      for (auto& jobs : JobSystemsToCompareOn()) {
+        Source::Jobs::NeighbourGrid grid;
+        grid.Build(crowd, job.CellSize(), jobs.get());  // built in slices on several threads
+        std::fill(fast.begin(), fast.end(), PointTransformData{});
+        job.ResultPointTransformDatas = fast;
+        std::vector<Source::Jobs::NeighbourGrid::Candidates> scratch(
+            static_cast<size_t>(jobs->ThreadCount()));
+        std::vector<std::vector<uint32_t>> cursors(scratch.size());
+        jobs->ParallelFor(static_cast<int>(crowd.size()), 8, [&](int i, int worker) {
+          job.Execute(i, grid, scratch[static_cast<size_t>(worker)], cursors[static_cast<size_t>(worker)]);
+        });
+        for (size_t i = 0; i < crowd.size(); ++i) {
+          ASSERT_TRUE(SameRecord(literal[i], fast[i]))
+              << jobs->Name() << " radius " << radius << " seed " << seed << " record " << i;
+        }
+      }
+    }
+  }
+}
+
+/// Free walkers in one large area: `pile` of them on each spot of `spots`, then `walkers` scattered
+/// over a 6 x 6 m square around the first spot.
+std::vector<PointTransformData> Piles(const std::vector<Vec3>& spots, int pile, int walkers, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<PointTransformData> crowd;
+  auto add = [&](Vec3 at) {
+    PointTransformData r;
+    r._currentBounds = r.TargetBounds = Box::FromCenterSize(Vec3(20, 0, 20), Vec3(40, 2, 40));
+    r.FollowState = EFollowState::FreeRide;
+    r._currentPosition = at;
+    crowd.push_back(r);
+  };
+  // Interleaved, as a level's spawn order leaves them: the piles' members are not consecutive.
+  for (int k = 0; k < pile; ++k) {
+    for (const Vec3& spot : spots) add(spot);
+  }
+  for (int k = 0; k < walkers; ++k) add(spots[0] + Vec3(unit(gen) * 6 - 3, 0, unit(gen) * 6 - 3));
+  const auto firstWalker = crowd.end() - walkers;
+  std::shuffle(firstWalker, crowd.end(), gen);
+  return crowd;
+}
+
+/// Separation through the grid on one thread: the results and, per worker, the neighbours measured.
+std::pair<std::vector<PointTransformData>, std::vector<int>> SeparateThroughGrid(
+    const std::vector<PointTransformData>& crowd, float radius) {
+  std::vector<PointTransformData> out(crowd.size());
+  std::vector<int> measured(crowd.size());
+  CrowdPointsCollisionJob job;
+  job.Radius = radius;
+  job.PointTransformDatas = crowd;
+  job.ResultPointTransformDatas = out;
+  Source::Jobs::NeighbourGrid grid;
+  grid.Build(crowd, job.CellSize());
+  Source::Jobs::NeighbourGrid::Candidates scratch;
+  std::vector<uint32_t> cursors;
+  for (int i = 0; i < static_cast<int>(crowd.size()); ++i) {
+    measured[static_cast<size_t>(i)] = job.Execute(i, grid, scratch, cursors);
+  }
+  return {out, measured};
+}
+
+TEST(CrowdJobsTest, WorkersPiledOnSpotsGiveTheFullScansResultAndAPileIsMeasuredOnce) {
+  const float R = 0.3f;  // cells of 2 R = 0.6 m, a cell border at 19.2 m
+  struct Case {
+    const char* label;
+    std::vector<Vec3> spots;
+    int pile, walkers;
+    std::optional<int> mostMeasured;  // by any one worker, where a bound holds
+  };
+  const Case cases[] = {
+      {"every worker on one spot", {Vec3(20, 0, 20)}, 3000, 0, 8},
+      {"piles in four cells around a corner, beyond a push of each other",
+       {Vec3(18.5f, 0, 18.5f), Vec3(19.9f, 0, 18.5f), Vec3(18.5f, 0, 19.9f), Vec3(19.9f, 0, 19.9f)}, 600, 0, 16},
+      {"a pile among walkers: the walkers measured, not the pile", {Vec3(20, 0, 20)}, 2000, 1000, 1000},
+      {"fifteen on a spot: no pile, every one measured", {Vec3(20, 0, 20)}, 15, 0, 15},
+      // Two spots closer than a push toss a worker back and forth, a push from each member in turn,
+      // as the full scan does: no bound, only the same result.
+      {"two piles within a push of each other", {Vec3(20, 0, 20), Vec3(20.25f, 0, 20)}, 1500, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto crowd = Piles(c.spots, c.pile, c.walkers, 5);
+    std::vector<PointTransformData> literal(crowd.size());
+    CrowdPointsCollisionJob job;
+    job.Radius = R;
+    job.PointTransformDatas = crowd;
+    job.ResultPointTransformDatas = literal;
+    for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.ExecuteFullScan(i);
+    auto [fast, measured] = SeparateThroughGrid(crowd, R);
+    for (size_t i = 0; i < crowd.size(); ++i) {
+      ASSERT_TRUE(SameRecord(literal[i], fast[i])) << c.label << ", record " << i;
+    }
+    if (c.mostMeasured) {
+      EXPECT_LE(*std::max_element(measured.begin(), measured.end()), *c.mostMeasured) << c.label;
+    }
+  }
+}
+
+TEST(CrowdJobsTest, ThirtyThousandWorkersOnOneSpotStayLinear) {
+  // Every worker of a level on one spot: with a full scan each one measures all 29,999 others.
+  auto crowd = Piles({Vec3(20, 0, 20)}, 30000, 0, 6);
+  auto [fast, measured] = SeparateThroughGrid(crowd, 0.3f);
+  EXPECT_LE(*std::max_element(measured.begin(), measured.end()), 8);
+  // A sample of workers against the full scan (each of those is linear by itself).
+  std::vector<PointTransformData> literal(crowd.size());
+  CrowdPointsCollisionJob job;
+  job.Radius = 0.3f;
+  job.PointTransformDatas = crowd;
+  job.ResultPointTransformDatas = literal;
+  for (size_t i = 0; i < crowd.size(); i += 997) {
+    job.ExecuteFullScan(static_cast<int>(i));
+    ASSERT_TRUE(SameRecord(literal[i], fast[i])) << "record " << i;
+    EXPECT_NEAR(glm::length(fast[i].CurrentPosition() - Vec3(20, 0, 20)), 0.6f, 1e-4f) << "pushed two radii off";
+  }
+}
+
+TEST(NeighbourGridTest, SixteenOnOneSpotMakeAPileThatAQueryReturnsApartFromTheRecords) {
+  struct Case {
+    const char* label;
+    int onSpot;
+    size_t piles;
+  };
+  for (const Case& c : {Case{"fifteen: listed one by one", 15, 0}, Case{"sixteen: a pile", 16, 1},
+                        Case{"a thousand: a pile", 1000, 1}}) {
+    auto crowd = Piles({Vec3(20, 0, 20)}, c.onSpot, 0, 1);
+    PointTransformData beside = crowd[0];
+    beside._currentPosition = Vec3(20.5f, 0, 20);  // the same cell, another spot
+    crowd.insert(crowd.begin() + 3, beside);
+    Source::Jobs::NeighbourGrid grid;
+    grid.Build(crowd, 1.2f);
+    Source::Jobs::NeighbourGrid::Candidates found;
+    grid.Gather(Vec3(20.1f, 0, 20), 1.2f, found);
+    ASSERT_EQ(grid.PileCount(), c.piles) << c.label;
+    ASSERT_EQ(found.piles.size(), c.piles) << c.label;
+    std::vector<int> all = found.records;
+    for (int pile : found.piles) {
+      std::span<const int> members = grid.PileMembers(pile);
+      EXPECT_TRUE(std::is_sorted(members.begin(), members.end())) << c.label;
+      for (int m : members) EXPECT_EQ(crowd[static_cast<size_t>(m)].CurrentPosition(), Vec3(20, 0, 20)) << c.label;
+      all.insert(all.end(), members.begin(), members.end());
+    }
+    EXPECT_TRUE(std::is_sorted(found.records.begin(), found.records.end())) << c.label;
+    std::sort(all.begin(), all.end());
+    std::vector<int> every(crowd.size());
+    std::iota(every.begin(), every.end(), 0);
+    EXPECT_EQ(all, every) << c.label << ": every record once, in a pile or listed";
+    // Nothing of the pile is within reach of a point two cells away.
+    grid.Gather(Vec3(23, 0, 20), 1.2f, found);
+    EXPECT_TRUE(found.piles.empty() && found.records.empty()) << c.label;
+  }
+}
+
+TEST(NeighbourGridTest, AQueryFindsEveryRecordWithinItsReachOnceInOrder) {
+  // Sparse crowds hash their cells, dense ones index them: both, with piles, against a brute force.
+  struct Case {
+    const char* label;
+    float spread;  // the crowd's square, metres a side
+  };
+  for (const Case& c : {Case{"dense cells", 30.0f}, Case{"hashed cells", 3000.0f}}) {
+    auto crowd = RandomCrowd(3000, 21, 0.3f);
+    std::mt19937 gen(4);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (size_t i = 0; i < crowd.size(); ++i) {
+      if (i % 5 != 0) crowd[i]._currentPosition = Vec3(unit(gen) * c.spread, 0, unit(gen) * c.spread);
+    }
+    for (const float cell : {0.6f, 1.7f}) {
       Source::Jobs::NeighbourGrid grid;
-      grid.Build(crowd, job.CellSize(), jobs.get());  // built in slices on several threads
-      job.ResultPointTransformDatas = fast;
-      jobs->ParallelFor(static_cast<int>(crowd.size()), 8, [&](int i) {
-        thread_local std::vector<int> scratch;
-        job.Execute(i, grid, scratch);
-      });
-      for (size_t i = 0; i < crowd.size(); ++i) {
-        ASSERT_TRUE(SameRecord(literal[i], fast[i])) << "radius " << radius << " seed " << seed << " record " << i;
+      grid.Build(crowd, cell);
+      Source::Jobs::NeighbourGrid::Candidates found;
+      for (int q = 0; q < 200; ++q) {
+        const PointTransformData& near = crowd[gen() % crowd.size()];
+        const Vec3 offset(unit(gen) - 0.5f, 0, unit(gen) - 0.5f);
+        const Vec3 p = Source::Jobs::Finite(near.CurrentPosition()) ? near.CurrentPosition() + offset : Vec3(10, 0, 10);
+        const float reach = cell * (0.5f + unit(gen));
+        grid.Gather(p, reach, found);
+        std::vector<int> all = found.records;
+        ASSERT_TRUE(std::adjacent_find(all.begin(), all.end(), std::greater_equal<int>()) == all.end())
+            << c.label << ": ascending, each once";
+        for (int pile : found.piles) {
+          std::span<const int> members = grid.PileMembers(pile);
+          all.insert(all.end(), members.begin(), members.end());
+        }
+        std::sort(all.begin(), all.end());
+        for (size_t i = 0; i < crowd.size(); ++i) {
+          const PointTransformData& r = crowd[i];
+          if (r.FollowState == EFollowState::Disabled || r.FollowState == EFollowState::Spawn) continue;
+          const Vec3 d = r.CurrentPosition() - p;
+          const bool within =
+              !Source::Jobs::Finite(r.CurrentPosition()) || (std::abs(d.x) <= reach && std::abs(d.z) <= reach);
+          if (within) {
+            ASSERT_TRUE(std::binary_search(all.begin(), all.end(), static_cast<int>(i)))
+                << c.label << ", cell " << cell << ": record " << i << " within reach " << reach;
+          }
+        }
       }
     }
   }
@@ -139,8 +344,8 @@ TEST(CrowdJobsTest, SeparationPushesToTwoRadiiAndNudgesCoincidentWorkersByTheirI
     job.Radius = R;
     job.PointTransformDatas = crowd;
     job.ResultPointTransformDatas = out;
-    job.Execute(0);
-    job.Execute(1);
+    job.ExecuteFullScan(0);
+    job.ExecuteFullScan(1);
     return std::make_pair(out, crowd);
   };
   {  // 0.5 R apart: each ends 2 R from the other's old position, on the line through both.
@@ -186,7 +391,7 @@ TEST(CrowdJobsTest, TheFollowLimitCountsTheSnapshotInclusively) {
     job.PlayerBounds = job.PlayerLastBounds = crowd[0]._currentBounds;
     job.PointTransformDatas = crowd;
     job.ResultPointTransformDatas = out;
-    for (int i = 0; i < static_cast<int>(crowd.size()); ++i) job.Execute(i);
+    for (int i = 0; i < static_cast<int>(crowd.size()); ++i) reference::SteerWithOwnCounts(job, i);
     EFollowState expected = followers <= 20 ? EFollowState::FollowPlayer : EFollowState::FreeRide;
     for (auto& r : out) EXPECT_EQ(r.FollowState, expected) << followers << " followers in the snapshot";
   }
@@ -297,11 +502,13 @@ TEST(CrowdJobsTest, AZeroLengthDirectionTakesTheWorkerOutOfPlayAndNoPositionIsIn
     job.PlayerBounds = job.PlayerLastBounds = r._currentBounds;
     job.PointTransformDatas = crowd;
     job.ResultPointTransformDatas = out;
-    job.Execute(0);
+    reference::SteerWithOwnCounts(job, 0);
     const Vec3 p = out[0].CurrentPosition();
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << c.label;
     EXPECT_EQ(out[0].FollowState == EFollowState::Disabled, c.outOfPlay) << c.label;
-    if (c.outOfPlay) EXPECT_EQ(p, Vec3(100, 0, 100)) << c.label;
+    if (c.outOfPlay) {
+      EXPECT_EQ(p, Vec3(100, 0, 100)) << c.label;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "BoundsData.h"
 #include "Source/Controllers/CrowdPathFinder.h"
 #include "Source/Extensions_And_Helpers/RandomHelpers.h"
+#include "reference/ReferencePathFinding.h"
 
 namespace {
 
@@ -30,14 +31,14 @@ class CrowdPathFinderTest : public test::AreaFixture {
     r.FollowState = state;
     return r;
   }
-  /// Runs the shipped pass and the pass as written on copies of `points` with the same seed,
+  /// Runs the shipped pass and the reference full scan on copies of `points` with the same seed,
   /// checks they agree byte for byte, and returns the result.
   std::vector<PointTransformData> FindPaths(std::vector<PointTransformData> points, uint32_t seed = 9) {
     std::vector<PointTransformData> literal = points;
     RandomHelpers::Seed(seed);
     finder.Run(points, {}, engine.Jobs());
     RandomHelpers::Seed(seed);
-    CrowdPathFinder::RunAsWritten(literal);
+    reference::FindPathsByFullScan(literal);
     EXPECT_EQ(std::memcmp(points.data(), literal.data(), points.size() * sizeof(PointTransformData)), 0);
     return points;
   }
@@ -123,7 +124,7 @@ TEST_F(CrowdPathFinderTest, AWorkerInADisabledAreaMovesToTheClosestRemainingOneA
   EXPECT_EQ(out[0].TargetBounds, north.GetBounds());   // east's only remaining link
 }
 
-TEST_F(CrowdPathFinderTest, RandomCrowdsGiveTheSameRecordsAsTheScansAsWritten) {
+TEST_F(CrowdPathFinderTest, RandomCrowdsGiveTheSameRecordsAsTheFullScans) {
   // Overlapping, coincident and off-grid areas; boxes that are copies, near copies, strangers
   // and NaN; every state; positions inside, between and far outside the areas, and NaN.
   std::vector<BoundsData*> areas;

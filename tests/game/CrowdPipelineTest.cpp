@@ -14,6 +14,8 @@
 #include "Source/PlayerView.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Renderer.h"
+#include "reference/ReferenceCrowdPipeline.h"
+#include "support/WorkerCheckingJobSystem.h"
 
 namespace {
 
@@ -79,12 +81,25 @@ struct Frame {
   std::vector<CharacterState> characters;
 };
 
+/// The job system a run asks for.
+struct JobSetup {
+  engine::JobBackend backend;
+  int threads;
+};
+
 class CrowdPipelineTest : public test::GameFixture {
  public:
   void TestBody() override {}
-  std::vector<Frame> Play(bool reference);
+  /// `onOneSpot`: every worker is first put on the same spot, as a level that places its whole crowd
+  /// on one point does.
+  std::vector<Frame> Play(bool reference, JobSetup jobs, bool onOneSpot = false);
   Source::Controllers::CrowdController& Crowd() { return *Game().crowdController; }
-  void StartCrowdLevel(int perTrade, bool reference) {
+  /// Starts the crowd level on the given job system, with the reference steps or the game's own.
+  void StartCrowdLevel(int perTrade, bool reference, JobSetup jobs = {engine::JobBackend::Inline, 1}) {
+    auto checking =
+        std::make_unique<test::WorkerCheckingJobSystem>(engine::CreateJobSystem(jobs.backend, jobs.threads));
+    jobSystem = checking.get();
+    engine.SetJobSystem(std::move(checking));
     Source::Extensions_And_Helpers::RandomHelpers::Seed(77);
     auto scene = engine.Assets().LoadTemplate("game/scenes/main.json");
     ASSERT_TRUE(scene.Ok());
@@ -92,9 +107,11 @@ class CrowdPipelineTest : public test::GameFixture {
     auto level = engine.Assets().LoadTemplateFromText("crowd.json", CrowdLevel(perTrade));
     ASSERT_TRUE(level.Ok()) << level.Error().ToString();
     Game().gameSettings->levelsList = {engine::TemplateRef<Source::Level>(level.Value())};
-    Crowd().useReferenceJobs = reference;
+    // Chosen as the crowd is made, before its first frame.
+    if (reference) Crowd().SetPipeline(std::make_unique<reference::ReferenceCrowdPipeline>());
     Step();
   }
+  test::WorkerCheckingJobSystem* jobSystem = nullptr;
 };
 
 bool SameBytes(const std::vector<PointTransformData>& a, const std::vector<PointTransformData>& b) {
@@ -111,15 +128,18 @@ bool SameBytes(const std::vector<PointTransformData>& a, const std::vector<Point
 
 /// Plays 120 frames of the crowd level: the leader picks builders, walks through the crowd and
 /// stands at a building; the records after every frame.
-std::vector<Frame> CrowdPipelineTest::Play(bool reference) {
+std::vector<Frame> CrowdPipelineTest::Play(bool reference, JobSetup jobs, bool onOneSpot) {
   CrowdPipelineTest& run = *this;
-  run.StartCrowdLevel(120, reference);
+  run.StartCrowdLevel(120, reference, jobs);
   auto& crowd = run.Crowd();
   auto& script = run.engine.Input().AddSource<engine::ScriptedInputSource>();
   script.Then(engine::Vec2(0, 1), 0.6);
   script.Then(engine::Vec2(1, 0), 0.6);
   script.Then(engine::Vec2(-0.5f, -0.5f), 10.0);
   run.Game().ChangePlayerPickupType(EWorkerTypes::BUILDER);
+  if (onOneSpot) {
+    for (PointTransformData& r : crowd.GetCrowdPoints()) r._currentPosition = engine::Vec3(22, 0, 22);
+  }
   std::vector<Frame> frames;
   for (int f = 0; f < 120; ++f) {
     if (f == 60) crowd.SetCurrentBuilding(nullptr, engine::Vec3(25, 0, 28), 99);
@@ -140,10 +160,42 @@ std::vector<Frame> CrowdPipelineTest::Play(bool reference) {
   return frames;
 }
 
-TEST_F(CrowdPipelineTest, TheShippedPipelineGivesTheSameRecordsAndCharactersAsTheStepsAsWrittenEveryFrame) {
-  // One game at a time: each run has its own engine and game controller.
-  auto fast = std::make_unique<CrowdPipelineTest>()->Play(false);
-  auto reference = std::make_unique<CrowdPipelineTest>()->Play(true);
+class CrowdPipelineComparisonTest : public ::testing::TestWithParam<JobSetup> {
+ protected:
+  /// Plays the level with the game's pipeline on the job system asked for and with the reference
+  /// steps inline, and compares every record and character after every frame.
+  void Compare(bool onOneSpot);
+};
+
+TEST_P(CrowdPipelineComparisonTest, TheGamesPipelineGivesTheReferenceRecordsAndCharactersEveryFrame) {
+  Compare(false);
+}
+
+TEST_P(CrowdPipelineComparisonTest, AllOnOneSpotTheGamesPipelineStillGivesTheReferenceRecords) {
+  Compare(true);
+}
+
+void CrowdPipelineComparisonTest::Compare(bool onOneSpot) {
+  const JobSetup jobs = GetParam();
+  // One game at a time: each run has its own engine and game controller. The reference runs inline.
+  std::vector<Frame> fast;
+  {
+    auto run = std::make_unique<CrowdPipelineTest>();
+    fast = run->Play(false, jobs, onOneSpot);
+    ASSERT_NE(run->jobSystem, nullptr);
+    EXPECT_STREQ(run->Crowd().Pipeline().Name(), "fast");
+    EXPECT_STREQ(run->jobSystem->Name(), engine::JobBackendName(jobs.backend));
+    ASSERT_EQ(run->jobSystem->ThreadCount(), jobs.threads);
+    EXPECT_EQ(run->jobSystem->Violation(), "");
+    // A run that asked for worker threads must have had its steps run on them.
+    if (jobs.threads > 1) {
+      EXPECT_GT(run->jobSystem->ThreadsSeen(), 1u) << "the worker threads never ran a step";
+    }
+  }
+  auto referenceRun = std::make_unique<CrowdPipelineTest>();
+  auto reference = referenceRun->Play(true, {engine::JobBackend::Inline, 1}, onOneSpot);
+  EXPECT_STREQ(referenceRun->Crowd().Pipeline().Name(), "reference");
+  referenceRun.reset();
   ASSERT_EQ(fast.size(), reference.size());
   for (size_t f = 0; f < fast.size(); ++f) {
     ASSERT_TRUE(SameBytes(fast[f].records, reference[f].records)) << "frame " << f;
@@ -162,6 +214,22 @@ TEST_F(CrowdPipelineTest, TheShippedPipelineGivesTheSameRecordsAndCharactersAsTh
   EXPECT_TRUE(seen.count(EFollowState::FollowBuilding));
   EXPECT_TRUE(seen.count(EFollowState::FreeRide));
 }
+
+// Debian's oneTBB is not built for ThreadSanitizer (false reports inside its headers), so that build
+// compares on the std::thread pool and inline.
+#if defined(__SANITIZE_THREAD__)
+#define CROWD_JOB_SETUPS JobSetup{engine::JobBackend::Inline, 1}, JobSetup{engine::JobBackend::Threads, 4}
+#else
+#define CROWD_JOB_SETUPS                                                                          \
+  JobSetup{engine::JobBackend::Inline, 1}, JobSetup{engine::JobBackend::Threads, 4}, \
+      JobSetup{engine::JobBackend::Tbb, 4}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(JobSystems, CrowdPipelineComparisonTest, ::testing::Values(CROWD_JOB_SETUPS),
+                         [](const auto& info) {
+                           return std::string(engine::JobBackendName(info.param.backend)) + "_" +
+                                  std::to_string(info.param.threads);
+                         });
 
 TEST_F(CrowdPipelineTest, SetupPlacesTheStartingCrowdInItsAreasInDescriptionOrder) {
   StartCrowdLevel(3, false);

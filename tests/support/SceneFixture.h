@@ -1,6 +1,6 @@
 #pragma once
-/// A small engine for tests: seeded, inline jobs, assets from tests/data, and helpers to spawn
-/// objects and run exact frames.
+/// A small engine for tests: seeded, assets from tests/data, and helpers to spawn objects and run
+/// exact frames. Its jobs run inline unless a test asks for a job system with worker threads.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@ namespace test {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-engine::EngineOptions TestEngineOptions();
+/// The test engine's options: seed 1234, the test assets, and the given job system (inline by default).
+engine::EngineOptions TestEngineOptions(engine::JobBackend jobs = engine::JobBackend::Inline, int jobThreads = 1);
 
 class SceneFixture : public ::testing::Test {
  protected:

@@ -7,12 +7,9 @@
 #include "Source/Building.h"
 #include "Source/CharacterView.h"
 #include "Source/Configuration/GameSettings.h"
+#include "Source/Controllers/CrowdFastPipeline.h"
 #include "Source/Controllers/GameController.h"
 #include "Source/Extensions_And_Helpers/RandomHelpers.h"
-#include "Source/Jobs/CrowdMoveToPointJob.h"
-#include "Source/Jobs/CrowdPointsCollisionJob.h"
-#include "Source/Jobs/CrowdPointsMoveJob.h"
-#include "Source/Jobs/PointRotationAndSpeedJob.h"
 #include "Source/PlayerView.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
@@ -28,14 +25,13 @@ using Source::Enums::EWorkerTypes;
 using Source::Extensions_And_Helpers::RandomHelpers;
 using Source::Structs_and_enums::EFollowState;
 
-namespace {
-constexpr int kBatch = 8;
+CrowdController::CrowdController() : _pipeline(std::make_unique<CrowdFastPipeline>()) {}
 
-/// Characters of parked, hidden and teleporting workers are not shown.
-bool Visible(const Source::Structs_and_enums::PointTransformData& r) {
-  return r.FollowState != EFollowState::Disabled && r.FollowState != EFollowState::Teleportation;
+CrowdController::~CrowdController() = default;
+
+void CrowdController::SetPipeline(std::unique_ptr<CrowdPipeline> pipeline) {
+  if (pipeline) _pipeline = std::move(pipeline);
 }
-}  // namespace
 
 void CrowdController::Reflect(engine::FieldVisitor& v) {
   v.Field("player", player);
@@ -208,22 +204,51 @@ void CrowdController::FixedUpdate() {
   CheckNeededWorkers();
 }
 
-void CrowdController::OnDisable() { _onCharactersUpdate.clear(); }
-
 void CrowdController::Update() {
   if (_crowdPoints.empty() || _characters.empty()) return;
   engine::ProfileScope profile(GetEngine().Profiler(), "Crowd");
+  RunFrame();
+}
+
+void CrowdController::RunFrame(const std::function<void(const char* step)>& afterStep) {
+  auto stepDone = [&](const char* step) {
+    if (afterStep) afterStep(step);
+  };
   UpdatePlayerBounds();
-  SnapshotAndFindPath();
-  CollideCrowd();
-  MoveCrowd();
-  if (useReferenceJobs) {
-    CalcSpeedAndRotation();
-    MoveCharacters();
-    for (CharacterView* c : _onCharactersUpdate) c->UpdateCharacter();
-  } else {
-    RotateAndUpdateCharacters();
-  }
+  engine::Engine& e = GetEngine();
+  const float dt = e.GetTime().DeltaTime();
+  const float radius = Setting(&Configuration::GameSettings::enemyRadius);
+  const float speed = Setting(&Configuration::GameSettings::enemySpeed);
+  CrowdFrame frame{_crowdPoints, _crowdPointsBeforeMove, _characters, e.Jobs(), {}, {}, {}, {}};
+  frame.collision.Radius = radius;
+  frame.collision.Speed = speed;
+  frame.collision.DeltaTime = dt;
+  Source::Jobs::CrowdPointsMoveJob& steering = frame.steering;
+  steering.Radius = radius;
+  steering.PlayerRadius = Setting(&Configuration::GameSettings::playerRadius);
+  steering.MaxFollowDistance = Setting(&Configuration::GameSettings::maxFollowDistance);
+  steering.Speed = speed;
+  steering.DeltaTime = dt;
+  steering.PlayerPosition = player ? player->GetTransform().Position() : Vec3(0.0f);
+  steering.TargetBuildingPosition = _currentBuildingPosition;
+  steering.TargetBuildingid = _currentBuildingId;
+  steering.TargetCount = _currentTargetCount;
+  steering.PlayerColor = player ? player->currentPickupType : EWorkerTypes::NONE;
+  steering.PlayerBounds = _playerBounds;
+  steering.PlayerLastBounds = _playerLastBounds;
+  frame.rotation.Speed = speed;
+  frame.rotation.DeltaTime = dt;
+  frame.transfer.DeltaTime = dt;
+  stepDone("areas");
+  _pipeline->SnapshotAndFindPath(frame);
+  stepDone("path");
+  _pipeline->Collide(frame);
+  stepDone("collide");
+  _pipeline->Steer(frame);
+  if (!GameController::OnCrowdUpdate.Empty()) GameController::OnCrowdUpdate.Invoke(_crowdPoints);
+  stepDone("steer");
+  _pipeline->RotateAndShow(frame);
+  stepDone("rotate+characters");
 }
 
 void CrowdController::UpdatePlayerBounds() {
@@ -242,175 +267,6 @@ void CrowdController::UpdatePlayerBounds() {
   _playerBounds = area->GetBounds();
   if (!(old == _playerBounds) && !engine::VecEqual(_playerBounds.Size(), Vec3(0.0f))) _playerLastBounds = old;
   leader.SetPosition(_playerBounds.ClosestPoint(p));
-}
-
-void CrowdController::SnapshotAndFindPath() {
-  if (useReferenceJobs) {
-    _crowdPointsBeforeMove = _crowdPoints;
-    FindPath();
-    return;
-  }
-  _crowdPointsBeforeMove.resize(_crowdPoints.size());  // filled by the path finding's pass
-  _pathFinder.Run(_crowdPoints, _crowdPointsBeforeMove, GetEngine().Jobs());
-}
-
-void CrowdController::FindPath() {
-  if (useReferenceJobs) {
-    CrowdPathFinder::RunAsWritten(_crowdPoints);
-  } else {
-    _pathFinder.Run(_crowdPoints, {}, GetEngine().Jobs());
-  }
-}
-
-// The jobs read the crowd array itself as their snapshot (nothing writes it while they run) and
-// write into a second array of the same length, every slot of it, which then swaps into place.
-
-void CrowdController::CollideCrowd() {
-  const int n = static_cast<int>(_crowdPoints.size());
-  _jobOutput.Storage().resize(_crowdPoints.size());
-  Source::Jobs::CrowdPointsCollisionJob job;
-  job.Radius = Setting(&Configuration::GameSettings::enemyRadius);
-  job.Speed = Setting(&Configuration::GameSettings::enemySpeed);
-  job.DeltaTime = GetEngine().GetTime().DeltaTime();
-  job.PointTransformDatas = _crowdPoints;
-  job.ResultPointTransformDatas = _jobOutput.Span();
-  if (useReferenceJobs) {
-    GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i); });
-  } else {
-    _grid.Build(_crowdPoints, job.CellSize(), &GetEngine().Jobs());
-    GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) {
-      thread_local std::vector<int> scratch;
-      if (scratch.capacity() < 1024) scratch.reserve(1024);  // once per thread: no growth in play
-      job.Execute(i, _grid, scratch);
-    });
-  }
-  _crowdPoints.swap(_jobOutput.Storage());  // the results become the crowd; the old storage is reused
-}
-
-void CrowdController::MoveCrowd() {
-  const int n = static_cast<int>(_crowdPoints.size());
-  _jobOutput.Storage().resize(_crowdPoints.size());
-  Source::Jobs::CrowdPointsMoveJob job;
-  job.Radius = Setting(&Configuration::GameSettings::enemyRadius);
-  job.PlayerRadius = Setting(&Configuration::GameSettings::playerRadius);
-  job.MaxFollowDistance = Setting(&Configuration::GameSettings::maxFollowDistance);
-  job.Speed = Setting(&Configuration::GameSettings::enemySpeed);
-  job.DeltaTime = GetEngine().GetTime().DeltaTime();
-  job.PlayerPosition = player ? player->GetTransform().Position() : Vec3(0.0f);
-  job.TargetBuildingPosition = _currentBuildingPosition;
-  job.TargetBuildingid = _currentBuildingId;
-  job.TargetCount = _currentTargetCount;
-  job.PlayerColor = player ? player->currentPickupType : EWorkerTypes::NONE;
-  job.PlayerBounds = _playerBounds;
-  job.PlayerLastBounds = _playerLastBounds;
-  job.PointTransformDatas = _crowdPoints;
-  job.ResultPointTransformDatas = _jobOutput.Span();
-  if (useReferenceJobs) {
-    GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i); });
-  } else {
-    int followers = 0, walkers = 0;
-    Source::Jobs::CrowdPointsMoveJob::CountStates(_crowdPoints, followers, walkers);
-    GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i, followers, walkers); });
-  }
-  _crowdPoints.swap(_jobOutput.Storage());
-  if (!GameController::OnCrowdUpdate.Empty()) GameController::OnCrowdUpdate.Invoke(_crowdPoints);
-}
-
-void CrowdController::CalcSpeedAndRotation() {
-  if (_crowdPoints.size() != _crowdPointsBeforeMove.size()) return;
-  const int n = static_cast<int>(_crowdPoints.size());
-  _jobOutput.Storage().resize(_crowdPoints.size());
-  Source::Jobs::PointRotationAndSpeedJob job;
-  job.Speed = Setting(&Configuration::GameSettings::enemySpeed);
-  job.DeltaTime = GetEngine().GetTime().DeltaTime();
-  job.PointTransformDatas = _crowdPoints;
-  job.PointTransformDatasBeforeMove = _crowdPointsBeforeMove;
-  job.ResultPointTransformDatas = _jobOutput.Span();
-  GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i); });
-  _crowdPoints.swap(_jobOutput.Storage());
-}
-
-void CrowdController::RotateAndUpdateCharacters() {
-  const size_t n = _crowdPoints.size();
-  const size_t characters = std::min(n, _characters.size());
-  const bool rotate = n == _crowdPointsBeforeMove.size();
-  Source::Jobs::PointRotationAndSpeedJob rotation;
-  rotation.Speed = Setting(&Configuration::GameSettings::enemySpeed);
-  rotation.DeltaTime = GetEngine().GetTime().DeltaTime();
-  rotation.PointTransformDatas = _crowdPoints;
-  rotation.PointTransformDatasBeforeMove = _crowdPointsBeforeMove;
-  if (rotate) {
-    _jobOutput.Storage().resize(n);
-    rotation.ResultPointTransformDatas = _jobOutput.Span();
-  }
-  Source::Jobs::CrowdMoveToPointJob transfer;
-  transfer.DeltaTime = rotation.DeltaTime;
-  transfer.CrowdPositions = rotate ? std::span<const PointTransformData>(_jobOutput.Span()) : _crowdPoints;
-  // Each character is touched by its record's batch alone: its transform, its speed and its
-  // renderer's property block are its own.
-  auto body = [&](int begin, int end) {
-    for (int i = begin; i < end; ++i) {
-      if (rotate) rotation.Execute(i);
-      const size_t k = static_cast<size_t>(i);
-      CharacterView* c = k < characters ? _characters[k].Get() : nullptr;
-      if (!c) continue;
-      const PointTransformData& r = transfer.CrowdPositions[k];
-      transfer.Execute(i, c->GetTransform());
-      c->SetSpeed(r.Speed);
-      c->UpdateCharacter();
-      // Effects start routines and visibility switches components, which the main thread does
-      // below, for the characters that need it only.
-      _needsMainThread[k] = r.NeedToPlayPickupFX == 1 || r.NeedToPlaySpawnFX == 1 || c->VisibilityDiffers(Visible(r));
-    }
-  };
-  _needsMainThread.assign(characters, 0);
-  GetEngine().Jobs().ParallelForRanges(static_cast<int>(n), kBatch, [&body](int begin, int end) { body(begin, end); });
-  if (rotate) _crowdPoints.swap(_jobOutput.Storage());
-  for (size_t i = 0; i < characters; ++i) {
-    if (!_needsMainThread[i]) continue;
-    if (CharacterView* c = _characters[i].Get()) ShowCharacterState(*c, _crowdPoints[i]);
-  }
-}
-
-void CrowdController::ShowCharacterState(CharacterView& c, PointTransformData& r) {
-  if (r.NeedToPlayPickupFX == 1) {
-    r.NeedToPlayPickupFX = 0;
-    c.PlayPickupFX();
-  }
-  if (r.NeedToPlaySpawnFX == 1) {
-    r.NeedToPlaySpawnFX = 0;
-    c.PlaySpawnFX();
-  }
-  c.SetVisibility(Visible(r));
-}
-
-void CrowdController::MoveCharacters() {
-  const size_t n = std::min(_crowdPoints.size(), _characters.size());
-  _transforms.Clear();
-  _transforms.Reserve(n);
-  _transformRecord.clear();
-  for (size_t i = 0; i < n; ++i) {
-    if (CharacterView* c = _characters[i].Get()) {
-      _transforms.Add(c->GetTransform());
-      _transformRecord.push_back(static_cast<int>(i));
-    }
-  }
-  Source::Jobs::CrowdMoveToPointJob job;
-  job.DeltaTime = GetEngine().GetTime().DeltaTime();
-  job.CrowdPositions = _crowdPoints;
-  engine::ParallelForTransforms(GetEngine().Jobs(), _transforms, [&](int slot, engine::Transform& t) {
-    job.Execute(_transformRecord[static_cast<size_t>(slot)], t);
-  });
-  _onCharactersUpdate.clear();
-  _onCharactersUpdate.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    CharacterView* c = _characters[i].Get();
-    PointTransformData& r = _crowdPoints[i];
-    if (!c) continue;
-    c->SetSpeed(r.Speed);
-    ShowCharacterState(*c, r);
-    _onCharactersUpdate.push_back(c);
-  }
 }
 
 }  // namespace Source::Controllers

@@ -5,24 +5,20 @@
 /// per-frame pipeline: leader's area, path finding, separation, steering (and the crowd-update
 /// notification), rotation and speed, transfer to the characters.
 ///
-/// The steps run in their fast form (path finding's area checks in parallel with hints, states
-/// counted once, separation through a spatial grid, rotation, transfer and the characters' updates
-/// in one parallel pass, scratch arrays kept between frames); `useReferenceJobs` runs every step
-/// exactly as written instead, which tests and benchmarks compare against byte for byte.
+/// The steps themselves are a CrowdPipeline: the game's fast one unless another is set when the
+/// crowd is made (the tests and benchmarks set the reference pipeline to compare with).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Box.h"
-#include "Source/Controllers/CrowdPathFinder.h"
+#include "Source/Controllers/CrowdPipeline.h"
 #include "Source/LevelDescriptions.h"
-#include "Source/Jobs/NeighbourGrid.h"
 #include "Source/Structs_and_enums/PointTransformData.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/jobs/FrameArray.h"
-#include "engine/jobs/TransformAccessArray.h"
 
 class BoundsData;
 
@@ -44,7 +40,6 @@ class CrowdController final : public engine::Component {
   engine::Ref<PlayerView> player;
   std::vector<engine::Ref<BoundsData>> crowdStartBounds;
   int32_t crowdLimit = 0;
-  std::vector<CharacterView*> _onCharactersUpdate;
   std::vector<engine::Ref<CharacterView>> _characters;
   std::vector<PointTransformData> _crowdPoints;
   std::vector<PointTransformData> _crowdPointsBeforeMove;
@@ -54,7 +49,9 @@ class CrowdController final : public engine::Component {
   Box _playerBounds;
   Box _playerLastBounds;
   std::vector<Source::Enums::EWorkerTypes> _workerTypesList;
-  bool useReferenceJobs = false;
+
+  CrowdController();
+  ~CrowdController() override;
 
   void Setup(const std::vector<CrowdSpawnDescription>& spawnDescription,
              const std::vector<engine::Ref<BoundsData>>& boundsDatas);
@@ -76,37 +73,23 @@ class CrowdController final : public engine::Component {
   /// `generation`; false (nothing written) otherwise.
   bool SetFollowStateIfSameArray(uint64_t generation, size_t index, Source::Structs_and_enums::EFollowState state);
 
-  // The steps of the frame, in order (public for tests and benchmarks).
-  void UpdatePlayerBounds();
-  /// Keeps the records as they are before this frame's moves (for rotation and speed), then
-  /// finds paths.
-  void SnapshotAndFindPath();
-  void FindPath();
-  void CollideCrowd();
-  void MoveCrowd();
-  void CalcSpeedAndRotation();
-  void MoveCharacters();
-  /// Rotation and speed, transfer and the characters' own updates in one parallel pass: the
-  /// shipped form of the three steps above plus the characters' update.
-  void RotateAndUpdateCharacters();
+  /// Replaces the steps the frame runs (before the first frame; the records are kept).
+  void SetPipeline(std::unique_ptr<CrowdPipeline> pipeline);
+  const CrowdPipeline& Pipeline() const { return *_pipeline; }
+  /// The frame's crowd work: the leader's area, then the pipeline's steps in order. `afterStep`,
+  /// when set, is told each step's name as it ends (for profiling).
+  void RunFrame(const std::function<void(const char* step)>& afterStep = {});
 
   void FixedUpdate() override;
   void Update() override;
-  void OnDisable() override;
   void Reflect(engine::FieldVisitor& v) override;
 
  private:
   void PlaceWorker(Source::Enums::EWorkerTypes type, Source::Structs_and_enums::EFollowState state);
-  /// The record's effects and visibility, shown on its character.
-  void ShowCharacterState(CharacterView& c, PointTransformData& r);
+  void UpdatePlayerBounds();
   float Setting(float Source::Configuration::GameSettings::*field) const;
 
-  engine::FrameArray<PointTransformData> _jobOutput;
-  Source::Jobs::NeighbourGrid _grid;
-  engine::TransformAccessArray _transforms;
-  std::vector<int> _transformRecord;  // per transform slot: its record
-  std::vector<uint8_t> _needsMainThread;  // per character: effects or visibility to apply
-  CrowdPathFinder _pathFinder;
+  std::unique_ptr<CrowdPipeline> _pipeline;
   std::vector<BoundsData*> _neighbourScratch;
   bool _warnedMissingTemplate = false;
   uint64_t _arrayGeneration = 0;

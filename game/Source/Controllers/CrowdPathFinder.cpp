@@ -40,41 +40,6 @@ bool PassesGridCheck(const Vec3& p, const Box& current) {
 }
 }  // namespace
 
-// ---- As written: every search a linear scan of the registry.
-
-void CrowdPathFinder::RunAsWritten(std::span<PointTransformData> points) {
-  const auto& areas = BoundsData::AllBounds;
-  if (areas.empty()) return;
-  auto firstEqual = [&](const Box& box) -> BoundsData* {
-    for (BoundsData* a : areas) {
-      if (a->GetBounds() == box) return a;
-    }
-    return nullptr;
-  };
-  std::vector<BoundsData*> neighbours;
-  for (PointTransformData& record : points) {
-    PointTransformData r(record);
-    const Vec3 p = r.CurrentPosition();
-    if (!firstEqual(r.CurrentBounds())) r.SetCurrentBounds(BoundsData::GetClosestBounds(p)->GetBounds());
-    if (!PassesGridCheck(p, r.CurrentBounds())) r.SetCurrentBounds(BoundsData::GetClosestBounds(p)->GetBounds());
-    if (!firstEqual(r.TargetBounds)) {
-      if (BoundsData* current = firstEqual(r.CurrentBounds()); current && !current->Connections.empty()) {
-        const engine::Ref<BoundsData>& drawn = RandomHelpers::RandomElement(current->Connections);
-        if (drawn) r.TargetBounds = drawn->GetBounds();
-      }
-    }
-    if (r.FollowState == EFollowState::FreeRide && engine::VecEqual(r.CurrentBounds().center, r.TargetBounds.center)) {
-      if (BoundsData* current = firstEqual(r.CurrentBounds())) {
-        current->OtherNeighbours(neighbours);
-        if (!neighbours.empty()) r.TargetBounds = RandomHelpers::RandomElement(neighbours)->GetBounds();
-      }
-    }
-    record = r;
-  }
-}
-
-// ---- Shipped.
-
 void CrowdPathFinder::Run(std::span<PointTransformData> points, std::span<PointTransformData> before,
                           engine::JobSystem& jobs) {
   if (BoundsData::AllBounds.empty()) return;
@@ -96,7 +61,9 @@ void CrowdPathFinder::Run(std::span<PointTransformData> points, std::span<PointT
     }
   };
   // Handed over by a one-pointer capture, which the job system's std::function holds without allocating.
-  jobs.ParallelForRanges(static_cast<int>(n), kBatch, [&keepAreas](int begin, int end) { keepAreas(begin, end); });
+  jobs.ParallelForRanges(static_cast<int>(n), kBatch, [&keepAreas](int begin, int end, int /*worker*/) {
+    keepAreas(begin, end);
+  });
   for (size_t k = 0; k < n; ++k) {
     if (_needsDraw[k]) Draw(points[k], _currentHints[k], _targetHints[k]);
   }
@@ -253,12 +220,13 @@ int CrowdPathFinder::LastAreaContaining(const Vec3& p) const {
   float fx = (p.x - _areaOrigin.x) / _areaCellSize, fz = (p.z - _areaOrigin.z) / _areaCellSize;
   if (!(fx >= 0.0f && fz >= 0.0f && fx < static_cast<float>(_areaColumns) && fz < static_cast<float>(_areaRows))) return -1;
   size_t cell = static_cast<size_t>(static_cast<int>(fx)) * static_cast<size_t>(_areaRows) + static_cast<size_t>(static_cast<int>(fz));
-  int best = -1;
-  for (size_t e = _areaCellStart[cell]; e < _areaCellStart[cell + 1]; ++e) {
-    int i = _areaCells[e];
-    if (i > best && _areaBoxes[static_cast<size_t>(i)].Distance(p) == 0.0f) best = i;  // as the scan measures it
+  // A cell lists its areas in registration order: from the last one back, the first that contains
+  // the point (as the scan measures it) is the answer.
+  for (size_t e = _areaCellStart[cell + 1]; e > _areaCellStart[cell]; --e) {
+    const int i = _areaCells[e - 1];
+    if (_areaBoxes[static_cast<size_t>(i)].Distance(p) == 0.0f) return i;
   }
-  return best;
+  return -1;
 }
 
 }  // namespace Source::Controllers

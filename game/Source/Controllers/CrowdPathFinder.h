@@ -11,10 +11,10 @@
 ///     to the area itself left out) as its target.
 /// The draws use the shared generator in array order.
 ///
-/// `Run` gives exactly the records `RunAsWritten` gives. It does steps 1 and 2 and decides which
-/// records need a draw in parallel, then makes the draws one record after another; it finds "the
-/// first area equal to a box" through a per-record hint and a hash of the areas' boxes, and "the
-/// closest area" to a point inside an area through a grid of the areas.
+/// `Run` gives exactly the records that linear scans of the registry give. It does steps 1 and 2 and
+/// decides which records need a draw in parallel, then makes the draws one record after another;
+/// it finds "the first area equal to a box" through a per-record hint and a hash of the areas'
+/// boxes, and "the closest area" to a point inside an area through a grid of the areas.
 
 #include <cstdint>
 #include <span>
@@ -38,8 +38,6 @@ class CrowdPathFinder {
   /// One pass over `points`. When `before` is given (as long as `points`), every record is
   /// copied there as it was before the pass.
   void Run(std::span<PointTransformData> points, std::span<PointTransformData> before, engine::JobSystem& jobs);
-  /// The same pass with linear scans of the registry, one record after another.
-  static void RunAsWritten(std::span<PointTransformData> points);
 
  private:
   /// Refreshes the areas' boxes; rebuilds what is derived from them only when they changed.

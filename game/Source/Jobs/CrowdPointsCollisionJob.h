@@ -3,8 +3,10 @@
 /// positions at the start of the step. The pushes are order-dependent (each one moves the worker
 /// before the next neighbour is measured), so the grid version visits its candidates in array
 /// order and gathers them again wherever the pushes carry the worker, so that no record the full
-/// scan would reach is missed; it gives the same records as the full scan, bit for bit.
+/// scan would reach is missed; it gives the same records as the full scan, bit for bit. A pile of
+/// workers on one spot is passed over as a whole once its push changes nothing.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -22,12 +24,17 @@ struct CrowdPointsCollisionJob {
   std::span<const PointTransformData> PointTransformDatas;
   std::span<PointTransformData> ResultPointTransformDatas;
 
-  /// As written: every other record of the input, in array order.
-  void Execute(int index) const;
-  /// The same result from the grid's candidates (`scratch` is reused storage).
-  void Execute(int index, const NeighbourGrid& grid, std::vector<int>& scratch) const;
-  /// The grid's cell size for this radius.
-  float CellSize() const { return 4.0f * Radius; }
+  /// Every other record of the input, in array order: the rule itself, and the fallback where the
+  /// grid cannot be used (a radius that is not a positive number).
+  void ExecuteFullScan(int index) const;
+  /// The same result from the grid's candidates. `scratch` and `cursors` are reused storage (one
+  /// of each per worker). Returns how many neighbours it measured: a few per worker even where the
+  /// whole crowd stands on one spot.
+  int Execute(int index, const NeighbourGrid& grid, NeighbourGrid::Candidates& scratch,
+              std::vector<uint32_t>& cursors) const;
+  /// The grid's cell size for this radius: the reach of a push (2 radii), so a query covers three
+  /// or four cells a side around the worker.
+  float CellSize() const { return 2.0f * Radius; }
 
  private:
   /// Applies neighbour j to the working record; returns the updated xorshift state.

@@ -21,15 +21,6 @@ void CrowdPointsMoveJob::CountStates(std::span<const PointTransformData> points,
   }
 }
 
-void CrowdPointsMoveJob::Execute(int index) const {
-  int followers = 0, buildingWalkers = 0;
-  for (size_t j = 0; j < PointTransformDatas.size(); ++j) {
-    if (PointTransformDatas[j].FollowState == EFollowState::FollowPlayer) ++followers;
-    if (PointTransformDatas[j].FollowState == EFollowState::FollowBuilding) ++buildingWalkers;
-  }
-  Execute(index, followers, buildingWalkers);
-}
-
 void CrowdPointsMoveJob::Execute(int index, int nFollow, int nBuilding) const {
   PointTransformData r(PointTransformDatas[static_cast<size_t>(index)]);
   const Vec3 p = r.CurrentPosition();

@@ -29,9 +29,8 @@ struct CrowdPointsMoveJob {
   std::span<const PointTransformData> PointTransformDatas;
   std::span<PointTransformData> ResultPointTransformDatas;
 
-  /// The record as written: the two state counts are taken over the whole input for this index.
-  void Execute(int index) const;
-  /// The same with the counts taken once for all indices (they are the same for every index).
+  /// Record `index`, given the input's FollowPlayer and FollowBuilding counts (the same for every
+  /// index, so they are taken once per frame: see CountStates).
   void Execute(int index, int followers, int buildingWalkers) const;
   /// The snapshot's FollowPlayer and FollowBuilding counts.
   static void CountStates(std::span<const PointTransformData> points, int& followers, int& buildingWalkers);

@@ -1,6 +1,7 @@
 #include "Source/Jobs/NeighbourGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/jobs/JobSystem.h"
@@ -34,14 +35,14 @@ constexpr uint32_t kListed = 0;                  // until its bucket is known
 
 template <class Body>
 void NeighbourGrid::ForChunks(size_t count, engine::JobSystem* jobs, Body body) {
-  auto run = [&](int c) {
+  auto run = [&](int c, int /*worker*/) {
     const size_t chunk = static_cast<size_t>(c);
     body(chunk, count * chunk / _chunks, count * (chunk + 1) / _chunks);
   };
   if (jobs && _chunks > 1) {
     jobs->ParallelFor(static_cast<int>(_chunks), 1, run);
   } else {
-    for (size_t c = 0; c < _chunks; ++c) run(static_cast<int>(c));
+    for (size_t c = 0; c < _chunks; ++c) run(static_cast<int>(c), 0);
   }
 }
 
@@ -114,11 +115,61 @@ void NeighbourGrid::Build(std::span<const PointTransformData> points, float cell
       }
     }
   });
+  GroupRecords(buckets);
+  FindPiles(buckets);
+}
+
+void NeighbourGrid::GroupRecords(size_t buckets) {
   if (_dense) {
     GroupByBucket(buckets, _denseEntries, [](size_t i) { return static_cast<int>(i); });
   } else {
     GroupByBucket(buckets, _entries, [&](size_t i) { return Entry{_cellX[i], _cellZ[i], static_cast<int>(i)}; });
   }
+}
+
+void NeighbourGrid::FindPiles(size_t buckets) {
+  _piles.clear();
+  _pileMembers.clear();
+  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  auto before = [&](int a, int b) {  // by position's bits, then index: a pile's members end up in a run, ascending
+    const engine::Vec3 &p = _positions[static_cast<size_t>(a)], &q = _positions[static_cast<size_t>(b)];
+    if (bits(p.x) != bits(q.x)) return bits(p.x) < bits(q.x);
+    if (bits(p.y) != bits(q.y)) return bits(p.y) < bits(q.y);
+    if (bits(p.z) != bits(q.z)) return bits(p.z) < bits(q.z);
+    return a < b;
+  };
+  auto samePlace = [&](int a, int b) {
+    const engine::Vec3 &p = _positions[static_cast<size_t>(a)], &q = _positions[static_cast<size_t>(b)];
+    return bits(p.x) == bits(q.x) && bits(p.y) == bits(q.y) && bits(p.z) == bits(q.z);
+  };
+  // Only buckets with enough records to hold a pile, as the grouping found them.
+  const size_t crowded = _crowdedBuckets.size();
+  for (size_t k = 0; k < crowded; ++k) {
+    const size_t b = _crowdedBuckets[k];
+    const uint32_t begin = _bucketStart[b], end = _bucketStart[b + 1];
+    _pileScratch.clear();
+    for (uint32_t e = begin; e < end; ++e) _pileScratch.push_back(_dense ? _denseEntries[e] : _entries[e].index);
+    std::sort(_pileScratch.begin(), _pileScratch.end(), before);
+    for (size_t run = 0; run < _pileScratch.size();) {
+      size_t runEnd = run + 1;
+      while (runEnd < _pileScratch.size() && samePlace(_pileScratch[run], _pileScratch[runEnd])) ++runEnd;
+      if (runEnd - run >= kPileSize) {
+        const size_t first = static_cast<size_t>(_pileScratch[run]);
+        _piles.push_back(Pile{_cellX[first], _cellZ[first], static_cast<uint32_t>(_pileMembers.size()),
+                              static_cast<uint32_t>(_pileMembers.size() + runEnd - run)});
+        for (size_t k = run; k < runEnd; ++k) {
+          _pileMembers.push_back(_pileScratch[k]);
+          _bucketOf[static_cast<size_t>(_pileScratch[k])] = kUnlisted;  // listed in its pile instead
+        }
+      }
+      run = runEnd;
+    }
+  }
+  if (_piles.empty()) return;
+  GroupRecords(buckets);
+  std::sort(_piles.begin(), _piles.end(), [](const Pile& a, const Pile& b) {
+    return a.cx != b.cx ? a.cx < b.cx : a.cz != b.cz ? a.cz < b.cz : a.first < b.first;
+  });
 }
 
 template <class Out, class Make>
@@ -131,7 +182,11 @@ void NeighbourGrid::GroupByBucket(size_t buckets, std::vector<Out>& out, Make ma
     ++_bucketStart[_bucketOf[i] + 1];
     ++used;
   }
-  for (size_t b = 0; b < buckets; ++b) _bucketStart[b + 1] += _bucketStart[b];
+  _crowdedBuckets.clear();
+  for (size_t b = 0; b < buckets; ++b) {
+    if (_bucketStart[b + 1] >= kPileSize) _crowdedBuckets.push_back(static_cast<uint32_t>(b));  // may hold a pile
+    _bucketStart[b + 1] += _bucketStart[b];
+  }
   out.resize(used);
   // Filled in index order, so every bucket lists its records in ascending order.
   for (size_t i = 0; i < n; ++i) {
@@ -142,30 +197,45 @@ void NeighbourGrid::GroupByBucket(size_t buckets, std::vector<Out>& out, Make ma
   _bucketStart[0] = 0;
 }
 
-void NeighbourGrid::Gather(const engine::Vec3& p, std::vector<int>& out) const {
-  const size_t first = out.size();
-  const int64_t cx = Cell(p.x), cz = Cell(p.z);
+void NeighbourGrid::Gather(const engine::Vec3& p, float reach, Candidates& candidates) const {
+  std::vector<int>& out = candidates.records;
+  out.clear();
+  candidates.piles.clear();
+  // Every cell that overlaps the square of `reach` around p: a record in any other cell is farther
+  // than `reach` from p on x or z.
+  const int64_t x0 = Cell(p.x - reach), x1 = Cell(p.x + reach);
+  const int64_t z0 = Cell(p.z - reach), z1 = Cell(p.z + reach);
+  if (!_piles.empty()) {
+    for (int64_t x = x0; x <= x1; ++x) {
+      auto it = std::lower_bound(_piles.begin(), _piles.end(), std::pair{x, z0}, [](const Pile& k, const auto& cell) {
+        return k.cx != cell.first ? k.cx < cell.first : k.cz < cell.second;
+      });
+      for (; it != _piles.end() && it->cx == x && it->cz <= z1; ++it) {
+        candidates.piles.push_back(static_cast<int>(it - _piles.begin()));
+      }
+    }
+  }
   if (_dense) {
-    const int64_t x0 = std::max(cx - 1, _minX), x1 = std::min(cx + 1, _minX + _columns - 1);
-    const int64_t z0 = std::max(cz - 1, _minZ), z1 = std::min(cz + 1, _minZ + _rows - 1);
-    for (int64_t x = x0; x <= x1 && z0 <= z1; ++x) {
-      // The column's cells z0..z1 are consecutive.
-      out.insert(out.end(), _denseEntries.begin() + _bucketStart[DenseCell(x, z0)],
-                 _denseEntries.begin() + _bucketStart[DenseCell(x, z1) + 1]);
+    const int64_t cx0 = std::max(x0, _minX), cx1 = std::min(x1, _minX + _columns - 1);
+    const int64_t cz0 = std::max(z0, _minZ), cz1 = std::min(z1, _minZ + _rows - 1);
+    for (int64_t x = cx0; x <= cx1 && cz0 <= cz1; ++x) {
+      // The column's cells cz0..cz1 are consecutive.
+      out.insert(out.end(), _denseEntries.begin() + _bucketStart[DenseCell(x, cz0)],
+                 _denseEntries.begin() + _bucketStart[DenseCell(x, cz1) + 1]);
     }
   } else {
-    for (int64_t dx = -1; dx <= 1; ++dx) {
-      for (int64_t dz = -1; dz <= 1; ++dz) {
-        size_t b = Bucket(cx + dx, cz + dz);
+    for (int64_t x = x0; x <= x1; ++x) {
+      for (int64_t z = z0; z <= z1; ++z) {
+        const size_t b = Bucket(x, z);
         for (uint32_t e = _bucketStart[b]; e < _bucketStart[b + 1]; ++e) {
           const Entry& entry = _entries[e];
-          if (entry.cx == cx + dx && entry.cz == cz + dz) out.push_back(entry.index);
+          if (entry.cx == x && entry.cz == z) out.push_back(entry.index);
         }
       }
     }
   }
   out.insert(out.end(), _nonFinite.begin(), _nonFinite.end());
-  std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+  std::sort(out.begin(), out.end());
 }
 
 }  // namespace Source::Jobs

@@ -5,8 +5,13 @@
 /// position is not finite are returned for every query, since a full scan would not skip them.
 ///
 /// The cells are a dense array over the crowd's extent when that stays small (a few cells per
-/// worker), so a 3 x 3 block is three runs of consecutive cells; a crowd spread far apart falls
+/// worker), so a query is a few runs of consecutive cells, one a column; a crowd spread far apart falls
 /// back to hashing the cells into buckets.
+///
+/// Many records on exactly the same spot (a pile: kPileSize or more, say every worker of a level
+/// placed on one point) are kept apart from their cell's list as one entry with its members, so a
+/// query costs the same however high the pile is, and separation can pass over a pile whose push
+/// it has found to change nothing.
 
 #include <cstdint>
 #include <span>
@@ -24,14 +29,31 @@ class NeighbourGrid {
  public:
   using PointTransformData = Source::Structs_and_enums::PointTransformData;
 
+  /// Records on one spot that make a pile of their own.
+  static constexpr size_t kPileSize = 16;
+
+  /// What a query finds: the records near a point, one by one, and the piles near it.
+  struct Candidates {
+    std::vector<int> records;  // ascending
+    std::vector<int> piles;    // pile numbers, see PileMembers
+  };
+
   /// Rebuilds the grid; with `jobs`, the passes over the records (positions, cells, the crowd's
   /// extent, each record's cell) run in parallel and only the counting sort of compact cell numbers
   /// runs on the caller's thread. The grid is the same either way.
   void Build(std::span<const PointTransformData> points, float cellSize, engine::JobSystem* jobs = nullptr);
   float CellSize() const { return _cellSize; }
-  /// Appends, in ascending order, every record whose cell is in the 3 x 3 block around `p`'s cell
-  /// (every record within one cell size on x and z), and the records with non-finite positions.
-  void Gather(const engine::Vec3& p, std::vector<int>& out) const;
+  /// Finds every record whose cell overlaps the square of `reach` around `p` (so every record within
+  /// `reach` of p on x and z; keep `reach` to a cell or two) and the records with non-finite
+  /// positions: the piles among them in out.piles, all others in out.records, in ascending order.
+  /// `out` is cleared first.
+  void Gather(const engine::Vec3& p, float reach, Candidates& out) const;
+  /// A pile's members, in ascending order; they all stand on the same spot.
+  std::span<const int> PileMembers(int pile) const {
+    const Pile& k = _piles[static_cast<size_t>(pile)];
+    return std::span<const int>(_pileMembers).subspan(k.first, k.end - k.first);
+  }
+  size_t PileCount() const { return _piles.size(); }
   /// The record's position as of the build, kept packed for the neighbour measurements.
   const engine::Vec3& Position(int index) const { return _positions[static_cast<size_t>(index)]; }
 
@@ -40,6 +62,14 @@ class NeighbourGrid {
     int64_t cx, cz;
     int index;
   };
+  struct Pile {
+    int64_t cx, cz;
+    uint32_t first, end;  // its members in _pileMembers
+  };
+  /// Groups the records with a bucket in `_bucketOf` into the dense cells' or the buckets' lists.
+  void GroupRecords(size_t buckets);
+  /// Takes the piles out of the buckets' lists (grouping them again when there are any).
+  void FindPiles(size_t buckets);
   size_t Bucket(int64_t cx, int64_t cz) const;
   int64_t Cell(float v) const;
   /// Dense cell number of cell (cx, cz), which must lie inside the dense extent.
@@ -74,6 +104,10 @@ class NeighbourGrid {
   int64_t _minX = 0, _minZ = 0;  // dense extent in cells, with a one-cell margin on every side
   int64_t _columns = 0, _rows = 0;
   std::vector<int> _denseEntries;  // record indices grouped by dense cell
+  std::vector<Pile> _piles;        // sorted by cell
+  std::vector<int> _pileMembers;
+  std::vector<int> _pileScratch;   // scratch for the build: one bucket's records
+  std::vector<uint32_t> _crowdedBuckets;  // scratch for the build: buckets of kPileSize records or more
 };
 
 }  // namespace Source::Jobs

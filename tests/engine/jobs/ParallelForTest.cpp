@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cmath>
+#include <chrono>
 #include <numeric>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -35,7 +38,7 @@ std::vector<float> Smooth(engine::JobSystem* jobs, const std::vector<float>& in,
     out[static_cast<size_t>(i)] = std::sqrt(left * left + right * right) + in[static_cast<size_t>(i)] * 0.5f;
   };
   if (jobs) {
-    jobs->ParallelFor(static_cast<int>(in.size()), batch, body);
+    jobs->ParallelFor(static_cast<int>(in.size()), batch, [&](int i, int /*worker*/) { body(i); });
   } else {
     for (int i = 0; i < static_cast<int>(in.size()); ++i) body(i);
   }
@@ -56,7 +59,7 @@ TEST_P(ParallelForTest, VisitsEveryIndexExactlyOnceInNonEmptyRanges) {
   const int count = 50000, batch = 8;
   std::vector<std::atomic<int>> visits(count);
   std::atomic<int> empty{0};
-  jobs->ParallelForRanges(count, batch, [&](int begin, int end) {
+  jobs->ParallelForRanges(count, batch, [&](int begin, int end, int /*worker*/) {
     if (begin >= end) ++empty;
     for (int i = begin; i < end; ++i) visits[static_cast<size_t>(i)].fetch_add(1);
   });
@@ -69,9 +72,53 @@ TEST_P(ParallelForTest, RunsManyJobsBackToBack) {
   // worker run past the end of a job shows up here.
   std::vector<int> data(256, 0);
   for (int round = 0; round < 2000; ++round) {
-    jobs->ParallelFor(static_cast<int>(data.size()), 8, [&](int i) { data[static_cast<size_t>(i)] += 1; });
+    jobs->ParallelFor(static_cast<int>(data.size()), 8,
+                      [&](int i, int /*worker*/) { data[static_cast<size_t>(i)] += 1; });
   }
   for (int v : data) ASSERT_EQ(v, 2000);
+}
+
+TEST_P(ParallelForTest, RunsOnAsManyThreadsAsItHasEachWithItsOwnWorkerIndex) {
+  // One batch per thread, each held until every one of them has started: the batches can only all
+  // start when that many threads take part, one batch each.
+  const int threads = jobs->ThreadCount();
+  ASSERT_EQ(threads, GetParam().threads);
+  std::atomic<int> started{0};
+  std::vector<int> workerOf(static_cast<size_t>(threads), -1);
+  std::vector<std::thread::id> threadOf(static_cast<size_t>(threads));
+  jobs->ParallelFor(threads, 1, [&](int i, int worker) {
+    workerOf[static_cast<size_t>(i)] = worker;
+    threadOf[static_cast<size_t>(i)] = std::this_thread::get_id();
+    ++started;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (started.load() < threads && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+  });
+  ASSERT_EQ(started.load(), threads);
+  std::set<int> workers(workerOf.begin(), workerOf.end());
+  std::set<std::thread::id> distinctThreads(threadOf.begin(), threadOf.end());
+  EXPECT_EQ(distinctThreads.size(), static_cast<size_t>(threads)) << "batches held at once on distinct threads";
+  EXPECT_EQ(workers.size(), static_cast<size_t>(threads)) << "each thread has its own worker index";
+  EXPECT_GE(*workers.begin(), 0);
+  EXPECT_LT(*workers.rbegin(), threads);
+}
+
+TEST_P(ParallelForTest, PerWorkerScratchIsNeverSharedWithinACall) {
+  // Scratch indexed by the worker, written without a lock: a worker index on two threads at once
+  // shows up as a sum that lost or gained a count.
+  const int threads = jobs->ThreadCount();
+  std::vector<std::vector<int>> scratch(static_cast<size_t>(threads));
+  std::vector<long> sums(static_cast<size_t>(threads), 0);
+  for (int round = 0; round < 50; ++round) {
+    jobs->ParallelFor(20000, 8, [&](int i, int worker) {
+      std::vector<int>& mine = scratch[static_cast<size_t>(worker)];
+      mine.clear();
+      for (int k = 0; k < 4; ++k) mine.push_back(i + k);
+      long s = 0;
+      for (int v : mine) s += v;
+      sums[static_cast<size_t>(worker)] += s - 4L * i - 6;  // 0 unless another thread wrote into it
+    });
+  }
+  for (int w = 0; w < threads; ++w) EXPECT_EQ(sums[static_cast<size_t>(w)], 0) << "worker " << w;
 }
 
 TEST_P(ParallelForTest, WritesTransformsInParallel) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/routines/Routine.h"
+#include "support/AllocationCounter.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -145,6 +146,30 @@ TEST_F(RoutineTest, TasksResumeOnTheMainThreadAndCheckTheirHandles) {
   cancel.Cancel();
   Advance(1.1);
   EXPECT_EQ(cancelled, (std::vector<int>{1})) << "a cancelled delay never resumes its task";
+}
+
+engine::Task WaitLong(engine::DelayScheduler& delays, engine::CancellationToken token, int& ended) {
+  co_await delays.Delay(2.0, token);
+  ++ended;
+}
+
+TEST_F(RoutineTest, ThousandsOfTasksAliveAtOnceTakeTheirFramesInAFewAllocations) {
+  // Frames come in slabs that double, and the delay list grows by doubling too: a few dozen
+  // allocations for 4,000 tasks, where a frame of its own for each would be 4,000.
+  engine::CancellationSource cancel;
+  int ended = 0;
+  long allocations = 0;
+  {
+    test::AllocationCounter counter;
+    for (int i = 0; i < 4000; ++i) WaitLong(engine.Delays(), cancel.Token(), ended);
+    allocations = counter.Count();
+  }
+  EXPECT_LE(allocations, 40);
+  EXPECT_EQ(engine.Delays().PendingCount(), 4000u);
+  cancel.Cancel();
+  Advance(2.1);
+  EXPECT_EQ(engine.Delays().PendingCount(), 0u);
+  EXPECT_EQ(ended, 0) << "cancelled tasks are destroyed, never resumed";
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+#include "Source/Controllers/CrowdFastPipeline.h"
+
+#include <algorithm>
+
+#include "Source/CharacterView.h"
+#include "engine/core/Transform.h"
+#include "engine/jobs/JobSystem.h"
+
+namespace Source::Controllers {
+
+using Source::Structs_and_enums::EFollowState;
+
+namespace {
+constexpr int kBatch = 8;
+}  // namespace
+
+// The jobs read the crowd array itself as their input (nothing writes it while they run) and
+// write into a second array of the same length, every slot of it, which then swaps into place.
+
+void CrowdFastPipeline::SnapshotAndFindPath(CrowdFrame& frame) {
+  frame.pointsBeforeMove.resize(frame.points.size());  // filled by the path finding's pass
+  _pathFinder.Run(frame.points, frame.pointsBeforeMove, frame.jobs);
+}
+
+void CrowdFastPipeline::Collide(CrowdFrame& frame) {
+  const int n = static_cast<int>(frame.points.size());
+  _jobOutput.Storage().resize(frame.points.size());
+  Source::Jobs::CrowdPointsCollisionJob& job = frame.collision;
+  job.PointTransformDatas = frame.points;
+  job.ResultPointTransformDatas = _jobOutput.Span();
+  _grid.Build(frame.points, job.CellSize(), &frame.jobs);
+  _collisionScratch.resize(static_cast<size_t>(frame.jobs.ThreadCount()));
+  for (WorkerScratch& scratch : _collisionScratch) {
+    scratch.followers = scratch.buildingWalkers = 0;
+    // Once per worker, room for a crowded block: no growth in play.
+    if (scratch.candidates.records.capacity() < 1024) scratch.candidates.records.reserve(1024);
+    if (scratch.candidates.piles.capacity() < 64) scratch.candidates.piles.reserve(64);
+    if (scratch.pileCursors.capacity() < 64) scratch.pileCursors.reserve(64);
+  }
+  frame.jobs.ParallelFor(n, kBatch, [&](int i, int worker) {
+    WorkerScratch& scratch = _collisionScratch[static_cast<size_t>(worker)];
+    job.Execute(i, _grid, scratch.candidates, scratch.pileCursors);
+    // Steering's counts, taken here while the record is at hand instead of in a pass of their own.
+    const EFollowState state = job.ResultPointTransformDatas[static_cast<size_t>(i)].FollowState;
+    scratch.followers += state == EFollowState::FollowPlayer ? 1 : 0;
+    scratch.buildingWalkers += state == EFollowState::FollowBuilding ? 1 : 0;
+  });
+  frame.points.swap(_jobOutput.Storage());  // the results become the crowd; the old storage is reused
+  _statesCounted = true;
+}
+
+void CrowdFastPipeline::Steer(CrowdFrame& frame) {
+  const int n = static_cast<int>(frame.points.size());
+  _jobOutput.Storage().resize(frame.points.size());
+  Source::Jobs::CrowdPointsMoveJob& job = frame.steering;
+  job.PointTransformDatas = frame.points;
+  job.ResultPointTransformDatas = _jobOutput.Span();
+  int followers = 0, walkers = 0;
+  if (_statesCounted) {
+    for (const WorkerScratch& scratch : _collisionScratch) {
+      followers += scratch.followers;
+      walkers += scratch.buildingWalkers;
+    }
+  } else {
+    Source::Jobs::CrowdPointsMoveJob::CountStates(frame.points, followers, walkers);
+  }
+  _statesCounted = false;
+  frame.jobs.ParallelFor(n, kBatch, [&](int i, int /*worker*/) { job.Execute(i, followers, walkers); });
+  frame.points.swap(_jobOutput.Storage());
+}
+
+void CrowdFastPipeline::RotateAndShow(CrowdFrame& frame) {
+  const size_t n = frame.points.size();
+  const size_t characters = std::min(n, frame.characters.size());
+  const bool rotate = n == frame.pointsBeforeMove.size();
+  Source::Jobs::PointRotationAndSpeedJob& rotation = frame.rotation;
+  rotation.PointTransformDatas = frame.points;
+  rotation.PointTransformDatasBeforeMove = frame.pointsBeforeMove;
+  if (rotate) {
+    _jobOutput.Storage().resize(n);
+    rotation.ResultPointTransformDatas = _jobOutput.Span();
+  }
+  Source::Jobs::CrowdMoveToPointJob& transfer = frame.transfer;
+  transfer.CrowdPositions = rotate ? std::span<const PointTransformData>(_jobOutput.Span()) : frame.points;
+  _needsMainThread.assign(characters, 0);
+  // Each character is touched by its record's batch alone: its transform, its speed and its
+  // renderer's property block are its own.
+  frame.jobs.ParallelFor(static_cast<int>(n), kBatch, [&](int i, int /*worker*/) {
+    if (rotate) rotation.Execute(i);
+    const size_t k = static_cast<size_t>(i);
+    CharacterView* c = k < characters ? frame.characters[k].Get() : nullptr;
+    if (!c) return;
+    const PointTransformData& r = transfer.CrowdPositions[k];
+    transfer.Execute(i, c->GetTransform());
+    c->SetSpeed(r.Speed);
+    c->UpdateCharacter();
+    // Effects start routines and visibility switches components, which the main thread does
+    // below, for the characters that need it only.
+    _needsMainThread[k] = r.NeedToPlayPickupFX == 1 || r.NeedToPlaySpawnFX == 1 || c->VisibilityDiffers(Visible(r));
+  });
+  if (rotate) frame.points.swap(_jobOutput.Storage());
+  for (size_t i = 0; i < characters; ++i) {
+    if (!_needsMainThread[i]) continue;
+    if (CharacterView* c = frame.characters[i].Get()) ShowCharacterState(*c, frame.points[i]);
+  }
+}
+
+}  // namespace Source::Controllers

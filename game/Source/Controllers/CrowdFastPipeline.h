@@ -1,0 +1,41 @@
+#pragma once
+/// The crowd's steps as the game runs them: path finding's area checks in parallel with hints,
+/// the state counts taken once per frame, separation through a spatial grid, and rotation, transfer
+/// and the characters' updates in one parallel pass. Scratch arrays are kept between frames, one
+/// per worker where a job needs its own, so a crowd that stops growing allocates nothing. The
+/// records it leaves are the reference pipeline's, bit for bit.
+
+#include <cstdint>
+#include <vector>
+
+#include "Source/Controllers/CrowdPathFinder.h"
+#include "Source/Controllers/CrowdPipeline.h"
+#include "Source/Jobs/NeighbourGrid.h"
+#include "engine/jobs/FrameArray.h"
+
+namespace Source::Controllers {
+
+class CrowdFastPipeline final : public CrowdPipeline {
+ public:
+  const char* Name() const override { return "fast"; }
+  void SnapshotAndFindPath(CrowdFrame& frame) override;
+  void Collide(CrowdFrame& frame) override;
+  void Steer(CrowdFrame& frame) override;
+  void RotateAndShow(CrowdFrame& frame) override;
+
+ private:
+  engine::FrameArray<PointTransformData> _jobOutput;  // every job writes here, then swaps into place
+  Source::Jobs::NeighbourGrid _grid;
+  /// A worker's own storage, on a cache line of its own: the counts are written for every record.
+  struct alignas(64) WorkerScratch {
+    Source::Jobs::NeighbourGrid::Candidates candidates;
+    std::vector<uint32_t> pileCursors;
+    int followers = 0, buildingWalkers = 0;  // states in the separation's output
+  };
+  std::vector<WorkerScratch> _collisionScratch;  // per worker
+  bool _statesCounted = false;  // the workers' counts describe the records as separation left them
+  std::vector<uint8_t> _needsMainThread;         // per character: effects or visibility to apply
+  CrowdPathFinder _pathFinder;
+};
+
+}  // namespace Source::Controllers

@@ -1,0 +1,41 @@
+#pragma once
+/// What one frame's crowd steps work on: the crowd's records and characters, the job system and the
+/// jobs with this frame's settings filled in (the steps point the jobs' arrays at their storage).
+
+#include <span>
+#include <vector>
+
+#include "Source/Jobs/CrowdMoveToPointJob.h"
+#include "Source/Jobs/CrowdPointsCollisionJob.h"
+#include "Source/Jobs/CrowdPointsMoveJob.h"
+#include "Source/Jobs/PointRotationAndSpeedJob.h"
+#include "Source/Structs_and_enums/PointTransformData.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class JobSystem;
+}
+
+namespace Source {
+class CharacterView;
+}
+
+namespace Source::Controllers {
+
+struct CrowdFrame {
+  using PointTransformData = Source::Structs_and_enums::PointTransformData;
+
+  /// The crowd's records: every step reads them and leaves its results in them.
+  std::vector<PointTransformData>& points;
+  /// The records as they were before this frame's path finding, for rotation and speed.
+  std::vector<PointTransformData>& pointsBeforeMove;
+  /// Record i's character (an empty handle where it is gone); may be shorter than the records.
+  std::span<const engine::Ref<CharacterView>> characters;
+  engine::JobSystem& jobs;
+  Source::Jobs::CrowdPointsCollisionJob collision;
+  Source::Jobs::CrowdPointsMoveJob steering;
+  Source::Jobs::PointRotationAndSpeedJob rotation;
+  Source::Jobs::CrowdMoveToPointJob transfer;
+};
+
+}  // namespace Source::Controllers

@@ -1,0 +1,25 @@
+#include "Source/Controllers/CrowdPipeline.h"
+
+#include "Source/CharacterView.h"
+
+namespace Source::Controllers {
+
+using Source::Structs_and_enums::EFollowState;
+
+bool CrowdPipeline::Visible(const PointTransformData& r) {
+  return r.FollowState != EFollowState::Disabled && r.FollowState != EFollowState::Teleportation;
+}
+
+void CrowdPipeline::ShowCharacterState(CharacterView& c, PointTransformData& r) {
+  if (r.NeedToPlayPickupFX == 1) {
+    r.NeedToPlayPickupFX = 0;
+    c.PlayPickupFX();
+  }
+  if (r.NeedToPlaySpawnFX == 1) {
+    r.NeedToPlaySpawnFX = 0;
+    c.PlaySpawnFX();
+  }
+  c.SetVisibility(Visible(r));
+}
+
+}  // namespace Source::Controllers

@@ -1,0 +1,34 @@
+#pragma once
+/// The crowd's steps as literal full scans, kept for the tests and benchmarks to compare the
+/// game's fast pipeline with: path finding scans the area registry for every record, separation
+/// measures every record against every other one, steering counts the states over the whole crowd
+/// for every record, and rotation, the characters' moves and their updates run as three passes.
+/// It is quadratic in the crowd's size; the records it leaves are what the fast pipeline must give,
+/// bit for bit.
+
+#include <vector>
+
+#include "Source/Controllers/CrowdPipeline.h"
+#include "engine/jobs/FrameArray.h"
+#include "engine/jobs/TransformAccessArray.h"
+
+namespace reference {
+
+class ReferenceCrowdPipeline final : public Source::Controllers::CrowdPipeline {
+ public:
+  using CrowdFrame = Source::Controllers::CrowdFrame;
+
+  const char* Name() const override { return "reference"; }
+  void SnapshotAndFindPath(CrowdFrame& frame) override;
+  void Collide(CrowdFrame& frame) override;
+  void Steer(CrowdFrame& frame) override;
+  void RotateAndShow(CrowdFrame& frame) override;
+
+ private:
+  engine::FrameArray<PointTransformData> _jobOutput;
+  engine::TransformAccessArray _transforms;
+  std::vector<int> _transformRecord;  // per transform slot: its record
+  std::vector<Source::CharacterView*> _onCharactersUpdate;
+};
+
+}  // namespace reference
