@@ -196,7 +196,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
   }
 
   using Source::Controllers::GameController;
-  GameController* game = GameController::Instance();
+  GameController* game = GameController::Instance(e);
   if (game && game->GetPlayerProfile() && game->_currentLevelObject) {
     fmt::print("level {} \"{}\" | money {} | crowd {}/{} | frames {} | game time {:.2f} s\n",
                game->GetPlayerProfile()->GameLevel(), game->_currentLevelObject->levelName,

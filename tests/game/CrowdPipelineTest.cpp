@@ -10,7 +10,6 @@
 #include "GameFixture.h"
 #include "Source/CharacterView.h"
 #include "Source/Configuration/GameSettings.h"
-#include "Source/Extensions_And_Helpers/RandomHelpers.h"
 #include "Source/PlayerView.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Renderer.h"
@@ -85,7 +84,7 @@ class CrowdPipelineTest : public test::GameFixture {
   std::vector<Frame> Play(bool reference);
   Source::Controllers::CrowdController& Crowd() { return *Game().crowdController; }
   void StartCrowdLevel(int perTrade, bool reference) {
-    Source::Extensions_And_Helpers::RandomHelpers::Seed(77);
+    engine.GetRandom().Seed(77);
     auto scene = engine.Assets().LoadTemplate("game/scenes/main.json");
     ASSERT_TRUE(scene.Ok());
     engine.Instantiate(*scene.Value());
@@ -174,7 +173,7 @@ TEST_F(CrowdPipelineTest, SetupPlacesTheStartingCrowdInItsAreasInDescriptionOrde
     EXPECT_EQ(points[i].Type, static_cast<EWorkerTypes>(1 + i / 3));
     EXPECT_EQ(Crowd()._characters[i]->GetTransform().Position().y, 0.0f);
     bool inArea = false;
-    for (BoundsData* b : BoundsData::AllBounds) inArea = inArea || b->GetBounds() == points[i].CurrentBounds();
+    for (BoundsData* b : BoundsData::AllBounds(engine)) inArea = inArea || b->GetBounds() == points[i].CurrentBounds();
     EXPECT_TRUE(inArea) << i;
     EXPECT_GE(points[i].FreeRideSpeed, 1.0f);
     EXPECT_LE(points[i].FreeRideSpeed, 2.0f);

@@ -37,7 +37,7 @@ class LevelRuntimeTest : public test::GameFixture {
   Source::BuildingDescription& Desc(int i) { return CurrentLevel().buildings[static_cast<size_t>(i)]; }
   Building* House(int i) { return Desc(i).building ? Desc(i).building->GetComponent<Building>() : nullptr; }
   bool Registered(int i) {
-    auto& all = BoundsData::AllBounds;
+    auto& all = BoundsData::AllBounds(engine);
     return std::find(all.begin(), all.end(), Desc(i).bounds.Get()) != all.end();
   }
   int CrowdLimit() { return Game().crowdController->crowdLimit; }

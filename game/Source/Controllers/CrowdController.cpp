@@ -43,7 +43,7 @@ void CrowdController::Reflect(engine::FieldVisitor& v) {
 }
 
 float CrowdController::Setting(float Source::Configuration::GameSettings::*field) const {
-  auto* settings = GameController::GetGameSettings();
+  auto* settings = GameController::GetGameSettings(GetEngine());
   return settings ? settings->*field : 0.0f;
 }
 
@@ -51,7 +51,7 @@ void CrowdController::PlaceWorker(EWorkerTypes type, EFollowState state) {
   engine::Engine& e = GetEngine();
   // 1. The character of the trade.
   engine::GameObject* object = nullptr;
-  auto* settings = GameController::GetGameSettings();
+  auto* settings = GameController::GetGameSettings(e);
   const Configuration::CharacterType* entry =
       settings && settings->characterTypes ? settings->characterTypes->Find(type) : nullptr;
   if (entry && entry->CharacterTemplate) {
@@ -73,7 +73,7 @@ void CrowdController::PlaceWorker(EWorkerTypes type, EFollowState state) {
   BoundsData* area = nullptr;
   BoundsData* target = nullptr;
   if (!crowdStartBounds.empty()) {
-    const engine::Ref<BoundsData>& start = RandomHelpers::RandomElement(crowdStartBounds);
+    const engine::Ref<BoundsData>& start = RandomHelpers::RandomElement(e.GetRandom(), crowdStartBounds);
     if (start) {
       Box box = start->GetBounds();
       float x = e.GetRandom().Range(box.Min().x, box.Max().x);
@@ -82,7 +82,7 @@ void CrowdController::PlaceWorker(EWorkerTypes type, EFollowState state) {
     }
   }
   object->GetTransform().SetPosition(position);
-  for (BoundsData* b : BoundsData::AllBounds) {
+  for (BoundsData* b : BoundsData::AllBounds(e)) {
     if (b->GetBounds().Contains(position)) {
       area = b;
       break;
@@ -90,7 +90,7 @@ void CrowdController::PlaceWorker(EWorkerTypes type, EFollowState state) {
   }
   if (area) {
     const auto& neighbours = area->OtherNeighbours(_neighbourScratch);
-    target = neighbours.empty() ? area : RandomHelpers::RandomElement(neighbours);
+    target = neighbours.empty() ? area : RandomHelpers::RandomElement(e.GetRandom(), neighbours);
   }
   // 6. The record.
   r.SetCurrentPosition(position);
@@ -136,7 +136,7 @@ void CrowdController::SpawnMoreCharacters(int32_t count) {
       auto it = std::find(candidates.begin(), candidates.end(), EWorkerTypes::BUILDER);
       if (it != candidates.end()) candidates.erase(it);
     }
-    PlaceWorker(RandomHelpers::RandomElement(candidates), EFollowState::Disabled);
+    PlaceWorker(RandomHelpers::RandomElement(GetEngine().GetRandom(), candidates), EFollowState::Disabled);
   }
 }
 
@@ -227,17 +227,18 @@ void CrowdController::Update() {
 }
 
 void CrowdController::UpdatePlayerBounds() {
-  if (!player || BoundsData::AllBounds.empty()) return;
+  const std::vector<BoundsData*>& areas = BoundsData::AllBounds(GetEngine());
+  if (!player || areas.empty()) return;
   engine::Transform& leader = player->GetTransform();
   const Vec3 p = leader.Position();
   BoundsData* area = nullptr;
-  for (BoundsData* b : BoundsData::AllBounds) {
+  for (BoundsData* b : areas) {
     if (b->GetBounds().Contains(p)) {
       area = b;
       break;
     }
   }
-  if (!area) area = BoundsData::GetClosestBounds(p);
+  if (!area) area = BoundsData::GetClosestBounds(areas, p);
   Box old = _playerBounds;
   _playerBounds = area->GetBounds();
   if (!(old == _playerBounds) && !engine::VecEqual(_playerBounds.Size(), Vec3(0.0f))) _playerLastBounds = old;
@@ -251,14 +252,15 @@ void CrowdController::SnapshotAndFindPath() {
     return;
   }
   _crowdPointsBeforeMove.resize(_crowdPoints.size());  // filled by the path finding's pass
-  _pathFinder.Run(_crowdPoints, _crowdPointsBeforeMove, GetEngine().Jobs());
+  _pathFinder.Run(_crowdPoints, _crowdPointsBeforeMove, BoundsData::AllBounds(GetEngine()), GetEngine().GetRandom(),
+                  GetEngine().Jobs());
 }
 
 void CrowdController::FindPath() {
   if (useReferenceJobs) {
-    CrowdPathFinder::RunAsWritten(_crowdPoints);
+    CrowdPathFinder::RunAsWritten(_crowdPoints, BoundsData::AllBounds(GetEngine()), GetEngine().GetRandom());
   } else {
-    _pathFinder.Run(_crowdPoints, {}, GetEngine().Jobs());
+    _pathFinder.Run(_crowdPoints, {}, BoundsData::AllBounds(GetEngine()), GetEngine().GetRandom(), GetEngine().Jobs());
   }
 }
 
@@ -313,7 +315,8 @@ void CrowdController::MoveCrowd() {
     GetEngine().Jobs().ParallelFor(n, kBatch, [&](int i) { job.Execute(i, followers, walkers); });
   }
   _crowdPoints.swap(_jobOutput.Storage());
-  if (!GameController::OnCrowdUpdate.Empty()) GameController::OnCrowdUpdate.Invoke(_crowdPoints);
+  auto& onCrowdUpdate = GameController::OnCrowdUpdate(GetEngine());
+  if (!onCrowdUpdate.Empty()) onCrowdUpdate.Invoke(_crowdPoints);
 }
 
 void CrowdController::CalcSpeedAndRotation() {

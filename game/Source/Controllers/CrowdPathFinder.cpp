@@ -7,6 +7,7 @@
 
 #include "BoundsData.h"
 #include "Source/Extensions_And_Helpers/RandomHelpers.h"
+#include "engine/core/Random.h"
 #include "engine/jobs/JobSystem.h"
 
 namespace Source::Controllers {
@@ -42,8 +43,8 @@ bool PassesGridCheck(const Vec3& p, const Box& current) {
 
 // ---- As written: every search a linear scan of the registry.
 
-void CrowdPathFinder::RunAsWritten(std::span<PointTransformData> points) {
-  const auto& areas = BoundsData::AllBounds;
+void CrowdPathFinder::RunAsWritten(std::span<PointTransformData> points, const std::vector<BoundsData*>& areas,
+                                   engine::Random& random) {
   if (areas.empty()) return;
   auto firstEqual = [&](const Box& box) -> BoundsData* {
     for (BoundsData* a : areas) {
@@ -55,18 +56,20 @@ void CrowdPathFinder::RunAsWritten(std::span<PointTransformData> points) {
   for (PointTransformData& record : points) {
     PointTransformData r(record);
     const Vec3 p = r.CurrentPosition();
-    if (!firstEqual(r.CurrentBounds())) r.SetCurrentBounds(BoundsData::GetClosestBounds(p)->GetBounds());
-    if (!PassesGridCheck(p, r.CurrentBounds())) r.SetCurrentBounds(BoundsData::GetClosestBounds(p)->GetBounds());
+    if (!firstEqual(r.CurrentBounds())) r.SetCurrentBounds(BoundsData::GetClosestBounds(areas, p)->GetBounds());
+    if (!PassesGridCheck(p, r.CurrentBounds())) {
+      r.SetCurrentBounds(BoundsData::GetClosestBounds(areas, p)->GetBounds());
+    }
     if (!firstEqual(r.TargetBounds)) {
       if (BoundsData* current = firstEqual(r.CurrentBounds()); current && !current->Connections.empty()) {
-        const engine::Ref<BoundsData>& drawn = RandomHelpers::RandomElement(current->Connections);
+        const engine::Ref<BoundsData>& drawn = RandomHelpers::RandomElement(random, current->Connections);
         if (drawn) r.TargetBounds = drawn->GetBounds();
       }
     }
     if (r.FollowState == EFollowState::FreeRide && engine::VecEqual(r.CurrentBounds().center, r.TargetBounds.center)) {
       if (BoundsData* current = firstEqual(r.CurrentBounds())) {
         current->OtherNeighbours(neighbours);
-        if (!neighbours.empty()) r.TargetBounds = RandomHelpers::RandomElement(neighbours)->GetBounds();
+        if (!neighbours.empty()) r.TargetBounds = RandomHelpers::RandomElement(random, neighbours)->GetBounds();
       }
     }
     record = r;
@@ -76,9 +79,9 @@ void CrowdPathFinder::RunAsWritten(std::span<PointTransformData> points) {
 // ---- Shipped.
 
 void CrowdPathFinder::Run(std::span<PointTransformData> points, std::span<PointTransformData> before,
-                          engine::JobSystem& jobs) {
-  if (BoundsData::AllBounds.empty()) return;
-  RefreshAreas();
+                          const std::vector<BoundsData*>& areas, engine::Random& random, engine::JobSystem& jobs) {
+  if (areas.empty()) return;
+  RefreshAreas(areas);
   const size_t n = points.size();
   // Hints only speed the searches up, so stale ones (the crowd changed) are harmless.
   _currentHints.resize(n, -1);
@@ -98,7 +101,7 @@ void CrowdPathFinder::Run(std::span<PointTransformData> points, std::span<PointT
   // Handed over by a one-pointer capture, which the job system's std::function holds without allocating.
   jobs.ParallelForRanges(static_cast<int>(n), kBatch, [&keepAreas](int begin, int end) { keepAreas(begin, end); });
   for (size_t k = 0; k < n; ++k) {
-    if (_needsDraw[k]) Draw(points[k], _currentHints[k], _targetHints[k]);
+    if (_needsDraw[k]) Draw(points[k], _currentHints[k], _targetHints[k], areas, random);
   }
 }
 
@@ -120,14 +123,14 @@ bool CrowdPathFinder::KeepAreas(PointTransformData& r, int& currentHint, int& ta
   return r.FollowState == EFollowState::FreeRide && engine::VecEqual(r.CurrentBounds().center, r.TargetBounds.center);
 }
 
-void CrowdPathFinder::Draw(PointTransformData& r, int& currentHint, int& targetHint) {
-  const auto& areas = BoundsData::AllBounds;
+void CrowdPathFinder::Draw(PointTransformData& r, int& currentHint, int& targetHint,
+                          const std::vector<BoundsData*>& areas, engine::Random& random) {
   if (FirstEqual(r.TargetBounds, targetHint) < 0) {
     const int current = FirstEqual(r.CurrentBounds(), currentHint);
     if (current >= 0) {
       const auto& links = areas[static_cast<size_t>(current)]->Connections;
       if (!links.empty()) {
-        const engine::Ref<BoundsData>& drawn = RandomHelpers::RandomElement(links);
+        const engine::Ref<BoundsData>& drawn = RandomHelpers::RandomElement(random, links);
         if (drawn) r.TargetBounds = drawn->GetBounds();
       }
     }
@@ -136,7 +139,7 @@ void CrowdPathFinder::Draw(PointTransformData& r, int& currentHint, int& targetH
     const int current = FirstEqual(r.CurrentBounds(), currentHint);
     if (current >= 0) {
       const auto& neighbours = areas[static_cast<size_t>(current)]->OtherNeighbours(_neighbourScratch);
-      if (!neighbours.empty()) r.TargetBounds = RandomHelpers::RandomElement(neighbours)->GetBounds();
+      if (!neighbours.empty()) r.TargetBounds = RandomHelpers::RandomElement(random, neighbours)->GetBounds();
     }
   }
 }
@@ -165,8 +168,7 @@ int CrowdPathFinder::FirstEqual(const Box& box, int& hint) const {
   return -1;
 }
 
-void CrowdPathFinder::RefreshAreas() {
-  const auto& areas = BoundsData::AllBounds;
+void CrowdPathFinder::RefreshAreas(const std::vector<BoundsData*>& areas) {
   const size_t k = areas.size();
   _freshAreaBoxes.resize(k);
   for (size_t i = 0; i < k; ++i) _freshAreaBoxes[i] = areas[i]->GetBounds();
