@@ -17,6 +17,16 @@ ENGINE_REGISTER_COMPONENT_AS(Source::Level, "Level")
 
 namespace Source {
 
+namespace {
+/// Whether the object or one of its ancestors is to be destroyed at the end of the frame.
+bool OnItsWayOut(const engine::GameObject& object) {
+  for (const engine::Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+    if (t->GetGameObject().DestroyPending()) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void Level::Reflect(engine::FieldVisitor& v) {
   v.Field("levelName", levelName);
   v.Field("tasks", tasks);
@@ -70,6 +80,9 @@ void Level::RecordCompletedBuildings() {
   auto* game = Controllers::GameController::Instance(GetEngine());
   for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
     if (!b->Alive()) continue;
+    // A level that replaces another runs its first fixed step while the old level's buildings still
+    // stand (destruction waits for the end of the frame): they are no longer in play.
+    if (OnItsWayOut(b->GetGameObject())) continue;
     engine::Ref<Building> ref(b);
     bool recorded = std::find(_completedBuildings.begin(), _completedBuildings.end(), ref) != _completedBuildings.end();
     if (b->IsBuildingComplete() && !recorded) {

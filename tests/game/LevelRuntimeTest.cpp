@@ -137,6 +137,22 @@ TEST_F(LevelRuntimeTest, AFinalStageNotYetCompleteIsReportedEveryStepButNotRecor
   EXPECT_EQ(CrowdLimit(), limit);
 }
 
+TEST_F(LevelRuntimeTest, TheNextLevelIgnoresTheBuildingsOfTheLevelItReplacesInTheFrameOfTheChange) {
+  StartRuntimeLevel();
+  Game().gameSettings->levelsList.push_back(Game().gameSettings->levelsList.front());
+  Building& old = *House(0);
+  old.isTutorialObjective = true;
+  old.isCompletedBuildingForm = true;
+  old._enoughWorkers = true;
+  Step(1, 0.02f);
+  ASSERT_EQ(CurrentLevel()._completedBuildings.size(), 1u);
+  Game().NextLevel();  // to game level 1, where a complete objective would be the farm that works
+  ASSERT_EQ(Profile().GameLevel(), 1);
+  Step(1, 0.02f);  // the new level's first fixed step; the old level goes at the end of this frame
+  EXPECT_EQ(Tutorial().state, ETutorialState::WELCOME) << "the old level's house is no farm of this level";
+  EXPECT_TRUE(CurrentLevel()._completedBuildings.empty());
+}
+
 TEST_F(LevelRuntimeTest, TasksCountOnlyRecordedBuildingsAtTheirStageLevels) {
   StartRuntimeLevel();
   auto states = [&] { return CurrentLevel().GetTasksCompletionState(); };
