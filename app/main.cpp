@@ -40,6 +40,10 @@
 
 namespace {
 
+/// The name of the game's data folder and of its log, and the prefix of its environment variables.
+constexpr const char* kApplicationName = "tradesfolk";
+constexpr const char* kEnvironmentPrefix = "TRADESFOLK";
+
 /// The assets folder: the one given, else "assets" beside the executable, else the source tree's.
 std::filesystem::path FindAssets(const std::string& given, const char* argv0) {
   if (!given.empty()) return given;
@@ -150,6 +154,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
   if (show.window) {
     std::string error;
     engine::WindowOptions w;
+    w.title = "Tradesfolk";
     w.width = show.width;
     w.height = show.height;
     window = engine::SdlWindow::Create(w, error);
@@ -197,7 +202,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     }
     engine::Log::Info("Data folder: " + dataFolder.string());
     e.SetPreferences(engine::SqlitePreferenceStore::Open(dataFolder / "prefs.db"));
-    engine::AnalyticsConfig analytics = engine::AnalyticsConfig::FromEnvironment();
+    engine::AnalyticsConfig analytics = engine::AnalyticsConfig::FromEnvironment(kEnvironmentPrefix);
     if (!analyticsUrl.empty()) analytics.collectorUrl = analyticsUrl;
     e.SetAnalytics(engine::QueuedAnalytics::Open(dataFolder / "analytics.db", analytics));
   }
@@ -285,6 +290,7 @@ bool HaveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::Log::SetApplicationName(kApplicationName);
   CLI::App cli{"Tradesfolk"};
   bool headless = false;
   bool autoplayInWindow = false;
@@ -351,7 +357,7 @@ int main(int argc, char** argv) {
   bool autoplay = headless ? !idle : autoplayInWindow;
   if (frames == 0 && (headless || !show.screenshot.empty())) frames = headless ? 300 : 120;
 
-  std::filesystem::path data = temporaryProfile ? std::filesystem::path() : engine::ResolveDataFolder(dataDir);
+  std::filesystem::path data = temporaryProfile ? std::filesystem::path() : engine::ResolveDataFolder(dataDir, kApplicationName);
   if (data.empty() && !temporaryProfile) {
     fmt::print(stderr, "no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir\n");
     return 2;

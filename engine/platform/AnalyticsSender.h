@@ -31,8 +31,9 @@ struct AnalyticsConfig {
   /// How long shutting down may keep sending what is queued, when the collector answers.
   double shutdownDrainSeconds = 2.0;
 
-  /// Reads TRADESFOLK_ANALYTICS_URL and TRADESFOLK_ANALYTICS_KEY over the defaults.
-  static AnalyticsConfig FromEnvironment();
+  /// Reads <prefix>_ANALYTICS_URL and <prefix>_ANALYTICS_KEY over the defaults; the application
+  /// gives its prefix (the game's "TRADESFOLK").
+  static AnalyticsConfig FromEnvironment(const std::string& prefix);
 };
 
 struct CollectorAddress {
