@@ -109,7 +109,9 @@ FrameTimes Run(engine::Engine& e, int frames, int stopAfterWins = 0) {
     times.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     if (stopAfterWins <= 0 || wins.Wins() >= stopAfterWins) continue;
     wins.Watch(e);
-    if (wins.Wins() >= stopAfterWins) frames = std::min(frames, i + 1 + static_cast<int>(e.GetScreen().RefreshRate()));
+    if (wins.Wins() >= stopAfterWins) {
+      frames = std::min(frames, i + 1 + static_cast<int>(e.GetScreen().RefreshRate()));
+    }
   }
   return times;
 }
@@ -325,7 +327,8 @@ int main(int argc, char** argv) {
                 uint64_t value = 0;
                 const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
                 const bool whole = !text.empty() && error == std::errc() && end == text.data() + text.size();
-                return whole ? std::string() : "the seed must be a whole number from 0 to 2^64 - 1, not '" + text + "'";
+                if (whole) return std::string();
+                return "the seed must be a whole number from 0 to 2^64 - 1, not '" + text + "'";
               },
               "N"));
   cli.add_option("--scene", sandbox, "Run an engine sandbox scene instead of the game");
@@ -357,7 +360,8 @@ int main(int argc, char** argv) {
   bool autoplay = headless ? !idle : autoplayInWindow;
   if (frames == 0 && (headless || !show.screenshot.empty())) frames = headless ? 300 : 120;
 
-  std::filesystem::path data = temporaryProfile ? std::filesystem::path() : engine::ResolveDataFolder(dataDir, kApplicationName);
+  std::filesystem::path data =
+      temporaryProfile ? std::filesystem::path() : engine::ResolveDataFolder(dataDir, kApplicationName);
   if (data.empty() && !temporaryProfile) {
     fmt::print(stderr, "no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir\n");
     return 2;

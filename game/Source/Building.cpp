@@ -221,8 +221,9 @@ void Building::CrowdCheck(std::vector<PointTransformData>& data) {
           w.SetCurrentBounds(area->GetBounds());
           std::vector<BoundsData*> neighbours;
           area->OtherNeighbours(neighbours);
-          w.TargetBounds = neighbours.empty() ? area->GetBounds()
-                                              : RandomHelpers::RandomElement(GetEngine().GetRandom(), neighbours)->GetBounds();
+          w.TargetBounds = neighbours.empty()
+                               ? area->GetBounds()
+                               : RandomHelpers::RandomElement(GetEngine().GetRandom(), neighbours)->GetBounds();
         }
         w.SetCurrentPosition(Vec3(a.x, 0.0f, a.z));
         w.NeedToPlaySpawnFX = 1;
@@ -298,7 +299,9 @@ void Building::Update() {
   }
   _canGenerateMoney = _moneyProgressView.Alive() && _enoughWorkers;
   if (upgradeButton) upgradeButton->GetGameObject().SetActive(_enoughWorkers && canPurchaseUpgrade);
-  if (canPurchaseUpgrade && _nextLevelBuilding && upgradeButton) upgradeButton->interactable = PlayerMoney(GetEngine()) >= upgradePrice;
+  if (canPurchaseUpgrade && _nextLevelBuilding && upgradeButton) {
+    upgradeButton->interactable = PlayerMoney(GetEngine()) >= upgradePrice;
+  }
   if (buildFx) buildFx->SetActive(isCompletedBuildingForm && _enoughWorkers);
   if (zoneGlowFx) zoneGlowFx->SetActive(NeedShowZoneGlow());
   const float reveal = RevealValue();
@@ -396,7 +399,9 @@ void Building::OnTriggerEnter(engine::Collider& other) {
 
 void Building::OnTriggerExit(engine::Collider& other) {
   if (_workers.empty() || !PlayerView::IsLeaderCollider(other)) return;
-  if (GameController* game = GameController::Instance(GetEngine())) game->ChangeTargetBuilding(nullptr, Vec3(0.0f), 0);
+  if (GameController* game = GameController::Instance(GetEngine())) {
+    game->ChangeTargetBuilding(nullptr, Vec3(0.0f), 0);
+  }
 }
 
 // ---- Lifetime.
@@ -409,7 +414,9 @@ void Building::Unsubscribe() {
 
 void Building::OnDisable() {
   Unsubscribe();
-  if (GameController* game = GameController::Instance(GetEngine())) game->ChangeTargetBuilding(nullptr, Vec3(0.0f), 0);
+  if (GameController* game = GameController::Instance(GetEngine())) {
+    game->ChangeTargetBuilding(nullptr, Vec3(0.0f), 0);
+  }
   if (_moneyIncomeRoutine.IsSet()) {
     StopRoutine(_moneyIncomeRoutine);
     _moneyIncomeRoutine = {};

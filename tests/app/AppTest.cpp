@@ -224,7 +224,8 @@ TEST_P(ShippedLevelsTest, EveryLevelIsWonInTurnAndTheLastReplaysWithEveryEventDe
   Strings events = Describe(collector.Events());
   // The run stops a second after the last win, by when the win screen may have been tapped and the
   // last level started once more: that start is left out below.
-  const auto lastStart = std::find(events.rbegin(), events.rend(), fmt::format("start Level {0} started", levels - 1));
+  const auto lastStart =
+      std::find(events.rbegin(), events.rend(), fmt::format("start Level {0} started", levels - 1));
   const auto lastCompletion =
       std::find(events.rbegin(), events.rend(), fmt::format("complete Level {0} completed", levels - 1));
   if (lastStart < lastCompletion) {
@@ -257,7 +258,8 @@ TEST_P(ShippedLevelsTest, EveryLevelIsWonInTurnAndTheLastReplaysWithEveryEventDe
   const std::string step = "Tutorial state changed. New State=";
   Strings expectedTutorial;
   for (const char* s : {"WELCOME", "MOVE_HERE", "FIND_BUILDERS", "BRING_BUILDERS", "BUILD_MORE_HOUSES",
-                        "HAVE_MONEY_TO_MOVE", "FARM_ALMOST_COMPLETE", "FARM_WILL_WORK", "COLLECT_MONEY_TO_COMPLETE"}) {
+                        "HAVE_MONEY_TO_MOVE", "FARM_ALMOST_COMPLETE", "FARM_WILL_WORK",
+                        "COLLECT_MONEY_TO_COMPLETE"}) {
     expectedTutorial.push_back(step + s);
   }
   EXPECT_EQ(Starting(events, "Tutorial state changed."), expectedTutorial);

@@ -2,8 +2,8 @@
 // (under AddressSanitizer in CI), watching that what the game keeps alive returns to the same level
 // from one level to the next. At every level start it prints the live objects (and those outside the
 // level and its crowd), the running tweens, routines and real-time delays, the heap in use and the
-// process's resident memory, and compares them, with a margin, with the first start of the same level
-// and with every other level start.
+// process's resident memory, and compares them, with a margin: objects and memory with the earlier
+// starts of the same level, tweens, routines and delays with the first level start.
 //
 //   TRADESFOLK_SOAK_MINUTES      game minutes to play (default 10)
 //   TRADESFOLK_SOAK_START_LEVEL  the stored level to start from (default: the last, which replays)
@@ -39,6 +39,9 @@
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime (GCC ships no header that declares it).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
+// A smaller quarantine for this test program, so that the soak's resident memory settles within
+// minutes; ASAN_OPTIONS still overrides it.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }
 #endif
 
 namespace {
@@ -121,6 +124,15 @@ Sample Measure(engine::Engine& e, GameController& game, int visit) {
   return s;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed memory aside before it reuses it (its quarantine, 256 MB by default,
+// capped for this program below), so the resident memory climbs by up to that much whatever the
+// game does; the heap in use is its own count and is checked tightly.
+constexpr double kQuarantineMb = 64.0;
+#else
+constexpr double kQuarantineMb = 0.0;
+#endif
+
 /// Whether `value` is within `fraction` of `reference`, plus `slack`.
 bool Near(double value, double reference, double fraction, double slack) {
   return std::abs(value - reference) <= reference * fraction + slack;
@@ -179,23 +191,26 @@ TEST(SoakTest, WhatTheGameKeepsAliveReturnsToTheSameLevelFromLevelToLevel) {
   EXPECT_EQ(errors, std::vector<std::string>{});
   ASSERT_GE(samples.size(), 2u) << "the soak played too short a time to compare two level starts";
 
-  // Objects outside the level and its crowd (the scene's own, the UI) are the same at every start.
+  // The tweens, routines and delays of a level go with it: every level starts with about as few
+  // running as the first one did, however many levels came before.
+  const Sample& firstStart = samples.front();
   for (const Sample& s : samples) {
-    EXPECT_TRUE(Near(static_cast<double>(s.outside), static_cast<double>(samples.front().outside), 0.0, 4.0))
+    EXPECT_TRUE(Near(static_cast<double>(s.tweens), static_cast<double>(firstStart.tweens), 0.1, 5.0)) << s.ToString();
+    EXPECT_TRUE(Near(static_cast<double>(s.routines), static_cast<double>(firstStart.routines), 0.1, 5.0))
         << s.ToString();
+    EXPECT_TRUE(Near(static_cast<double>(s.delays), static_cast<double>(firstStart.delays), 0.1, 5.0)) << s.ToString();
   }
-  // A level played again starts where it started before.
+  // A level played again starts with the objects and memory it started with before. (Objects outside
+  // the level's tree, such as its task rows in the UI, differ from level to level.)
   std::map<int, Sample> first;
   for (const Sample& s : samples) {
     auto [it, inserted] = first.emplace(s.level, s);
     if (inserted) continue;
     const Sample& f = it->second;
     EXPECT_TRUE(Near(static_cast<double>(s.objects), static_cast<double>(f.objects), 0.02, 10.0)) << s.ToString();
-    EXPECT_TRUE(Near(static_cast<double>(s.tweens), static_cast<double>(f.tweens), 0.1, 5.0)) << s.ToString();
-    EXPECT_TRUE(Near(static_cast<double>(s.routines), static_cast<double>(f.routines), 0.1, 5.0)) << s.ToString();
-    EXPECT_TRUE(Near(static_cast<double>(s.delays), static_cast<double>(f.delays), 0.1, 5.0)) << s.ToString();
-    EXPECT_LE(s.heapMb, f.heapMb * 1.1 + 4.0) << s.ToString();
-    EXPECT_LE(s.residentMb, f.residentMb * 1.25 + 64.0) << s.ToString();
+    EXPECT_TRUE(Near(static_cast<double>(s.outside), static_cast<double>(f.outside), 0.0, 4.0)) << s.ToString();
+    EXPECT_LE(s.heapMb, f.heapMb * 1.05 + 1.0) << s.ToString();
+    EXPECT_LE(s.residentMb, f.residentMb * 1.25 + 64.0 + kQuarantineMb) << s.ToString();
   }
 }
 

@@ -173,7 +173,9 @@ TEST_F(CrowdPipelineTest, SetupPlacesTheStartingCrowdInItsAreasInDescriptionOrde
     EXPECT_EQ(points[i].Type, static_cast<EWorkerTypes>(1 + i / 3));
     EXPECT_EQ(Crowd()._characters[i]->GetTransform().Position().y, 0.0f);
     bool inArea = false;
-    for (BoundsData* b : BoundsData::AllBounds(engine)) inArea = inArea || b->GetBounds() == points[i].CurrentBounds();
+    for (BoundsData* b : BoundsData::AllBounds(engine)) {
+      inArea = inArea || b->GetBounds() == points[i].CurrentBounds();
+    }
     EXPECT_TRUE(inArea) << i;
     EXPECT_GE(points[i].FreeRideSpeed, 1.0f);
     EXPECT_LE(points[i].FreeRideSpeed, 2.0f);

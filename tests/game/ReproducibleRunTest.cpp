@@ -38,7 +38,9 @@ struct AutoplayRun {
   void Step() { engine.Step(1.0f / 60.0f); }
   std::vector<std::string> Events() {
     std::vector<std::string> out;
-    for (auto& e : static_cast<engine::MemoryAnalytics&>(engine.Analytics()).Events()) out.push_back(test::Describe(e));
+    for (auto& e : static_cast<engine::MemoryAnalytics&>(engine.Analytics()).Events()) {
+      out.push_back(test::Describe(e));
+    }
     return out;
   }
   const std::vector<PointTransformData>& Crowd() {

@@ -178,7 +178,8 @@ TEST_F(TutorialTest, AStepThatIsNotModalShowsAtOnceAndLeavesTheLeaderFree) {
   const Vec3 before = GameController::PlayerPosition(engine);
   stick.Hold(Vec2(1.0f, 0.0f));
   Step(10);
-  EXPECT_GT(glm::length(GameController::PlayerPosition(engine) - before), 0.1f) << "the leader walks with the step shown";
+  EXPECT_GT(glm::length(GameController::PlayerPosition(engine) - before), 0.1f)
+      << "the leader walks with the step shown";
 
   // The same stick in a modal step once it shows: the leader stands.
   Enter(ETutorialState::BUILD_MORE_HOUSES);

@@ -260,7 +260,8 @@ void CrowdController::FindPath() {
   if (useReferenceJobs) {
     CrowdPathFinder::RunAsWritten(_crowdPoints, BoundsData::AllBounds(GetEngine()), GetEngine().GetRandom());
   } else {
-    _pathFinder.Run(_crowdPoints, {}, BoundsData::AllBounds(GetEngine()), GetEngine().GetRandom(), GetEngine().Jobs());
+    _pathFinder.Run(_crowdPoints, {}, BoundsData::AllBounds(GetEngine()), GetEngine().GetRandom(),
+                    GetEngine().Jobs());
   }
 }
 
