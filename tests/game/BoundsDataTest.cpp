@@ -95,3 +95,20 @@ TEST(BoxTest, ContainmentClosestPointDistanceAndEquality) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoundsDataTest, EachRunningGameHasItsOwnAreasAndFindsNeighboursAmongThemOnly) {
+  BoundsData& here = Area(Vec3(0));
+  engine::Engine otherGame(test::TestEngineOptions());
+  auto& o = otherGame.GetScene().CreateObject("area");
+  o.GetTransform().SetPosition(Vec3(10, 0, 0));  // where it would touch `here`
+  BoundsData& there = o.AddComponent<BoundsData>();
+  EXPECT_EQ(BoundsData::AllBounds(engine), (std::vector<BoundsData*>{&here}));
+  EXPECT_EQ(BoundsData::AllBounds(otherGame), (std::vector<BoundsData*>{&there}));
+  here.FindNeighbors();
+  EXPECT_TRUE(here.Connections.empty()) << "an area of another game is no neighbour";
+  EXPECT_EQ(BoundsData::GetClosestBounds(otherGame, Vec3(0)), &there);
+}
+
+}  // namespace
