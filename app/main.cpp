@@ -5,12 +5,16 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <filesystem>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "CharacterAnimationFiles.h"
@@ -38,6 +42,10 @@
 
 namespace {
 
+/// The name of the game's data folder and of its log, and the prefix of its environment variables.
+constexpr const char* kApplicationName = "tradesfolk";
+constexpr const char* kEnvironmentPrefix = "TRADESFOLK";
+
 /// The assets folder: the one given, else "assets" beside the executable, else the source tree's.
 std::filesystem::path FindAssets(const std::string& given, const char* argv0) {
   if (!given.empty()) return given;
@@ -63,16 +71,53 @@ struct FrameTimes {
 /// The longest run `--frames` asks for: about 190 days at 60 frames a second.
 constexpr int kMaxFrames = 1'000'000'000;
 
-FrameTimes Run(engine::Engine& e, int frames) {
+/// A fingerprint of the crowd's records (FNV-1a over their bytes): two runs with the same seed and
+/// frame count print the same one.
+uint64_t CrowdDigest(const std::vector<Source::Structs_and_enums::PointTransformData>& records) {
+  uint64_t h = 1469598103934665603ull;
+  for (const auto& r : records) {
+    unsigned char bytes[sizeof(r)];
+    std::memcpy(bytes, &r, sizeof(r));
+    for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+  }
+  return h;
+}
+
+/// Counts the levels won: a level object seen completed that was not counted yet.
+class WinCounter {
+ public:
+  int Wins() const { return _wins; }
+  void Watch(engine::Engine& e) {
+    auto* game = Source::Controllers::GameController::Instance(e);
+    Source::Level* level = game ? game->_currentLevelObject.Get() : nullptr;
+    if (!level || !level->_isCompleted || level->GetGameObject().InstanceId() == _counted) return;
+    _counted = level->GetGameObject().InstanceId();
+    ++_wins;
+  }
+
+ private:
+  int32_t _counted = 0;
+  int _wins = 0;
+};
+
+/// Runs `frames` frames, or fewer: with `stopAfterWins` > 0, up to a second after that many levels
+/// are won (the second lets what reacts to the win, such as the win screen and its log line, run).
+FrameTimes Run(engine::Engine& e, int frames, int stopAfterWins = 0) {
   // Headless: frames advance at the screen's refresh rate, as fast as the machine allows.
   const float dt = 1.0f / e.GetScreen().RefreshRate();
   FrameTimes times;
   // Room for ten minutes of frames at most: a long run grows the list as its frames are run.
   times.ms.reserve(static_cast<size_t>(std::min(frames, 36000)));
+  WinCounter wins;
   for (int i = 0; i < frames; ++i) {
     auto t0 = std::chrono::steady_clock::now();
     e.Step(dt);
     times.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (stopAfterWins <= 0 || wins.Wins() >= stopAfterWins) continue;
+    wins.Watch(e);
+    if (wins.Wins() >= stopAfterWins) {
+      frames = std::min(frames, i + 1 + static_cast<int>(e.GetScreen().RefreshRate()));
+    }
   }
   return times;
 }
@@ -99,6 +144,7 @@ struct ShowOptions {
   int height = 960;
   std::string screenshot;
   bool inspector = false;  // the desktop inspector open from the start
+  int stopAfterWins = 0;   // headless: stop once this many levels are won (0: run every frame)
 };
 
 int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFolder, const std::string& analyticsUrl,
@@ -116,6 +162,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
   if (show.window) {
     std::string error;
     engine::WindowOptions w;
+    w.title = "Tradesfolk";
     w.width = show.width;
     w.height = show.height;
     window = engine::SdlWindow::Create(w, error);
@@ -172,7 +219,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     }
     engine::Log::Info("Data folder: " + dataFolder.string());
     e.SetPreferences(engine::SqlitePreferenceStore::Open(dataFolder / "prefs.db"));
-    engine::AnalyticsConfig analytics = engine::AnalyticsConfig::FromEnvironment();
+    engine::AnalyticsConfig analytics = engine::AnalyticsConfig::FromEnvironment(kEnvironmentPrefix);
     if (!analyticsUrl.empty()) analytics.collectorUrl = analyticsUrl;
     e.SetAnalytics(engine::QueuedAnalytics::Open(dataFolder / "analytics.db", analytics));
   }
@@ -197,11 +244,11 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     };
     engine::RunFrameLoop(e, *window, loop);
   } else {
-    times = Run(e, frames);
+    times = Run(e, frames, show.stopAfterWins);
   }
 
   using Source::Controllers::GameController;
-  GameController* game = GameController::Instance();
+  GameController* game = GameController::Instance(e);
   if (game && game->GetPlayerProfile() && game->_currentLevelObject) {
     fmt::print("level {} \"{}\" | money {} | crowd {}/{} | frames {} | game time {:.2f} s\n",
                game->GetPlayerProfile()->GameLevel(), game->_currentLevelObject->levelName,
@@ -209,6 +256,10 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
                game->crowdController ? game->crowdController->GetCurrentActiveCrowdCount() : 0,
                game->crowdController ? game->crowdController->crowdLimit : 0, e.Stats().frames,
                e.GetTime().GameTime());
+  }
+  if (game && game->crowdController) {
+    fmt::print("seed {} | crowd digest {:016x}\n", options.seed.value_or(0),
+               CrowdDigest(game->crowdController->GetCrowdPoints()));
   }
   for (Source::Building* b : e.GetScene().FindAll<Source::Building>()) {
     std::string demand;
@@ -246,6 +297,7 @@ bool HaveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::Log::SetApplicationName(kApplicationName);
   CLI::App cli{"Tradesfolk"};
   bool headless = false;
   bool autoplayInWindow = false;
@@ -256,6 +308,7 @@ int main(int argc, char** argv) {
   bool listScenes = false;
   bool idle = false;
   bool temporaryProfile = false;
+  uint64_t seed = 0;
   cli.add_flag("--headless", headless, "Run without a window (the autoplay and tests use this)");
   cli.add_flag("--idle", idle, "Headless: do not play by itself, the leader waits for input");
   cli.add_flag("--autoplay", autoplayInWindow, "In the window: let the autopilot play");
@@ -265,11 +318,24 @@ int main(int argc, char** argv) {
   cli.add_option("--height", show.height, "Window height in points (default 960)")->check(CLI::Range(120, 8192));
   cli.add_option("--screenshot", show.screenshot, "Render the frames in a window, then save a PNG here and exit");
   cli.add_flag("--inspector", show.inspector, "In the window: open the developer inspector at start (F1 toggles it)");
+  cli.add_option("--wins", show.stopAfterWins, "Headless: stop once this many levels are won (within --frames)")
+      ->check(CLI::PositiveNumber);
   cli.add_option("--data-dir", dataDir, "Folder for the saved profile and the analytics queue");
   cli.add_flag("--temporary-profile", temporaryProfile, "Play with a throwaway profile: nothing is saved or sent");
   cli.add_option("--assets", assets, "Assets folder");
   cli.add_option("--analytics-url", analyticsUrl, "Analytics collector (else TRADESFOLK_ANALYTICS_URL)");
   cli.add_option("--jobs", jobs, "Job system: tbb, threads or inline");
+  CLI::Option* seedOption =
+      cli.add_option("--seed", seed, "Seed of the game's random numbers: the same seed and frames replay a run")
+          ->check(CLI::Validator(
+              [](const std::string& text) {
+                uint64_t value = 0;
+                const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+                const bool whole = !text.empty() && error == std::errc() && end == text.data() + text.size();
+                if (whole) return std::string();
+                return "the seed must be a whole number from 0 to 2^64 - 1, not '" + text + "'";
+              },
+              "N"));
   cli.add_option("--scene", sandbox, "Run an engine sandbox scene instead of the game");
   cli.add_flag("--list-scenes", listScenes, "List the sandbox scenes and exit");
   CLI11_PARSE(cli, argc, argv);
@@ -283,6 +349,9 @@ int main(int argc, char** argv) {
     fmt::print(stderr, "unknown job system '{}' (tbb, threads or inline)\n", jobs);
     return 2;
   }
+  // Without --seed, a fresh one; it is printed at the end so that the run can be replayed.
+  options.seed = seedOption->count() > 0 ? seed : (static_cast<uint64_t>(std::random_device{}()) << 32) ^
+                                                       static_cast<uint64_t>(std::random_device{}());
   if (!sandbox.empty()) return RunSandbox(sandbox, options, frames > 0 ? frames : 300);
   if (!headless && !HaveDisplay()) {
     if (!show.screenshot.empty()) {
@@ -296,7 +365,8 @@ int main(int argc, char** argv) {
   bool autoplay = headless ? !idle : autoplayInWindow;
   if (frames == 0 && (headless || !show.screenshot.empty())) frames = headless ? 300 : 120;
 
-  std::filesystem::path data = temporaryProfile ? std::filesystem::path() : engine::ResolveDataFolder(dataDir);
+  std::filesystem::path data =
+      temporaryProfile ? std::filesystem::path() : engine::ResolveDataFolder(dataDir, kApplicationName);
   if (data.empty() && !temporaryProfile) {
     fmt::print(stderr, "no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir\n");
     return 2;

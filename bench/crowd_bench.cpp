@@ -28,7 +28,6 @@
 #include "Source/Configuration/GameSettings.h"
 #include "Source/Controllers/CrowdController.h"
 #include "Source/Controllers/GameController.h"
-#include "Source/Extensions_And_Helpers/RandomHelpers.h"
 #include "Source/Level.h"
 #include "Source/PlayerView.h"
 #include "engine/core/Log.h"
@@ -86,7 +85,6 @@ struct Result {
 /// Builds the level with `workers` workers, plays a few frames to settle the crowd into a mix of
 /// states, then times `frames` runs of the crowd's frame pipeline.
 Result Measure(int workers, bool reference, int frames, int threads) {
-  Source::Extensions_And_Helpers::RandomHelpers::Seed(5);
   engine::EngineOptions options;
   options.seed = 5;
   if (const char* jobs = std::getenv("CROWD_JOBS")) engine::ParseJobBackend(jobs, options.jobs);
@@ -100,7 +98,7 @@ Result Measure(int workers, bool reference, int frames, int threads) {
   }
   e.Instantiate(*scene.Value());
   auto level = e.Assets().LoadTemplateFromText("bench.json", CrowdLevel(workers));
-  GameController* game = GameController::Instance();
+  GameController* game = GameController::Instance(e);
   game->gameSettings->levelsList = {engine::TemplateRef<Source::Level>(level.Value())};
   e.Step(1.0f / 60.0f);
   CrowdController& crowd = *game->crowdController;

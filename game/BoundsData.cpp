@@ -7,10 +7,17 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
 
 ENGINE_REGISTER_COMPONENT(BoundsData)
 
-std::vector<BoundsData*> BoundsData::AllBounds;
+struct BoundsData::Registry {
+  std::vector<BoundsData*> areas;
+};
+
+std::vector<BoundsData*>& BoundsData::AllBounds(engine::Engine& engine) {
+  return engine.GameService<Registry>().areas;
+}
 
 namespace {
 /// How a box is written in level files: {"center": [...], "size": [...]}.
@@ -39,7 +46,9 @@ Box BoundsData::GetBounds() const {
   return Box::FromCenterSize(center, _localBounds.Size() * GetTransform().LossyScale());
 }
 
-BoundsData* BoundsData::GetClosestBounds(const engine::Vec3& point) { return GetClosestBounds(AllBounds, point); }
+BoundsData* BoundsData::GetClosestBounds(engine::Engine& engine, const engine::Vec3& point) {
+  return GetClosestBounds(AllBounds(engine), point);
+}
 
 BoundsData* BoundsData::GetClosestBounds(const std::vector<BoundsData*>& boundsData, const engine::Vec3& point) {
   if (boundsData.empty()) return nullptr;
@@ -64,7 +73,7 @@ const std::vector<BoundsData*>& BoundsData::OtherNeighbours(std::vector<BoundsDa
 }
 
 void BoundsData::FindNeighbors() {
-  for (BoundsData* other : std::vector<BoundsData*>(AllBounds)) {
+  for (BoundsData* other : std::vector<BoundsData*>(AllBounds(GetEngine()))) {
     if (other == this) continue;
     Box mine = GetBounds();
     mine.extents.y = 1.0f;
@@ -81,13 +90,15 @@ void BoundsData::FindNeighbors() {
 }
 
 void BoundsData::OnEnable() {
-  if (std::find(AllBounds.begin(), AllBounds.end(), this) == AllBounds.end()) AllBounds.push_back(this);
+  std::vector<BoundsData*>& all = AllBounds(GetEngine());
+  if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
 }
 
 void BoundsData::OnDisable() {
   // Other areas forget this one; its own links stay, and are not restored elsewhere on re-enabling.
-  for (BoundsData* b : AllBounds) Unlink(*b, this);
-  std::erase(AllBounds, this);
+  std::vector<BoundsData*>& all = AllBounds(GetEngine());
+  for (BoundsData* b : all) Unlink(*b, this);
+  std::erase(all, this);
 }
 
 void BoundsData::Reflect(engine::FieldVisitor& v) {

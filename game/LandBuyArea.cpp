@@ -30,7 +30,7 @@ void LandBuyArea::Start() {
 }
 
 void LandBuyArea::BuyLand() {
-  Source::PlayerProfile* profile = Source::Controllers::GameController::GetProfile();
+  Source::PlayerProfile* profile = Source::Controllers::GameController::GetProfile(GetEngine());
   if (!profile || profile->Money() < price || !buildingTemplate) return;
   profile->SetMoney(profile->Money() - price);
   engine::Transform* parent = GetTransform().Parent();

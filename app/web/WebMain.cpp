@@ -37,6 +37,14 @@ namespace {
 
 namespace web = engine::web;
 
+// The page's one engine (it lives on main's stack for as long as the page is open), for the
+// functions the page's scripts call.
+engine::Engine* pageEngine = nullptr;
+
+float LeaderCoordinate(float engine::Vec3::*axis) {
+  return pageEngine ? Source::Controllers::GameController::PlayerPosition(*pageEngine).*axis : 0.0f;
+}
+
 int Fail(const std::string& message) {
   web::ShowPageError(message);
   return 1;
@@ -45,8 +53,8 @@ int Fail(const std::string& message) {
 }  // namespace
 
 /// The leader's position on the ground, for the page's scripts (and its tests): x and z, in metres.
-extern "C" EMSCRIPTEN_KEEPALIVE float TradesfolkLeaderX() { return Source::Controllers::GameController::PlayerPosition().x; }
-extern "C" EMSCRIPTEN_KEEPALIVE float TradesfolkLeaderZ() { return Source::Controllers::GameController::PlayerPosition().z; }
+extern "C" EMSCRIPTEN_KEEPALIVE float TradesfolkLeaderX() { return LeaderCoordinate(&engine::Vec3::x); }
+extern "C" EMSCRIPTEN_KEEPALIVE float TradesfolkLeaderZ() { return LeaderCoordinate(&engine::Vec3::z); }
 
 int main() {
   web::LogToBrowserConsole();
@@ -55,6 +63,7 @@ int main() {
   // Everything below lives on main's stack for as long as the page is open: the frame loop never
   // returns to main.
   engine::Engine e(options);
+  pageEngine = &e;
   std::string error;
   std::unique_ptr<web::WebWindow> window = web::WebWindow::Create(web::WebWindowOptions{}, error);
   if (!window) return Fail("Tradesfolk needs WebGL2, and " + error + ".");

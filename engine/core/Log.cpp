@@ -17,6 +17,7 @@ struct LogState {
   int nextToken = 1;
   bool consoleEnabled = true;
   LogLevel consoleLevel = LogLevel::Info;
+  std::string applicationName = "app";
   std::shared_ptr<spdlog::logger> console;
 };
 
@@ -52,7 +53,9 @@ void Log::Write(LogLevel level, std::string_view line) {
   std::lock_guard lock(state.mutex);
   if (state.consoleEnabled && level >= state.consoleLevel) {
     if (!state.console) {
-      state.console = spdlog::stderr_color_mt("tradesfolk");
+      // Kept out of spdlog's registry, so that renaming it never clashes with a name taken before.
+      state.console = std::make_shared<spdlog::logger>(
+          state.applicationName, std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
       state.console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
       state.console->set_level(spdlog::level::debug);
     }
@@ -67,6 +70,19 @@ int Log::AddSink(Sink sink) {
   int token = state.nextToken++;
   state.sinks.emplace(token, std::move(sink));
   return token;
+}
+
+void Log::SetApplicationName(std::string name) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.applicationName = std::move(name);
+  state.console.reset();  // made again with the new name on the next line written
+}
+
+const std::string& Log::ApplicationName() {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  return state.applicationName;
 }
 
 void Log::RemoveSink(int token) {

@@ -1,6 +1,9 @@
 #pragma once
 /// The engine's log: diagnostics for the developer. Lines go to the console (through spdlog) and
-/// to any extra sinks, such as the capture that tests use to read back what was written.
+/// to any extra sinks, such as the capture that tests use to read back what was written. The console
+/// logger carries the application's name, which the application gives (the engine names no game).
+
+#include <string>
 
 #include <functional>
 #include <string_view>
@@ -24,6 +27,9 @@ class Log {
   /// Adds a sink; returns a token for RemoveSink. Sinks may be called from any thread.
   static int AddSink(Sink sink);
   static void RemoveSink(int token);
+  /// Names the console logger after the application (default "app"); takes effect at once.
+  static void SetApplicationName(std::string name);
+  static const std::string& ApplicationName();
   /// Console output on or off (on by default; quiet runs and benchmarks turn it off).
   static void SetConsoleLevel(LogLevel minimum);
   static void SetConsoleEnabled(bool enabled);

@@ -15,11 +15,15 @@ float Random::Range(float min, float max) {
   return min + (max - min) * u;
 }
 
-
 int Random::Range(int min, int max) {
   if (max <= min) return min;
   std::uniform_int_distribution<int> dist(min, max - 1);
   return dist(_gen);
+}
+
+double Random::Unit() {
+  // The top 53 bits, scaled exactly: never 1, which generate_canonical may round up to.
+  return static_cast<double>(_gen() >> 11) * 0x1.0p-53;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-/// The engine's random source: one generator per engine, seedable for reproducible runs.
+/// The engine's random source: one generator per engine, seedable for reproducible runs. Everything
+/// random in a run draws from it, so one seed and the same inputs give the same run.
 /// Float ranges include both ends; integer ranges exclude the maximum.
 
 #include <cstdint>
@@ -19,6 +20,8 @@ class Random {
   int Range(int min, int max);
   /// Uniform in [0, 1].
   float Value() { return Range(0.0f, 1.0f); }
+  /// Uniform double in [0, 1), 1 excluded (53 random bits).
+  double Unit();
 
  private:
   std::mt19937_64 _gen;

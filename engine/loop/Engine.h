@@ -21,6 +21,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/AppSettings.h"
@@ -101,6 +105,19 @@ class Engine {
   /// Creates the objects of a template under `parent` (see engine/assets/Instantiator.h).
   GameObject& Instantiate(const Template& source, Transform* parent = nullptr);
 
+  /// The running game's own state of type T (its registries, its single controller): one object
+  /// per type and engine, made on first use, kept for the whole run and destroyed after the scene,
+  /// so that components can still leave their registries while the scene goes. The engine holds
+  /// it without knowing what it is; two engines (two tests, two runs in one process) never share it.
+  template <class T>
+  T& GameService() {
+    for (auto& [type, service] : _gameServices) {
+      if (type == std::type_index(typeid(T))) return *static_cast<T*>(service.get());
+    }
+    _gameServices.emplace_back(std::type_index(typeid(T)), std::make_shared<T>());
+    return *static_cast<T*>(_gameServices.back().second.get());
+  }
+
  private:
   Time _time;
   Random _random;
@@ -121,6 +138,8 @@ class Engine {
   FrameStats _stats;
   FrameProfiler _profiler;
   double _fixedAccumulator = 0.0;
+  // A few entries, looked up by a short scan. Declared before the scene so that it outlives it.
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _gameServices;
   std::unique_ptr<Scene> _scene;  // last: destroyed first, while the services still exist
 };
 

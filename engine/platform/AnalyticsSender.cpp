@@ -21,10 +21,10 @@ std::chrono::milliseconds Milliseconds(double seconds) {
 
 }  // namespace
 
-AnalyticsConfig AnalyticsConfig::FromEnvironment() {
+AnalyticsConfig AnalyticsConfig::FromEnvironment(const std::string& prefix) {
   AnalyticsConfig c;
-  if (const char* url = std::getenv("TRADESFOLK_ANALYTICS_URL")) c.collectorUrl = url;
-  if (const char* key = std::getenv("TRADESFOLK_ANALYTICS_KEY")) c.apiKey = key;
+  if (const char* url = std::getenv((prefix + "_ANALYTICS_URL").c_str())) c.collectorUrl = url;
+  if (const char* key = std::getenv((prefix + "_ANALYTICS_KEY").c_str())) c.apiKey = key;
   return c;
 }
 

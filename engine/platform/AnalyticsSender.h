@@ -39,8 +39,9 @@ struct AnalyticsConfig {
   /// and cuts off a request still running at the end; what is not sent stays queued.
   double shutdownDrainSeconds = 2.0;
 
-  /// Reads TRADESFOLK_ANALYTICS_URL and TRADESFOLK_ANALYTICS_KEY over the defaults.
-  static AnalyticsConfig FromEnvironment();
+  /// Reads <prefix>_ANALYTICS_URL and <prefix>_ANALYTICS_KEY over the defaults; the application
+  /// gives its prefix (the game's "TRADESFOLK").
+  static AnalyticsConfig FromEnvironment(const std::string& prefix);
 };
 
 struct CollectorAddress {

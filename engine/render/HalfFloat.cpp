@@ -3,21 +3,10 @@
 #include <glm/gtc/packing.hpp>
 
 #include <cstdint>
-#include <cstring>
+
+#include "engine/core/BitCast.h"
 
 namespace engine {
-namespace {
-
-// std::bit_cast is missing from the web toolchain's C++ library.
-template <typename To, typename From>
-To BitCast(From from) {
-  static_assert(sizeof(To) == sizeof(From));
-  To to;
-  std::memcpy(&to, &from, sizeof(To));
-  return to;
-}
-
-}  // namespace
 
 uint16_t FloatToHalf(float value) {
   uint32_t f = BitCast<uint32_t>(value);

@@ -56,8 +56,8 @@ int32_t BuildMoneyOf(const engine::Template& stage) {
   return 0;
 }
 
-int32_t PlayerMoney() {
-  PlayerProfile* profile = GameController::GetProfile();
+int32_t PlayerMoney(engine::Engine& engine) {
+  PlayerProfile* profile = GameController::GetProfile(engine);
   return profile ? profile->Money() : 0;
 }
 }  // namespace
@@ -112,7 +112,7 @@ std::vector<WorkersData*> Building::GetNeededWorkers() {
 
 void Building::Start() {
   if (_id == 0) return;  // not numbered by a level: inert
-  _crowdListener = GameController::OnCrowdUpdate.AddListener(
+  _crowdListener = GameController::OnCrowdUpdate(GetEngine()).AddListener(
       [life = engine::Ref<Building>(this)](std::vector<PointTransformData>& data) {
         if (Building* b = life.Get()) b->CrowdCheck(data);
       });
@@ -134,7 +134,7 @@ void Building::CreateDemandViews() {
                        "; its demand is shown without it");
     _warnedMissingTemplate = true;
   }
-  auto* settings = GameController::GetGameSettings();
+  auto* settings = GameController::GetGameSettings(e);
   for (size_t i = 0; i < n; ++i) {
     WorkersData& record = _workers[i];
     engine::Log::Info("Workers cycle" + GetGameObject().Name());
@@ -177,7 +177,7 @@ void Building::CrowdCheck(std::vector<PointTransformData>& data) {
   bool entry = std::none_of(data.begin(), data.end(), [&](const PointTransformData& r) {
     return r.TargetBuildingId == _id && r.FollowState == EFollowState::FollowInsideBuilding;
   });
-  Controllers::CrowdController* crowd = GameController::GetCrowdController();
+  Controllers::CrowdController* crowd = GameController::GetCrowdController(GetEngine());
   const bool liveArray = crowd && &data == &crowd->GetCrowdPoints();
   for (size_t j = 0; j < data.size(); ++j) {
     const PointTransformData r = data[j];
@@ -217,11 +217,13 @@ void Building::CrowdCheck(std::vector<PointTransformData>& data) {
         PointTransformData& w = data[j];
         w.FollowState = EFollowState::Spawn;
         const Vec3 a = spawnAnchor ? spawnAnchor->GetTransform().Position() : GetTransform().Position();
-        if (BoundsData* area = BoundsData::GetClosestBounds(Vec3(a.x, 0.0f, a.z))) {
+        if (BoundsData* area = BoundsData::GetClosestBounds(GetEngine(), Vec3(a.x, 0.0f, a.z))) {
           w.SetCurrentBounds(area->GetBounds());
           std::vector<BoundsData*> neighbours;
           area->OtherNeighbours(neighbours);
-          w.TargetBounds = neighbours.empty() ? area->GetBounds() : RandomHelpers::RandomElement(neighbours)->GetBounds();
+          w.TargetBounds = neighbours.empty()
+                               ? area->GetBounds()
+                               : RandomHelpers::RandomElement(GetEngine().GetRandom(), neighbours)->GetBounds();
         }
         w.SetCurrentPosition(Vec3(a.x, 0.0f, a.z));
         w.NeedToPlaySpawnFX = 1;
@@ -232,7 +234,7 @@ void Building::CrowdCheck(std::vector<PointTransformData>& data) {
     }
   }
   // The records were changed in place in the crowd's own array; anything else is stored back.
-  if (!liveArray && GameController::Instance()) GameController::Instance()->SetCrowdPoints(data);
+  if (GameController* game = GameController::Instance(GetEngine()); !liveArray && game) game->SetCrowdPoints(data);
   WorkersCheck();
 }
 
@@ -256,7 +258,7 @@ void Building::WorkersCheck() {
   }
   DestroyMisc();
   if (!_nextLevelBuilding || canPurchaseUpgrade) return;
-  GameController* game = GameController::Instance();
+  GameController* game = GameController::Instance(GetEngine());
   const int32_t pay = BuildMoneyOf(*_nextLevelBuilding.Get());
   if (pay > 0 && game) game->AddMoney(pay, GetTransform().Position());
   if (engine::GameObject* view = MoneyViewObject()) GetEngine().GetScene().Destroy(*view);
@@ -297,7 +299,9 @@ void Building::Update() {
   }
   _canGenerateMoney = _moneyProgressView.Alive() && _enoughWorkers;
   if (upgradeButton) upgradeButton->GetGameObject().SetActive(_enoughWorkers && canPurchaseUpgrade);
-  if (canPurchaseUpgrade && _nextLevelBuilding && upgradeButton) upgradeButton->interactable = PlayerMoney() >= upgradePrice;
+  if (canPurchaseUpgrade && _nextLevelBuilding && upgradeButton) {
+    upgradeButton->interactable = PlayerMoney(GetEngine()) >= upgradePrice;
+  }
   if (buildFx) buildFx->SetActive(isCompletedBuildingForm && _enoughWorkers);
   if (zoneGlowFx) zoneGlowFx->SetActive(NeedShowZoneGlow());
   const float reveal = RevealValue();
@@ -312,7 +316,7 @@ float Building::RevealValue() const {
 }
 
 bool Building::NeedShowZoneGlow() {
-  GameController* game = GameController::Instance();
+  GameController* game = GameController::Instance(GetEngine());
   const EWorkerTypes carried = game ? game->GetPlayerPickupType() : EWorkerTypes::NONE;
   if (carried == EWorkerTypes::NONE) return false;
   for (WorkersData& w : _workers) {
@@ -364,14 +368,14 @@ engine::GameObject* Building::MoneyViewObject() const {
 // ---- Upgrade.
 
 void Building::SetupUpgradeButton() {
-  upgradeButton->interactable = PlayerMoney() >= upgradePrice;
+  upgradeButton->interactable = PlayerMoney(GetEngine()) >= upgradePrice;
   if (upgradeButtonText) upgradeButtonText->SetText(fmt::format("UPGRADE {0}$", upgradePrice));
   upgradeButton->onClick.RemoveAllListeners();
   upgradeButton->onClick.AddListener(engine::WhileAlive(this, &Building::BuyUpgradeBuilding));
 }
 
 void Building::BuyUpgradeBuilding() {
-  PlayerProfile* profile = GameController::GetProfile();
+  PlayerProfile* profile = GameController::GetProfile(GetEngine());
   if (!profile || profile->Money() < upgradePrice) return;
   profile->SetMoney(profile->Money() - upgradePrice);
   DestroyMisc();
@@ -384,7 +388,7 @@ void Building::BuyUpgradeBuilding() {
 
 void Building::OnTriggerEnter(engine::Collider& other) {
   if (!PlayerView::IsLeaderCollider(other)) return;
-  GameController* game = GameController::Instance();
+  GameController* game = GameController::Instance(GetEngine());
   if (_currentMoney > 0) {
     if (game) game->AddMoney(_currentMoney);
     _currentMoney = 0;
@@ -395,20 +399,24 @@ void Building::OnTriggerEnter(engine::Collider& other) {
 
 void Building::OnTriggerExit(engine::Collider& other) {
   if (_workers.empty() || !PlayerView::IsLeaderCollider(other)) return;
-  if (GameController* game = GameController::Instance()) game->ChangeTargetBuilding(nullptr, Vec3(0.0f), 0);
+  if (GameController* game = GameController::Instance(GetEngine())) {
+    game->ChangeTargetBuilding(nullptr, Vec3(0.0f), 0);
+  }
 }
 
 // ---- Lifetime.
 
 void Building::Unsubscribe() {
   if (!_subscribed) return;
-  GameController::OnCrowdUpdate.RemoveListener(_crowdListener);
+  GameController::OnCrowdUpdate(GetEngine()).RemoveListener(_crowdListener);
   _subscribed = false;
 }
 
 void Building::OnDisable() {
   Unsubscribe();
-  if (GameController* game = GameController::Instance()) game->ChangeTargetBuilding(nullptr, Vec3(0.0f), 0);
+  if (GameController* game = GameController::Instance(GetEngine())) {
+    game->ChangeTargetBuilding(nullptr, Vec3(0.0f), 0);
+  }
   if (_moneyIncomeRoutine.IsSet()) {
     StopRoutine(_moneyIncomeRoutine);
     _moneyIncomeRoutine = {};

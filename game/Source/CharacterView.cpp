@@ -1,12 +1,12 @@
 #include "Source/CharacterView.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cmath>
 
 #include "Source/Structs_and_enums/CharacterShaderProperties.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/BitCast.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Renderer.h"
@@ -69,7 +69,7 @@ void CharacterView::SendParameters() {
   // The renderer's write count tells whether anyone wrote its block since our last send; only then
   // is the block itself asked what it holds.
   if (r && r->InstanceId() == _sentTo && r->PropertyBlockWrites() == _writesAfterSend) {
-    if (std::bit_cast<uint32_t>(_sentTexLerp) == std::bit_cast<uint32_t>(texLerp)) return;
+    if (engine::BitCast<uint32_t>(_sentTexLerp) == engine::BitCast<uint32_t>(texLerp)) return;
     r->EditPropertyBlock().SetFloat(P::TEXLerpProperty(), texLerp);
     Sent(r);
     return;
@@ -77,7 +77,7 @@ void CharacterView::SendParameters() {
   const engine::MaterialPropertyBlock& current = r ? r->PropertyBlock() : materialPropertyBlock;
   if (current.GetFloat(P::LengthProperty()).has_value()) {
     const std::optional<float> sent = current.GetFloat(P::TEXLerpProperty());
-    if (!sent || std::bit_cast<uint32_t>(*sent) != std::bit_cast<uint32_t>(texLerp)) {
+    if (!sent || engine::BitCast<uint32_t>(*sent) != engine::BitCast<uint32_t>(texLerp)) {
       engine::MaterialPropertyBlock& block = r ? r->EditPropertyBlock() : materialPropertyBlock;
       block.SetFloat(P::TEXLerpProperty(), texLerp);
     }

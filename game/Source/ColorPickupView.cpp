@@ -27,7 +27,7 @@ void ColorPickupView::Reflect(engine::FieldVisitor& v) {
 
 void ColorPickupView::Setup(EWorkerTypes type) {
   _currentColor = type;
-  auto* settings = GameController::GetGameSettings();
+  auto* settings = GameController::GetGameSettings(GetEngine());
   const Configuration::CharacterType* entry =
       settings && settings->characterTypes ? settings->characterTypes->Find(type) : nullptr;
   const engine::Color colour = entry ? entry->EffectsColor : engine::Color::White();
@@ -41,7 +41,7 @@ void ColorPickupView::Setup(EWorkerTypes type) {
   show(cookSign, type == EWorkerTypes::COOK);
   show(medicSign, type == EWorkerTypes::MEDIC);
   show(farmerSign, type == EWorkerTypes::FARMER);
-  if (GameController* game = GameController::Instance()) {
+  if (GameController* game = GameController::Instance(GetEngine())) {
     _onPickupAction.AddListener([controller = engine::Ref<GameController>(game)](EWorkerTypes color) {
       if (GameController* g = controller.Get()) g->ChangePlayerPickupType(color);
     });

@@ -17,6 +17,16 @@ ENGINE_REGISTER_COMPONENT_AS(Source::Level, "Level")
 
 namespace Source {
 
+namespace {
+/// Whether the object or one of its ancestors is to be destroyed at the end of the frame.
+bool OnItsWayOut(const engine::GameObject& object) {
+  for (const engine::Transform* t = &object.GetTransform(); t; t = t->Parent()) {
+    if (t->GetGameObject().DestroyPending()) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void Level::Reflect(engine::FieldVisitor& v) {
   v.Field("levelName", levelName);
   v.Field("tasks", tasks);
@@ -72,7 +82,7 @@ void Level::Start() {
     if (d.bounds) d.bounds->SetEnabled(d.unlockAfter != -1);
   }
   if (finishView) {
-    finishView->Setup(car, minMoneyToWin, Controllers::GameController::GetPlayerController());
+    finishView->Setup(car, minMoneyToWin, Controllers::GameController::GetPlayerController(GetEngine()));
     finishView->onClick.RemoveAllListeners();
     finishView->onClick.AddListener(engine::WhileAlive(this, &Level::Finish));
   }
@@ -84,19 +94,22 @@ void Level::FixedUpdate() {
   UnlockBuildings();
   if (finishView && CheckWin(_completedBuildings) && !finishView->isEnabled) {
     finishView->SetActive(true);
-    if (auto* game = Controllers::GameController::Instance()) game->TasksComplete();
+    if (auto* game = Controllers::GameController::Instance(GetEngine())) game->TasksComplete();
   }
 }
 
 void Level::RecordCompletedBuildings() {
-  auto* game = Controllers::GameController::Instance();
+  auto* game = Controllers::GameController::Instance(GetEngine());
   for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
     if (!b->Alive()) continue;
+    // A level that replaces another runs its first fixed step while the old level's buildings still
+    // stand (destruction waits for the end of the frame): they are no longer in play.
+    if (OnItsWayOut(b->GetGameObject())) continue;
     engine::Ref<Building> ref(b);
     bool recorded = std::find(_completedBuildings.begin(), _completedBuildings.end(), ref) != _completedBuildings.end();
     if (b->IsBuildingComplete() && !recorded) {
       auto it = std::find_if(buildings.begin(), buildings.end(), [&](const BuildingDescription& d) { return d.ID() == b->_id; });
-      auto* crowd = Controllers::GameController::GetCrowdController();
+      auto* crowd = Controllers::GameController::GetCrowdController(GetEngine());
       if (it != buildings.end() && it->addCrowdCount >= 1 && crowd) crowd->crowdLimit += it->addCrowdCount;
       if (game) game->ResetPlayerPickupType();
       _completedBuildings.push_back(ref);
@@ -124,7 +137,7 @@ void Level::UnlockBuildings() {
 
 void Level::Finish() {
   if (!CheckWin(_completedBuildings)) return;  // a task came undone since the finish opened
-  auto* game = Controllers::GameController::Instance();
+  auto* game = Controllers::GameController::Instance(GetEngine());
   if (game && game->tutorialController) game->tutorialController->isEnabled = false;
   if (!finishView) return;
   finishView->onRideComplete.RemoveAllListeners();
@@ -135,7 +148,7 @@ void Level::Finish() {
 void Level::RideComplete() {
   if (_isCompleted) return;
   _isCompleted = true;
-  if (auto* game = Controllers::GameController::Instance()) game->Win();
+  if (auto* game = Controllers::GameController::Instance(GetEngine())) game->Win();
 }
 
 std::vector<std::string> Level::GetTaskStrings() const {
@@ -166,7 +179,7 @@ Building* Level::CompletedBuildingWithId(int32_t id) const {
 bool Level::CheckTaskCompletion(const TaskDescription& task) const {
   switch (task.type) {
     case ETaskType::EARN_MONEY: {
-      auto* gc = Controllers::GameController::Instance();
+      auto* gc = Controllers::GameController::Instance(GetEngine());
       int32_t money = gc && gc->GetPlayerProfile() ? gc->GetPlayerProfile()->Money() : 0;
       return task.targetMoney <= 0 || money >= task.targetMoney;
     }

@@ -40,7 +40,7 @@ void MoneyPickupView::Show(int value, const engine::Vec3& to, std::optional<engi
   if (text) text->SetText(fmt::format("+{0}$", value));
 
   engine::Engine& e = GetEngine();
-  const engine::Vec3 start = from ? *from : Controllers::GameController::PlayerPosition();
+  const engine::Vec3 start = from ? *from : Controllers::GameController::PlayerPosition(GetEngine());
   engine::Transform& transform = rect->GetTransform();
   if (const engine::Camera* camera = engine::Camera::Main(e)) {
     const engine::Vec3 screen = camera->WorldToScreenPoint(start);

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   auto result = e.Assets().LoadTemplateFromText("game/levels/fuzz.json", text);
   if (!result.Ok()) return 0;
-  auto* game = Source::Controllers::GameController::Instance();
+  auto* game = Source::Controllers::GameController::Instance(e);
   const int64_t crowd = StartingCrowd(*result.Value());
   if (crowd >= 0 && crowd <= kMostWorkersPlayed && game && game->gameSettings) {
     game->gameSettings->levelsList = {engine::TemplateRef<Source::Level>(result.Value())};

@@ -28,7 +28,7 @@ TEST_F(BoundsDataTest, TheClosestAreaIsTheNearestAndTheLaterOneOnTies) {
   };
   for (Case k : {Case{Vec3(-3, 0, 0), &a}, Case{Vec3(2, 0, 0), &b}, Case{Vec3(17.5f, 0, 0), &c},
                  Case{Vec3(40, 0, 0), &c}, Case{Vec3(-100, 0, 0), &a}}) {
-    EXPECT_EQ(BoundsData::GetClosestBounds(k.point), k.expected) << k.point.x;
+    EXPECT_EQ(BoundsData::GetClosestBounds(engine, k.point), k.expected) << k.point.x;
   }
   // 17.5 is 7.5 from b's edge (10) and 7.5 from c's edge (25): the later one wins.
 }
@@ -75,9 +75,9 @@ TEST_F(BoundsDataTest, DisablingUnlinksAnAreaEverywhereAndEnablingDoesNotRestore
   b.Connections.emplace_back(&b);  // a self-link is allowed in data
   b.SetEnabled(false);
   EXPECT_FALSE(Linked(a, b));
-  EXPECT_EQ(BoundsData::AllBounds, (std::vector<BoundsData*>{&a}));
+  EXPECT_EQ(BoundsData::AllBounds(engine), (std::vector<BoundsData*>{&a}));
   b.SetEnabled(true);
-  EXPECT_EQ(BoundsData::AllBounds, (std::vector<BoundsData*>{&a, &b}));
+  EXPECT_EQ(BoundsData::AllBounds(engine), (std::vector<BoundsData*>{&a, &b}));
   EXPECT_FALSE(Linked(a, b)) << "other areas no longer list it";
   EXPECT_TRUE(Linked(b, a)) << "its own list is kept";
 }
@@ -92,6 +92,23 @@ TEST(BoxTest, ContainmentClosestPointDistanceAndEquality) {
   EXPECT_TRUE(box.Intersects(Box::FromCenterSize(Vec3(10, 0, 0), Vec3(10, 0, 10)))) << "touching counts";
   EXPECT_TRUE(box == Box::FromCenterSize(Vec3(0, 0, 5e-6f), Vec3(10, 0, 10)));
   EXPECT_FALSE(box == Box::FromCenterSize(Vec3(0, 0, 2e-5f), Vec3(10, 0, 10)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoundsDataTest, EachRunningGameHasItsOwnAreasAndFindsNeighboursAmongThemOnly) {
+  BoundsData& here = Area(Vec3(0));
+  engine::Engine otherGame(test::TestEngineOptions());
+  auto& o = otherGame.GetScene().CreateObject("area");
+  o.GetTransform().SetPosition(Vec3(10, 0, 0));  // where it would touch `here`
+  BoundsData& there = o.AddComponent<BoundsData>();
+  EXPECT_EQ(BoundsData::AllBounds(engine), (std::vector<BoundsData*>{&here}));
+  EXPECT_EQ(BoundsData::AllBounds(otherGame), (std::vector<BoundsData*>{&there}));
+  here.FindNeighbors();
+  EXPECT_TRUE(here.Connections.empty()) << "an area of another game is no neighbour";
+  EXPECT_EQ(BoundsData::GetClosestBounds(otherGame, Vec3(0)), &there);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "Source/Configuration/GameSettings.h"
 #include "Source/Controllers/CrowdController.h"
 #include "Source/Controllers/UIController.h"
-#include "Source/Extensions_And_Helpers/RandomHelpers.h"
 #include "Source/MoneyProgressView.h"
 #include "Source/PlayerProfile.h"
 #include "Source/PlayerView.h"
@@ -33,7 +32,7 @@ using Source::Structs_and_enums::PointTransformData;
 class BuildingTest : public test::GameFixture {
  protected:
   void StartBuildingLevel() {
-    Source::Extensions_And_Helpers::RandomHelpers::Seed(11);
+    engine.GetRandom().Seed(11);
     StartGameOnLevel("game/levels/buildings.json");
   }
   Source::Controllers::CrowdController& Crowd() { return *Game().crowdController; }

@@ -8,14 +8,12 @@
 #include "AreaFixture.h"
 #include "BoundsData.h"
 #include "Source/Controllers/CrowdPathFinder.h"
-#include "Source/Extensions_And_Helpers/RandomHelpers.h"
 #include "reference/ReferencePathFinding.h"
 
 namespace {
 
 using engine::Vec3;
 using Source::Controllers::CrowdPathFinder;
-using Source::Extensions_And_Helpers::RandomHelpers;
 using Source::Structs_and_enums::EFollowState;
 using Source::Structs_and_enums::PointTransformData;
 
@@ -35,10 +33,10 @@ class CrowdPathFinderTest : public test::AreaFixture {
   /// checks they agree byte for byte, and returns the result.
   std::vector<PointTransformData> FindPaths(std::vector<PointTransformData> points, uint32_t seed = 9) {
     std::vector<PointTransformData> literal = points;
-    RandomHelpers::Seed(seed);
-    finder.Run(points, {}, engine.Jobs());
-    RandomHelpers::Seed(seed);
-    reference::FindPathsByFullScan(literal);
+    engine.GetRandom().Seed(seed);
+    finder.Run(points, {}, BoundsData::AllBounds(engine), engine.GetRandom(), engine.Jobs());
+    engine.GetRandom().Seed(seed);
+    reference::FindPathsByFullScan(literal, BoundsData::AllBounds(engine), engine.GetRandom());
     EXPECT_EQ(std::memcmp(points.data(), literal.data(), points.size() * sizeof(PointTransformData)), 0);
     return points;
   }

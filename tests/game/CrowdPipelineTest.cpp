@@ -10,7 +10,6 @@
 #include "GameFixture.h"
 #include "Source/CharacterView.h"
 #include "Source/Configuration/GameSettings.h"
-#include "Source/Extensions_And_Helpers/RandomHelpers.h"
 #include "Source/PlayerView.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Renderer.h"
@@ -100,7 +99,7 @@ class CrowdPipelineTest : public test::GameFixture {
         std::make_unique<test::WorkerCheckingJobSystem>(engine::CreateJobSystem(jobs.backend, jobs.threads));
     jobSystem = checking.get();
     engine.SetJobSystem(std::move(checking));
-    Source::Extensions_And_Helpers::RandomHelpers::Seed(77);
+    engine.GetRandom().Seed(77);
     auto scene = engine.Assets().LoadTemplate("game/scenes/main.json");
     ASSERT_TRUE(scene.Ok());
     engine.Instantiate(*scene.Value());
@@ -242,7 +241,9 @@ TEST_F(CrowdPipelineTest, SetupPlacesTheStartingCrowdInItsAreasInDescriptionOrde
     EXPECT_EQ(points[i].Type, static_cast<EWorkerTypes>(1 + i / 3));
     EXPECT_EQ(Crowd()._characters[i]->GetTransform().Position().y, 0.0f);
     bool inArea = false;
-    for (BoundsData* b : BoundsData::AllBounds) inArea = inArea || b->GetBounds() == points[i].CurrentBounds();
+    for (BoundsData* b : BoundsData::AllBounds(engine)) {
+      inArea = inArea || b->GetBounds() == points[i].CurrentBounds();
+    }
     EXPECT_TRUE(inArea) << i;
     EXPECT_GE(points[i].FreeRideSpeed, 1.0f);
     EXPECT_LE(points[i].FreeRideSpeed, 2.0f);

@@ -39,7 +39,7 @@ class GameFixture : public SceneFixture {
     Game().gameSettings->levelsList = {engine::TemplateRef<Source::Level>(level.Value())};
     Step(2);
   }
-  GameController& Game() { return *GameController::Instance(); }
+  GameController& Game() { return *GameController::Instance(engine); }
   Source::PlayerProfile& Profile() { return *Game().GetPlayerProfile(); }
   Source::Level& CurrentLevel() { return *Game()._currentLevelObject; }
   Source::Controllers::TutorialController& Tutorial() { return *Game().tutorialController; }

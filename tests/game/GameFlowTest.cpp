@@ -99,7 +99,7 @@ TEST_F(GameFlowTest, ASecondGameControllerDestroysItsOwnObject) {
   second.AddComponent<GameController>();
   Step();
   EXPECT_FALSE(secondRef.Alive());
-  EXPECT_EQ(GameController::Instance(), first);
+  EXPECT_EQ(GameController::Instance(engine), first);
 }
 
 TEST_F(GameFlowTest, TheCrowdCounterReadsShownWorkersOverTheLimitEveryFixedStep) {

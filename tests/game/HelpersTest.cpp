@@ -12,6 +12,7 @@
 #include "Source/Extensions_And_Helpers/CollectionExtensions.h"
 #include "Source/Extensions_And_Helpers/MathHelpers.h"
 #include "Source/Extensions_And_Helpers/RandomHelpers.h"
+#include "engine/core/Random.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ using Source::Extensions_And_Helpers::RandomHelpers;
 constexpr int kDraws = 2000;
 
 TEST(RandomHelpersTest, IntegerRangesIncludeTheMinimumAndExcludeTheMaximum) {
+  engine::Random random(5);
   struct Case {
     int min, max;
     std::set<int> values;  // every value that may come out
@@ -31,25 +33,27 @@ TEST(RandomHelpersTest, IntegerRangesIncludeTheMinimumAndExcludeTheMaximum) {
       {-3, 2, {-3, -2, -1, 0, 1}},
       {7, 8, {7}},
       {3, 3, {3}},  // an empty range gives its minimum
+      {5, 2, {5}},  // and so does a reversed one
   };
   for (const Case& c : cases) {
     std::set<int> seen;
-    for (int i = 0; i < kDraws; ++i) seen.insert(RandomHelpers::Range(c.min, c.max));
+    for (int i = 0; i < kDraws; ++i) seen.insert(RandomHelpers::Range(random, c.min, c.max));
     EXPECT_EQ(seen, c.values) << "Range(" << c.min << ", " << c.max << ")";
   }
   std::set<int> seen;
-  for (int i = 0; i < kDraws; ++i) seen.insert(RandomHelpers::Range(5));
+  for (int i = 0; i < kDraws; ++i) seen.insert(RandomHelpers::Range(random, 5));
   EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3, 4})) << "Range(5) is Range(0, 5)";
 }
 
 TEST(RandomHelpersTest, FloatRangesStayBetweenTheirEndsAndSpreadOverThem) {
+  engine::Random random(5);
   struct Case {
     float min, max;
   };
   for (Case c : {Case{1.0f, 2.0f}, Case{-4.0f, -1.5f}, Case{0.0f, 0.5f}, Case{10.0f, 10.0f}}) {
     float lowest = c.max, highest = c.min;
     for (int i = 0; i < kDraws; ++i) {
-      const float r = RandomHelpers::Range(c.min, c.max);
+      const float r = RandomHelpers::Range(random, c.min, c.max);
       lowest = std::min(lowest, r);
       highest = std::max(highest, r);
     }
@@ -61,7 +65,7 @@ TEST(RandomHelpersTest, FloatRangesStayBetweenTheirEndsAndSpreadOverThem) {
   }
   float highest = 0.0f;
   for (int i = 0; i < kDraws; ++i) {
-    const float r = RandomHelpers::Range(3.0f);
+    const float r = RandomHelpers::Range(random, 3.0f);
     EXPECT_GE(r, 0.0f);
     highest = std::max(highest, r);
   }
@@ -70,21 +74,22 @@ TEST(RandomHelpersTest, FloatRangesStayBetweenTheirEndsAndSpreadOverThem) {
 }
 
 TEST(RandomHelpersTest, PicksComeFromTheirListAndReachEveryEntry) {
+  engine::Random random(5);
   std::set<bool> booleans;
-  for (int i = 0; i < kDraws; ++i) booleans.insert(RandomHelpers::Boolean());
+  for (int i = 0; i < kDraws; ++i) booleans.insert(RandomHelpers::Boolean(random));
   EXPECT_EQ(booleans, (std::set<bool>{false, true}));
 
   const std::vector<std::string> list{"a", "b", "c"};
   std::set<std::string> fromList;
-  for (int i = 0; i < kDraws; ++i) fromList.insert(RandomHelpers::RandomElement(list));
+  for (int i = 0; i < kDraws; ++i) fromList.insert(RandomHelpers::RandomElement(random, list));
   EXPECT_EQ(fromList, (std::set<std::string>{"a", "b", "c"}));
 
   const std::vector<int> single{42};
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(RandomHelpers::RandomElement(single), 42);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(RandomHelpers::RandomElement(random, single), 42);
 
   const std::map<int, std::string> dictionary{{1, "one"}, {5, "five"}, {9, "nine"}};
   std::set<std::string> fromDictionary;
-  for (int i = 0; i < kDraws; ++i) fromDictionary.insert(RandomHelpers::RandomElement(dictionary));
+  for (int i = 0; i < kDraws; ++i) fromDictionary.insert(RandomHelpers::RandomElement(random, dictionary));
   EXPECT_EQ(fromDictionary, (std::set<std::string>{"one", "five", "nine"})) << "the values, not the keys";
 }
 

@@ -37,7 +37,7 @@ class LevelRuntimeTest : public test::GameFixture {
   Source::BuildingDescription& Desc(int i) { return CurrentLevel().buildings[static_cast<size_t>(i)]; }
   Building* House(int i) { return Desc(i).building ? Desc(i).building->GetComponent<Building>() : nullptr; }
   bool Registered(int i) {
-    auto& all = BoundsData::AllBounds;
+    auto& all = BoundsData::AllBounds(engine);
     return std::find(all.begin(), all.end(), Desc(i).bounds.Get()) != all.end();
   }
   int CrowdLimit() { return Game().crowdController->crowdLimit; }
@@ -140,6 +140,22 @@ TEST_F(LevelRuntimeTest, AFinalStageNotYetCompleteIsReportedEveryStepButNotRecor
   EXPECT_EQ(Tutorial().state, ETutorialState::FARM_ALMOST_COMPLETE) << "reported again";
   EXPECT_TRUE(CurrentLevel()._completedBuildings.empty());
   EXPECT_EQ(CrowdLimit(), limit);
+}
+
+TEST_F(LevelRuntimeTest, TheNextLevelIgnoresTheBuildingsOfTheLevelItReplacesInTheFrameOfTheChange) {
+  StartRuntimeLevel();
+  Game().gameSettings->levelsList.push_back(Game().gameSettings->levelsList.front());
+  Building& old = *House(0);
+  old.isTutorialObjective = true;
+  old.isCompletedBuildingForm = true;
+  old._enoughWorkers = true;
+  Step(1, 0.02f);
+  ASSERT_EQ(CurrentLevel()._completedBuildings.size(), 1u);
+  Game().NextLevel();  // to game level 1, where a complete objective would be the farm that works
+  ASSERT_EQ(Profile().GameLevel(), 1);
+  Step(1, 0.02f);  // the new level's first fixed step; the old level goes at the end of this frame
+  EXPECT_EQ(Tutorial().state, ETutorialState::WELCOME) << "the old level's house is no farm of this level";
+  EXPECT_TRUE(CurrentLevel()._completedBuildings.empty());
 }
 
 TEST_F(LevelRuntimeTest, TasksCountOnlyRecordedBuildingsAtTheirStageLevels) {

@@ -74,7 +74,6 @@ TEST(LevelToolTest, NeighborsLinksAreasWithinHalfAMetreAndWritesTheLinksBack) {
   EXPECT_EQ(doc["children"][3]["id"], "area-1") << "an unnamed area is given an id";
   EXPECT_EQ(links(2), (std::vector<std::string>{"area-1"}));
   EXPECT_EQ(links(3), (std::vector<std::string>{"C"}));
-  EXPECT_TRUE(BoundsData::AllBounds.empty()) << "the tool's level is gone with it";
 
   // An area on its own is reported.
   Write(assets / "levels/lonely.json", R"({"children": [{"id": "A", "components": [{"type": "BoundsData"}]},

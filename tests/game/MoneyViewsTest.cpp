@@ -51,7 +51,7 @@ TEST_P(MoneyFlightStartTest, TheLabelStartsHiddenAndUnscaledAtTheSourcesScreenPo
   StartGame();
   Game().playerController->ResetPlayer(Vec3(3, 0, 2));
   Step();
-  const Vec3 source = GetParam().from.value_or(GameController::PlayerPosition());
+  const Vec3 source = GetParam().from.value_or(GameController::PlayerPosition(engine));
   const Vec2 expected = ScreenPointOf(source);
   ASSERT_NE(expected, ScreenPointOf(Vec3(0.0f))) << "the cases must start at different points";
   Game().AddMoney(40, GetParam().from);

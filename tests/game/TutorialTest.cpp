@@ -175,17 +175,18 @@ TEST_F(TutorialTest, AStepThatIsNotModalShowsAtOnceAndLeavesTheLeaderFree) {
   EXPECT_TRUE(OverlayShown());
   EXPECT_EQ(ActivePanels(), std::vector<ETutorialState>{ETutorialState::MOVE_HERE});
   EXPECT_FALSE(BackgroundShown());
-  const Vec3 before = GameController::PlayerPosition();
+  const Vec3 before = GameController::PlayerPosition(engine);
   stick.Hold(Vec2(1.0f, 0.0f));
   Step(10);
-  EXPECT_GT(glm::length(GameController::PlayerPosition() - before), 0.1f) << "the leader walks with the step shown";
+  EXPECT_GT(glm::length(GameController::PlayerPosition(engine) - before), 0.1f)
+      << "the leader walks with the step shown";
 
   // The same stick in a modal step once it shows: the leader stands.
   Enter(ETutorialState::BUILD_MORE_HOUSES);
   Advance(1.1);
-  const Vec3 held = GameController::PlayerPosition();
+  const Vec3 held = GameController::PlayerPosition(engine);
   Step(10);
-  EXPECT_LT(glm::length(GameController::PlayerPosition() - held), 1e-4f) << "a modal step holds the leader";
+  EXPECT_LT(glm::length(GameController::PlayerPosition(engine) - held), 1e-4f) << "a modal step holds the leader";
 }
 
 TEST_F(TutorialTest, HidingHidesEveryStepAtOnce) {

@@ -15,7 +15,7 @@ constexpr int kBatch = 8;
 
 void ReferenceCrowdPipeline::SnapshotAndFindPath(CrowdFrame& frame) {
   frame.pointsBeforeMove = frame.points;
-  FindPathsByFullScan(frame.points);
+  FindPathsByFullScan(frame.points, frame.areas, frame.random);
 }
 
 void ReferenceCrowdPipeline::Collide(CrowdFrame& frame) {

@@ -13,8 +13,8 @@ using Source::Extensions_And_Helpers::RandomHelpers;
 using Source::Structs_and_enums::EFollowState;
 using Source::Structs_and_enums::PointTransformData;
 
-void FindPathsByFullScan(std::span<PointTransformData> points) {
-  const auto& areas = BoundsData::AllBounds;
+void FindPathsByFullScan(std::span<PointTransformData> points, const std::vector<BoundsData*>& areas,
+                         engine::Random& random) {
   if (areas.empty()) return;
   auto firstEqual = [&](const Box& box) -> BoundsData* {
     for (BoundsData* a : areas) {
@@ -30,18 +30,18 @@ void FindPathsByFullScan(std::span<PointTransformData> points) {
   for (PointTransformData& record : points) {
     PointTransformData r(record);
     const Vec3 p = r.CurrentPosition();
-    if (!firstEqual(r.CurrentBounds())) r.SetCurrentBounds(BoundsData::GetClosestBounds(p)->GetBounds());
-    if (!passesGridCheck(p, r.CurrentBounds())) r.SetCurrentBounds(BoundsData::GetClosestBounds(p)->GetBounds());
+    if (!firstEqual(r.CurrentBounds())) r.SetCurrentBounds(BoundsData::GetClosestBounds(areas, p)->GetBounds());
+    if (!passesGridCheck(p, r.CurrentBounds())) r.SetCurrentBounds(BoundsData::GetClosestBounds(areas, p)->GetBounds());
     if (!firstEqual(r.TargetBounds)) {
       if (BoundsData* current = firstEqual(r.CurrentBounds()); current && !current->Connections.empty()) {
-        const engine::Ref<BoundsData>& drawn = RandomHelpers::RandomElement(current->Connections);
+        const engine::Ref<BoundsData>& drawn = RandomHelpers::RandomElement(random, current->Connections);
         if (drawn) r.TargetBounds = drawn->GetBounds();
       }
     }
     if (r.FollowState == EFollowState::FreeRide && engine::VecEqual(r.CurrentBounds().center, r.TargetBounds.center)) {
       if (BoundsData* current = firstEqual(r.CurrentBounds())) {
         current->OtherNeighbours(neighbours);
-        if (!neighbours.empty()) r.TargetBounds = RandomHelpers::RandomElement(neighbours)->GetBounds();
+        if (!neighbours.empty()) r.TargetBounds = RandomHelpers::RandomElement(random, neighbours)->GetBounds();
       }
     }
     record = r;

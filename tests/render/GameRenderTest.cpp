@@ -80,9 +80,9 @@ TEST_F(GameRenderTest, TheFirstLevelPlays600FramesWithoutAGlError) {
 TEST_F(GameRenderTest, DraggingTheMouseUpTheScreenWalksTheLeaderForward) {
   StartGame(false);
   for (int i = 0; i < 10; ++i) WindowFrame();
-  GameController* game = GameController::Instance();
+  GameController* game = GameController::Instance(engine);
   ASSERT_NE(game, nullptr);
-  const Vec3 start = GameController::PlayerPosition();
+  const Vec3 start = GameController::PlayerPosition(engine);
 
   // Press in the lower middle of the screen and drag 120 px up (window points, y down).
   PushMouse(SDL_MOUSEBUTTONDOWN, 270, 700);
@@ -92,23 +92,23 @@ TEST_F(GameRenderTest, DraggingTheMouseUpTheScreenWalksTheLeaderForward) {
     WindowFrame();
   }
   for (int i = 0; i < 60; ++i) WindowFrame();
-  const Vec3 held = GameController::PlayerPosition();
+  const Vec3 held = GameController::PlayerPosition(engine);
   PushMouse(SDL_MOUSEBUTTONUP, 270, 580);
   for (int i = 0; i < 30; ++i) WindowFrame();
-  const Vec3 released = GameController::PlayerPosition();
+  const Vec3 released = GameController::PlayerPosition(engine);
 
   // Up the screen is forward: the camera looks along +z, so the leader walked toward +z.
   EXPECT_GT(held.z - start.z, 1.0f) << "start z " << start.z << ", held z " << held.z;
   EXPECT_LT(std::fabs(held.x - start.x), 0.5f * (held.z - start.z));
   // Once the button is up the leader stops.
   for (int i = 0; i < 10; ++i) WindowFrame();
-  EXPECT_NEAR(GameController::PlayerPosition().z, released.z, 0.05f);
+  EXPECT_NEAR(GameController::PlayerPosition(engine).z, released.z, 0.05f);
 }
 
 TEST_F(GameRenderTest, TheMoneyCounterAndTheWinScreenAreDrawnWhereTheyBelong) {
   StartGame(false);
   RenderFrames(2);
-  GameController* game = GameController::Instance();
+  GameController* game = GameController::Instance(engine);
   ASSERT_NE(game, nullptr);
   game->GetPlayerProfile()->SetMoney(250);
   engine::ImageRGBA hud = RenderFrames(2);

@@ -23,9 +23,9 @@ TEST_F(TutorialRenderTest, AModalStepShowsItsCardAndTheArrowOverItsTarget) {
   ASSERT_TRUE(scene.Ok()) << scene.Error().ToString();
   engine.Instantiate(*scene.Value());
   RenderFrames(2);
-  auto& tutorial = *GameController::Instance()->tutorialController;
+  auto& tutorial = *GameController::Instance(engine)->tutorialController;
   engine::GameObject& target = Spawn("Target");
-  target.GetTransform().SetPosition(GameController::PlayerPosition());
+  target.GetTransform().SetPosition(GameController::PlayerPosition(engine));
   tutorial.isEnabled = false;
   tutorial.SetState(ETutorialState::HAVE_MONEY_TO_MOVE);
   tutorial.objectToPoint = engine::Ref<engine::GameObject>(&target);

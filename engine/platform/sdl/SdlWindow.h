@@ -26,7 +26,7 @@ class Engine;
 struct WindowOptions {
   int width = 540;   // window points; the drawable may be larger on a high-DPI display
   int height = 960;
-  std::string title = "Tradesfolk";
+  std::string title;  // the application names its window
   bool hidden = false;  // tests draw into a window nobody sees
 };
 

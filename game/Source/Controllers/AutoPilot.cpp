@@ -52,7 +52,7 @@ bool Available(const std::vector<CrowdController::PointTransformData>& records, 
 }  // namespace
 
 AutoPilot::Job AutoPilot::NextJob() const {
-  GameController* game = GameController::Instance();
+  GameController* game = GameController::Instance(GetEngine());
   if (!game || !game->crowdController) return {};
   const auto& records = game->crowdController->GetCrowdPoints();
   std::vector<Job> ready, waiting;
@@ -75,7 +75,7 @@ AutoPilot::Job AutoPilot::NextJob() const {
 }
 
 std::string AutoPilot::StallReason(const Job& job) const {
-  GameController* game = GameController::Instance();
+  GameController* game = GameController::Instance(GetEngine());
   if (!job.building) {
     FinishView* finish = game && game->_currentLevelObject ? game->_currentLevelObject->finishView.Get() : nullptr;
     return finish && finish->isEnabled ? "the finish does not start the ride"
@@ -88,7 +88,7 @@ std::string AutoPilot::StallReason(const Job& job) const {
     if (r.FollowState == EFollowState::FollowPlayer || r.FollowState == EFollowState::FollowBuilding) ++following;
     if (r.FollowState == EFollowState::Disabled) ++parked;
   }
-  const Vec3 leader = GameController::PlayerPosition();
+  const Vec3 leader = GameController::PlayerPosition(GetEngine());
   std::string zone;
   if (game->GetPlayerPickupType() != job.trade) {
     const auto zones = GetEngine().GetScene().FindAll<ColorPickupView>();
@@ -105,7 +105,7 @@ std::string AutoPilot::StallReason(const Job& job) const {
 }
 
 void AutoPilot::WatchProgress() {
-  GameController* game = GameController::Instance();
+  GameController* game = GameController::Instance(GetEngine());
   Level* level = game ? game->_currentLevelObject.Get() : nullptr;
   if (!level || !game->crowdController || !game->GetPlayerProfile()) return;
   const double now = GetEngine().GetTime().GameTime();
@@ -158,7 +158,7 @@ void AutoPilot::WatchProgress() {
 }
 
 bool AutoPilot::MoneyWanted() const {
-  GameController* game = GameController::Instance();
+  GameController* game = GameController::Instance(GetEngine());
   Level* level = game ? game->_currentLevelObject.Get() : nullptr;
   if (!level || !game->GetPlayerProfile()) return false;
   // While the tutorial runs it may be waiting for the leader to collect.
@@ -177,9 +177,9 @@ bool AutoPilot::MoneyWanted() const {
 }
 
 bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
-  GameController* game = GameController::Instance();
+  GameController* game = GameController::Instance(GetEngine());
   if (!game || !game->crowdController || !game->_currentLevelObject) return false;
-  const Vec3 leader = GameController::PlayerPosition();
+  const Vec3 leader = GameController::PlayerPosition(GetEngine());
   leading = false;
   // The level is done: the finish button.
   if (FinishView* finish = game->_currentLevelObject->finishView.Get(); finish && finish->isEnabled && finish->button) {
@@ -261,7 +261,7 @@ bool AutoPilot::TapThroughScreens() {
     if (Tap(next->GetComponent<engine::Button>())) return true;
   }
   // A modal tutorial step waits for a tap, which counts once its hints show.
-  GameController* game = GameController::Instance();
+  GameController* game = GameController::Instance(GetEngine());
   TutorialController* tutorial = game ? game->tutorialController.Get() : nullptr;
   if (tutorial && tutorial->isEnabled && IsModal(tutorial->state)) return Tap(tutorial->tapToContinueButton.Get());
   return false;
@@ -276,7 +276,7 @@ void AutoPilot::Update() {
   }
   Vec3 target;
   bool leading = false;
-  const Vec3 leader = GameController::PlayerPosition();
+  const Vec3 leader = GameController::PlayerPosition(GetEngine());
   if (!ChooseTarget(target, leading) || Flat(target, leader) < 0.3f) {
     _stick->Hold(engine::Vec2(0.0f));
     return;
@@ -286,7 +286,7 @@ void AutoPilot::Update() {
   d.y = 0.0f;
   d = glm::normalize(d);
   float yaw = 0.0f;
-  if (PlayerController* pc = GameController::GetPlayerController(); pc && pc->playerCamera) {
+  if (PlayerController* pc = GameController::GetPlayerController(GetEngine()); pc && pc->playerCamera) {
     yaw = pc->playerCamera->GetTransform().EulerAngles().y;
   }
   const Vec3 local = engine::QuatFromEuler(Vec3(0.0f, -yaw, 0.0f)) * d;

@@ -39,7 +39,7 @@ void CrowdController::Reflect(engine::FieldVisitor& v) {
 }
 
 float CrowdController::Setting(float Source::Configuration::GameSettings::*field) const {
-  auto* settings = GameController::GetGameSettings();
+  auto* settings = GameController::GetGameSettings(GetEngine());
   return settings ? settings->*field : 0.0f;
 }
 
@@ -47,7 +47,7 @@ void CrowdController::PlaceWorker(EWorkerTypes type, EFollowState state) {
   engine::Engine& e = GetEngine();
   // 1. The character of the trade.
   engine::GameObject* object = nullptr;
-  auto* settings = GameController::GetGameSettings();
+  auto* settings = GameController::GetGameSettings(e);
   const Configuration::CharacterType* entry =
       settings && settings->characterTypes ? settings->characterTypes->Find(type) : nullptr;
   if (entry && entry->CharacterTemplate) {
@@ -69,7 +69,7 @@ void CrowdController::PlaceWorker(EWorkerTypes type, EFollowState state) {
   BoundsData* area = nullptr;
   BoundsData* target = nullptr;
   if (!crowdStartBounds.empty()) {
-    const engine::Ref<BoundsData>& start = RandomHelpers::RandomElement(crowdStartBounds);
+    const engine::Ref<BoundsData>& start = RandomHelpers::RandomElement(e.GetRandom(), crowdStartBounds);
     if (start) {
       Box box = start->GetBounds();
       float x = e.GetRandom().Range(box.Min().x, box.Max().x);
@@ -78,7 +78,7 @@ void CrowdController::PlaceWorker(EWorkerTypes type, EFollowState state) {
     }
   }
   object->GetTransform().SetPosition(position);
-  for (BoundsData* b : BoundsData::AllBounds) {
+  for (BoundsData* b : BoundsData::AllBounds(e)) {
     if (b->GetBounds().Contains(position)) {
       area = b;
       break;
@@ -86,7 +86,7 @@ void CrowdController::PlaceWorker(EWorkerTypes type, EFollowState state) {
   }
   if (area) {
     const auto& neighbours = area->OtherNeighbours(_neighbourScratch);
-    target = neighbours.empty() ? area : RandomHelpers::RandomElement(neighbours);
+    target = neighbours.empty() ? area : RandomHelpers::RandomElement(e.GetRandom(), neighbours);
   }
   // 6. The record.
   r.SetCurrentPosition(position);
@@ -132,7 +132,7 @@ void CrowdController::SpawnMoreCharacters(int32_t count) {
       auto it = std::find(candidates.begin(), candidates.end(), EWorkerTypes::BUILDER);
       if (it != candidates.end()) candidates.erase(it);
     }
-    PlaceWorker(RandomHelpers::RandomElement(candidates), EFollowState::Disabled);
+    PlaceWorker(RandomHelpers::RandomElement(GetEngine().GetRandom(), candidates), EFollowState::Disabled);
   }
 }
 
@@ -219,7 +219,8 @@ void CrowdController::RunFrame(const std::function<void(const char* step)>& afte
   const float dt = e.GetTime().DeltaTime();
   const float radius = Setting(&Configuration::GameSettings::enemyRadius);
   const float speed = Setting(&Configuration::GameSettings::enemySpeed);
-  CrowdFrame frame{_crowdPoints, _crowdPointsBeforeMove, _characters, e.Jobs(), {}, {}, {}, {}};
+  CrowdFrame frame{_crowdPoints, _crowdPointsBeforeMove, _characters, e.Jobs(), BoundsData::AllBounds(e),
+                   e.GetRandom(), {}, {}, {}, {}};
   frame.collision.Radius = radius;
   frame.collision.Speed = speed;
   frame.collision.DeltaTime = dt;
@@ -245,24 +246,26 @@ void CrowdController::RunFrame(const std::function<void(const char* step)>& afte
   _pipeline->Collide(frame);
   stepDone("collide");
   _pipeline->Steer(frame);
-  if (!GameController::OnCrowdUpdate.Empty()) GameController::OnCrowdUpdate.Invoke(_crowdPoints);
+  auto& onCrowdUpdate = GameController::OnCrowdUpdate(e);
+  if (!onCrowdUpdate.Empty()) onCrowdUpdate.Invoke(_crowdPoints);
   stepDone("steer");
   _pipeline->RotateAndShow(frame);
   stepDone("rotate+characters");
 }
 
 void CrowdController::UpdatePlayerBounds() {
-  if (!player || BoundsData::AllBounds.empty()) return;
+  const std::vector<BoundsData*>& areas = BoundsData::AllBounds(GetEngine());
+  if (!player || areas.empty()) return;
   engine::Transform& leader = player->GetTransform();
   const Vec3 p = leader.Position();
   BoundsData* area = nullptr;
-  for (BoundsData* b : BoundsData::AllBounds) {
+  for (BoundsData* b : areas) {
     if (b->GetBounds().Contains(p)) {
       area = b;
       break;
     }
   }
-  if (!area) area = BoundsData::GetClosestBounds(p);
+  if (!area) area = BoundsData::GetClosestBounds(areas, p);
   Box old = _playerBounds;
   _playerBounds = area->GetBounds();
   if (!(old == _playerBounds) && !engine::VecEqual(_playerBounds.Size(), Vec3(0.0f))) _playerLastBounds = old;

@@ -19,7 +19,7 @@ constexpr int kBatch = 8;
 
 void CrowdFastPipeline::SnapshotAndFindPath(CrowdFrame& frame) {
   frame.pointsBeforeMove.resize(frame.points.size());  // filled by the path finding's pass
-  _pathFinder.Run(frame.points, frame.pointsBeforeMove, frame.jobs);
+  _pathFinder.Run(frame.points, frame.pointsBeforeMove, frame.areas, frame.random, frame.jobs);
 }
 
 void CrowdFastPipeline::Collide(CrowdFrame& frame) {

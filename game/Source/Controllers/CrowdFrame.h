@@ -12,9 +12,12 @@
 #include "Source/Structs_and_enums/PointTransformData.h"
 #include "engine/core/Ref.h"
 
+class BoundsData;
+
 namespace engine {
 class JobSystem;
-}
+class Random;
+}  // namespace engine
 
 namespace Source {
 class CharacterView;
@@ -32,6 +35,10 @@ struct CrowdFrame {
   /// Record i's character (an empty handle where it is gone); may be shorter than the records.
   std::span<const engine::Ref<CharacterView>> characters;
   engine::JobSystem& jobs;
+  /// The running game's walkable areas, in the order they were enabled.
+  const std::vector<BoundsData*>& areas;
+  /// The engine's generator: the path finding's draws.
+  engine::Random& random;
   Source::Jobs::CrowdPointsCollisionJob collision;
   Source::Jobs::CrowdPointsMoveJob steering;
   Source::Jobs::PointRotationAndSpeedJob rotation;

@@ -7,6 +7,7 @@
 
 #include "BoundsData.h"
 #include "Source/Extensions_And_Helpers/RandomHelpers.h"
+#include "engine/core/Random.h"
 #include "engine/jobs/JobSystem.h"
 
 namespace Source::Controllers {
@@ -41,9 +42,9 @@ bool PassesGridCheck(const Vec3& p, const Box& current) {
 }  // namespace
 
 void CrowdPathFinder::Run(std::span<PointTransformData> points, std::span<PointTransformData> before,
-                          engine::JobSystem& jobs) {
-  if (BoundsData::AllBounds.empty()) return;
-  RefreshAreas();
+                          const std::vector<BoundsData*>& areas, engine::Random& random, engine::JobSystem& jobs) {
+  if (areas.empty()) return;
+  RefreshAreas(areas);
   const size_t n = points.size();
   // Hints only speed the searches up, so stale ones (the crowd changed) are harmless.
   _currentHints.resize(n, -1);
@@ -65,7 +66,7 @@ void CrowdPathFinder::Run(std::span<PointTransformData> points, std::span<PointT
     keepAreas(begin, end);
   });
   for (size_t k = 0; k < n; ++k) {
-    if (_needsDraw[k]) Draw(points[k], _currentHints[k], _targetHints[k]);
+    if (_needsDraw[k]) Draw(points[k], _currentHints[k], _targetHints[k], areas, random);
   }
 }
 
@@ -87,14 +88,14 @@ bool CrowdPathFinder::KeepAreas(PointTransformData& r, int& currentHint, int& ta
   return r.FollowState == EFollowState::FreeRide && engine::VecEqual(r.CurrentBounds().center, r.TargetBounds.center);
 }
 
-void CrowdPathFinder::Draw(PointTransformData& r, int& currentHint, int& targetHint) {
-  const auto& areas = BoundsData::AllBounds;
+void CrowdPathFinder::Draw(PointTransformData& r, int& currentHint, int& targetHint,
+                          const std::vector<BoundsData*>& areas, engine::Random& random) {
   if (FirstEqual(r.TargetBounds, targetHint) < 0) {
     const int current = FirstEqual(r.CurrentBounds(), currentHint);
     if (current >= 0) {
       const auto& links = areas[static_cast<size_t>(current)]->Connections;
       if (!links.empty()) {
-        const engine::Ref<BoundsData>& drawn = RandomHelpers::RandomElement(links);
+        const engine::Ref<BoundsData>& drawn = RandomHelpers::RandomElement(random, links);
         if (drawn) r.TargetBounds = drawn->GetBounds();
       }
     }
@@ -103,7 +104,7 @@ void CrowdPathFinder::Draw(PointTransformData& r, int& currentHint, int& targetH
     const int current = FirstEqual(r.CurrentBounds(), currentHint);
     if (current >= 0) {
       const auto& neighbours = areas[static_cast<size_t>(current)]->OtherNeighbours(_neighbourScratch);
-      if (!neighbours.empty()) r.TargetBounds = RandomHelpers::RandomElement(neighbours)->GetBounds();
+      if (!neighbours.empty()) r.TargetBounds = RandomHelpers::RandomElement(random, neighbours)->GetBounds();
     }
   }
 }
@@ -132,8 +133,7 @@ int CrowdPathFinder::FirstEqual(const Box& box, int& hint) const {
   return -1;
 }
 
-void CrowdPathFinder::RefreshAreas() {
-  const auto& areas = BoundsData::AllBounds;
+void CrowdPathFinder::RefreshAreas(const std::vector<BoundsData*>& areas) {
   const size_t k = areas.size();
   _freshAreaBoxes.resize(k);
   for (size_t i = 0; i < k; ++i) _freshAreaBoxes[i] = areas[i]->GetBounds();

@@ -9,7 +9,7 @@
 ///  3. a target box that is no registered area's box becomes a random link of the current area;
 ///  4. a free walker whose current and target centres are equal draws a random neighbour (links
 ///     to the area itself left out) as its target.
-/// The draws use the shared generator in array order.
+/// The draws use the engine's generator, in array order.
 ///
 /// `Run` gives exactly the records that linear scans of the registry give. It does steps 1 and 2 and
 /// decides which records need a draw in parallel, then makes the draws one record after another;
@@ -27,7 +27,8 @@ class BoundsData;
 
 namespace engine {
 class JobSystem;
-}
+class Random;
+}  // namespace engine
 
 namespace Source::Controllers {
 
@@ -35,13 +36,14 @@ class CrowdPathFinder {
  public:
   using PointTransformData = Source::Structs_and_enums::PointTransformData;
 
-  /// One pass over `points`. When `before` is given (as long as `points`), every record is
-  /// copied there as it was before the pass.
-  void Run(std::span<PointTransformData> points, std::span<PointTransformData> before, engine::JobSystem& jobs);
+  /// One pass over `points` on the registered `areas`, drawing from `random`. When `before` is given
+  /// (as long as `points`), every record is copied there as it was before the pass.
+  void Run(std::span<PointTransformData> points, std::span<PointTransformData> before,
+           const std::vector<BoundsData*>& areas, engine::Random& random, engine::JobSystem& jobs);
 
  private:
   /// Refreshes the areas' boxes; rebuilds what is derived from them only when they changed.
-  void RefreshAreas();
+  void RefreshAreas(const std::vector<BoundsData*>& areas);
   void RebuildAreaLookups();
   void BuildAreaIndex();
   /// The first registered area whose box equals `box` (tolerantly), or -1. `hint` names an area
@@ -54,8 +56,9 @@ class CrowdPathFinder {
   /// Steps 1 and 2 for one record; true when steps 3 or 4 may draw for it.
   bool KeepAreas(PointTransformData& r, int& currentHint, int& targetHint, engine::Vec3& lastPoint,
                  size_t& lastAnswer) const;
-  /// Steps 3 and 4 for one record (main thread: they draw from the shared generator).
-  void Draw(PointTransformData& r, int& currentHint, int& targetHint);
+  /// Steps 3 and 4 for one record (main thread: they draw from the generator).
+  void Draw(PointTransformData& r, int& currentHint, int& targetHint, const std::vector<BoundsData*>& areas,
+            engine::Random& random);
 
   std::vector<Box> _areaBoxes;       // registered areas' world boxes, as of the last pass
   std::vector<Box> _freshAreaBoxes;  // this pass's boxes, compared with the last ones

@@ -29,8 +29,19 @@ namespace Source::Controllers {
 using Source::Enums::EWorkerTypes;
 using Source::Structs_and_enums::EFollowState;
 
-GameController* GameController::_instance = nullptr;
-engine::BasicEvent<std::vector<GameController::PointTransformData>&> GameController::OnCrowdUpdate;
+struct GameController::RunState {
+  GameController* instance = nullptr;
+  engine::BasicEvent<std::vector<PointTransformData>&> onCrowdUpdate;
+};
+
+GameController::RunState& GameController::State(engine::Engine& engine) { return engine.GameService<RunState>(); }
+
+GameController* GameController::Instance(engine::Engine& engine) { return State(engine).instance; }
+
+engine::BasicEvent<std::vector<GameController::PointTransformData>&>& GameController::OnCrowdUpdate(
+    engine::Engine& engine) {
+  return State(engine).onCrowdUpdate;
+}
 
 GameController::GameController() = default;
 GameController::~GameController() = default;
@@ -47,16 +58,24 @@ void GameController::Reflect(engine::FieldVisitor& v) {
   v.Method("HideTutorial", [this] { HideTutorial(); });
 }
 
-Configuration::GameSettings* GameController::GetGameSettings() {
-  return _instance ? _instance->gameSettings.Get() : nullptr;
+Configuration::GameSettings* GameController::GetGameSettings(engine::Engine& engine) {
+  GameController* game = Instance(engine);
+  return game ? game->gameSettings.Get() : nullptr;
 }
-CrowdController* GameController::GetCrowdController() { return _instance ? _instance->crowdController.Get() : nullptr; }
-PlayerController* GameController::GetPlayerController() {
-  return _instance ? _instance->playerController.Get() : nullptr;
+CrowdController* GameController::GetCrowdController(engine::Engine& engine) {
+  GameController* game = Instance(engine);
+  return game ? game->crowdController.Get() : nullptr;
 }
-PlayerProfile* GameController::GetProfile() { return _instance ? _instance->_playerProfile.get() : nullptr; }
-engine::Vec3 GameController::PlayerPosition() {
-  PlayerController* p = GetPlayerController();
+PlayerController* GameController::GetPlayerController(engine::Engine& engine) {
+  GameController* game = Instance(engine);
+  return game ? game->playerController.Get() : nullptr;
+}
+PlayerProfile* GameController::GetProfile(engine::Engine& engine) {
+  GameController* game = Instance(engine);
+  return game ? game->_playerProfile.get() : nullptr;
+}
+engine::Vec3 GameController::PlayerPosition(engine::Engine& engine) {
+  PlayerController* p = GetPlayerController(engine);
   return p ? p->GetPlayerPosition() : engine::Vec3(0.0f);
 }
 
@@ -68,9 +87,10 @@ void GameController::Awake() {
   e.Settings().multiTouchEnabled = false;
   e.GetScreen().SetSleepTimeout(engine::Screen::kNeverSleep);
   if (!e.Settings().isEditor) e.Settings().targetFrameRate = static_cast<int>(std::lround(e.GetScreen().RefreshRate()));
-  if (_instance == nullptr) {
-    _instance = this;
-  } else if (_instance != this) {
+  GameController*& instance = State(e).instance;
+  if (instance == nullptr) {
+    instance = this;
+  } else if (instance != this) {
     e.GetScene().Destroy(GetGameObject());
     return;
   }
@@ -78,11 +98,12 @@ void GameController::Awake() {
 }
 
 void GameController::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  GameController*& instance = State(GetEngine()).instance;
+  if (instance == this) instance = nullptr;
 }
 
 void GameController::Start() {
-  if (_instance != this) return;  // a second controller, on its way out
+  if (Instance(GetEngine()) != this) return;  // a second controller, on its way out
   engine::Engine& e = GetEngine();
   e.Analytics().Initialize();
   _playerProfile = std::make_unique<PlayerProfile>(PlayerProfile::LoadProfile(e.Preferences(), e.Analytics()));
@@ -260,7 +281,7 @@ void GameController::HideTutorial() {
 }
 
 void GameController::FixedUpdate() {
-  if (_instance != this) return;
+  if (Instance(GetEngine()) != this) return;
   if (_currentLevelObject && uiController) uiController->SetTasksState(_currentLevelObject->GetTasksCompletionState());
   if (crowdController && uiController && uiController->crowdCountText) {
     uiController->crowdCountText->SetText(

@@ -2,7 +2,8 @@
 /// The one game-flow object: it owns the player's profile and the level being played; it starts,
 /// restarts and advances levels, routes game events to the crowd, the leader and the HUD, and
 /// moves the tutorial on through the first two levels. Everything else reaches the settings, the
-/// crowd, the leader and the profile through its single instance.
+/// crowd, the leader and the profile through its single instance, which the running game's engine
+/// knows (Instance(engine)): one controller per run, never a process global.
 
 #include <memory>
 #include <optional>
@@ -18,7 +19,8 @@
 
 namespace engine {
 class Button;
-}
+class Engine;
+}  // namespace engine
 
 namespace Source {
 class Building;
@@ -54,16 +56,19 @@ class GameController final : public engine::Component {
   /// Final stages of game level 1 for which the "farm will work" step has been shown.
   std::vector<engine::Ref<Building>> completedBuildings;
 
-  /// The single instance, or null before the first game controller wakes.
-  static GameController* Instance() { return _instance; }
-  /// Raised by the crowd with its live records right after each steering step.
-  static engine::BasicEvent<std::vector<PointTransformData>&> OnCrowdUpdate;
+  /// The single instance of the game that `engine` runs: the first game controller to wake (a later
+  /// one destroys itself), or null before it wakes and after it is destroyed.
+  static GameController* Instance(engine::Engine& engine);
+  /// Raised by the crowd with its live records right after each steering step. One list of
+  /// listeners for the whole run, held by the engine; they are called in the order added.
+  static engine::BasicEvent<std::vector<PointTransformData>&>& OnCrowdUpdate(engine::Engine& engine);
 
-  static Configuration::GameSettings* GetGameSettings();
-  static CrowdController* GetCrowdController();
-  static PlayerController* GetPlayerController();
-  static PlayerProfile* GetProfile();
-  static engine::Vec3 PlayerPosition();
+  // The single instance's parts, or null (the origin for the position) while there is none.
+  static Configuration::GameSettings* GetGameSettings(engine::Engine& engine);
+  static CrowdController* GetCrowdController(engine::Engine& engine);
+  static PlayerController* GetPlayerController(engine::Engine& engine);
+  static PlayerProfile* GetProfile(engine::Engine& engine);
+  static engine::Vec3 PlayerPosition(engine::Engine& engine);
   PlayerProfile* GetPlayerProfile() const { return _playerProfile.get(); }
 
   void StartLevel();
@@ -95,7 +100,10 @@ class GameController final : public engine::Component {
   void MoveTutorial(ETutorialState state, engine::GameObject* pointTo, bool show);
   int StoredLevel() const;
 
-  static GameController* _instance;
+  /// What the engine holds for the game for the whole run: the single instance and the
+  /// crowd-update listeners.
+  struct RunState;
+  static RunState& State(engine::Engine& engine);
 };
 
 }  // namespace Source::Controllers

@@ -30,7 +30,7 @@ void PlayerController::Start() {
 }
 
 float PlayerController::PlayerSpeed() const {
-  auto* settings = GameController::GetGameSettings();
+  auto* settings = GameController::GetGameSettings(GetEngine());
   return settings ? settings->playerSpeed : 0.0f;
 }
 
@@ -72,7 +72,7 @@ void PlayerController::Update() {
   engine::Vec3 d = engine::QuatFromEuler(engine::Vec3(0.0f, yaw, 0.0f)) * engine::Vec3(v.x, 0.0f, v.y);
   leader.SetPosition(leader.Position() + d * (speed * dt));
   if (!engine::VecEqual(d, engine::Vec3(0.0f))) {
-    if (auto* game = GameController::Instance()) game->UserStartedMove();
+    if (auto* game = GameController::Instance(GetEngine())) game->UserStartedMove();
     Turn(d, dt, speed);
   }
   playerView->SetSpeed(glm::length(v));

@@ -119,7 +119,9 @@ void TutorialController::ButtonPressed() {
 void TutorialController::Update() {
   if (tutorialParent) tutorialParent->SetActive(isEnabled);
   const bool modal = IsModal(state);
-  if (PlayerController* player = GameController::GetPlayerController()) player->canMove = !(isEnabled && modal);
+  if (PlayerController* player = GameController::GetPlayerController(GetEngine())) {
+    player->canMove = !(isEnabled && modal);
+  }
   if (bgButton) bgButton->GetGameObject().SetActive(modal);
   for (int s = 0; s <= static_cast<int>(ETutorialState::COLLECT_MONEY_TO_COMPLETE); ++s) {
     if (engine::GameObject* panel = PanelOf(static_cast<ETutorialState>(s))) {

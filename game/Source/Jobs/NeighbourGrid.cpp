@@ -1,9 +1,9 @@
 #include "Source/Jobs/NeighbourGrid.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
+#include "engine/core/BitCast.h"
 #include "engine/jobs/JobSystem.h"
 
 namespace Source::Jobs {
@@ -130,7 +130,7 @@ void NeighbourGrid::GroupRecords(size_t buckets) {
 void NeighbourGrid::FindPiles(size_t buckets) {
   _piles.clear();
   _pileMembers.clear();
-  auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+  auto bits = [](float v) { return engine::BitCast<uint32_t>(v); };
   auto before = [&](int a, int b) {  // by position's bits, then index: a pile's members end up in a run, ascending
     const engine::Vec3 &p = _positions[static_cast<size_t>(a)], &q = _positions[static_cast<size_t>(b)];
     if (bits(p.x) != bits(q.x)) return bits(p.x) < bits(q.x);

@@ -20,7 +20,7 @@ void FollowTypeView::Reflect(engine::FieldVisitor& v) {
 }
 
 void FollowTypeView::FixedUpdate() {
-  auto* game = Controllers::GameController::Instance();
+  auto* game = Controllers::GameController::Instance(GetEngine());
   if (!image || !game) return;
   engine::AssetRef<engine::Sprite> icon;
   switch (game->GetPlayerPickupType()) {

@@ -16,7 +16,7 @@ void MoneyHUDView::Reflect(engine::FieldVisitor& v) { v.Field("text", text); }
 
 void MoneyHUDView::Update() {
   // Before the game controller has loaded the profile there is nothing to show yet.
-  const Controllers::GameController* game = Controllers::GameController::Instance();
+  const Controllers::GameController* game = Controllers::GameController::Instance(GetEngine());
   if (!game || !game->GetPlayerProfile() || !text) return;
   text->SetText(fmt::format("{0}$", game->GetPlayerProfile()->Money()));
 }

@@ -35,7 +35,7 @@ void WinScreenView::Setup(int rewardValue, int levelNum, engine::Camera* uiCamer
 
 void WinScreenView::Continue() {
   GetEngine().GetScene().Destroy(GetGameObject());
-  if (auto* game = Controllers::GameController::Instance()) game->NextLevel();
+  if (auto* game = Controllers::GameController::Instance(GetEngine())) game->NextLevel();
 }
 
 }  // namespace Source::UI

@@ -247,12 +247,12 @@ TEST(DataFolderTest, TheCommandLineWinsThenXdgThenHome) {
   std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
   setenv("XDG_DATA_HOME", "/xdg", 1);
   setenv("HOME", "/home/p", 1);
-  EXPECT_EQ(engine::ResolveDataFolder("/given"), std::filesystem::path("/given"));
-  EXPECT_EQ(engine::ResolveDataFolder(""), std::filesystem::path("/xdg/tradesfolk"));
+  EXPECT_EQ(engine::ResolveDataFolder("/given", "somegame"), std::filesystem::path("/given"));
+  EXPECT_EQ(engine::ResolveDataFolder("", "somegame"), std::filesystem::path("/xdg/somegame"));
   setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as XDG says
-  EXPECT_EQ(engine::ResolveDataFolder(""), std::filesystem::path("/home/p/.local/share/tradesfolk"));
+  EXPECT_EQ(engine::ResolveDataFolder("", "somegame"), std::filesystem::path("/home/p/.local/share/somegame"));
   unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(engine::ResolveDataFolder(""), std::filesystem::path("/home/p/.local/share/tradesfolk"));
+  EXPECT_EQ(engine::ResolveDataFolder("", "other"), std::filesystem::path("/home/p/.local/share/other"));
   if (!oldXdg.empty()) setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
   setenv("HOME", oldHome.c_str(), 1);
 }

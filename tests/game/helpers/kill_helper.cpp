@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   }
   e.Instantiate(*scene.Value());
   for (int i = 0; i < 10; ++i) e.Step(1.0f / 60.0f);
-  Source::Controllers::GameController::Instance()->GetPlayerProfile()->SetGameLevel(2);
+  Source::Controllers::GameController::Instance(e)->GetPlayerProfile()->SetGameLevel(2);
   std::printf("ready\n");
   std::fflush(stdout);
   for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/AnalyticsQueue.h"
+#include "engine/platform/SqlitePreferenceStore.h"
+#include "support/LoopbackCollector.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+/// Runs the game's executable to its end and returns its exit status; with `outputFile`, what it
+/// prints goes there.
+int RunApp(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+           const std::filesystem::path& outputFile = {}) {
+  std::vector<char*> argv{const_cast<char*>(TRADESFOLK_APP)};
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  for (auto& e : extraEnv) envStrings.push_back(e);
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!outputFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, TRADESFOLK_APP, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Strings Lines(const std::filesystem::path& file) {
+  Strings out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+/// An event as one line: "start Level 0 started", "Money balance changed.=100",
+/// "Tutorial state changed. New State=WELCOME".
+std::string Describe(const nlohmann::json& e) {
+  std::string s = e["kind"] == "progression" ? e["status"].get<std::string>() + " " + e["text"].get<std::string>()
+                                             : e["text"].get<std::string>();
+  if (e.contains("value")) s += "=" + std::to_string(static_cast<int>(e["value"].get<float>()));
+  if (e.contains("fields")) {
+    for (auto& [k, v] : e["fields"].items()) s += " " + k + "=" + v.get<std::string>();
+  }
+  return s;
+}
+
+Strings Describe(const std::vector<nlohmann::json>& events) {
+  Strings out;
+  for (auto& e : events) out.push_back(Describe(e));
+  return out;
+}
+
+/// The events of `all` whose line starts with `prefix`.
+Strings Starting(const Strings& all, const std::string& prefix) {
+  Strings out;
+  for (auto& s : all) {
+    if (s.rfind(prefix, 0) == 0) out.push_back(s);
+  }
+  return out;
+}
+
+/// How many events a run left undelivered in its queue.
+size_t Undelivered(const std::filesystem::path& data) {
+  std::string error;
+  auto queue = engine::AnalyticsQueue::Open(data / "analytics.db", 100000, error);
+  EXPECT_TRUE(queue) << error;
+  return queue ? queue->Oldest(100000).size() : 0;
+}
+
+int ShippedLevelCount() {
+  std::ifstream settingsFile(std::string(TRADESFOLK_ASSETS) + "/settings/game.json");
+  EXPECT_TRUE(settingsFile) << "the shipped game settings";
+  return settingsFile ? static_cast<int>(nlohmann::json::parse(settingsFile)["fields"]["levelsList"].size()) : 0;
+}
+
+TEST(AppTest, ADataFolderThatCannotHoldTheProfileEndsTheRunUnlessTheProfileIsThrowaway) {
+  test::TempDir dir;
+  std::ofstream(dir / "a-file") << "x";
+  const std::string unusable = (dir / "a-file" / "data").string();
+  EXPECT_NE(RunApp({"--headless", "--idle", "--frames", "2", "--data-dir", unusable}, {}), 0);
+  EXPECT_EQ(RunApp({"--headless", "--idle", "--frames", "2", "--data-dir", unusable, "--temporary-profile"}, {}), 0);
+}
+
+TEST(AppTest, HeadlessRunsStartFromTheStoredProfileAndDeliverWhatTheyQueued) {
+  test::TempDir data;
+  test::LoopbackCollector collector;
+  const std::vector<std::string> env{"TRADESFOLK_ANALYTICS_URL=" + collector.Url()};
+  ASSERT_EQ(RunApp({"--headless", "--idle", "--frames", "60", "--data-dir", data.Path().string()}, env), 0);
+  // The run ends by sending what it queued; a fresh install's start is five events.
+  ASSERT_TRUE(collector.WaitForEvents(5, std::chrono::seconds(5)));
+  EXPECT_EQ(collector.Events().back()["text"], "Level 0 started");
+
+  {  // A stored level is where the next run starts.
+    auto prefs = engine::SqlitePreferenceStore::Open(data / "prefs.db");
+    prefs->SetInt("GAME_LEVEL", 1);
+    prefs->Flush();
+  }
+  ASSERT_EQ(RunApp({"--headless", "--idle", "--frames", "10", "--data-dir", data.Path().string()}, env), 0);
+  ASSERT_TRUE(collector.WaitForEvents(9, std::chrono::seconds(5)));
+  auto events = collector.Events();
+  EXPECT_EQ(events[8]["text"], "Level 1 started");
+  EXPECT_EQ(collector.Repeats(), 0);
+}
+
+TEST(AppTest, TheHeadlessAutoplayWinsTheFirstShippedLevel) {
+  // The shipped levels and stage templates, played through the joystick by the autopilot: the
+  // house's three stages get built, the car is reached, and the next run would start level 1.
+  test::TempDir data;
+  ASSERT_EQ(RunApp({"--headless", "--frames", "4800", "--data-dir", data.Path().string()}, {}), 0);
+  auto prefs = engine::SqlitePreferenceStore::Open(data / "prefs.db");
+  EXPECT_EQ(prefs->GetInt("GAME_LEVEL", 0), 1);
+}
+
+/// One headless autoplay run with its own data folder and collector: what it printed and sent.
+struct SeededRun {
+  Strings events;
+  std::string digest;  // the "seed N | crowd digest D" line
+};
+
+SeededRun PlaySeeded(const std::string& seed, int frames) {
+  test::TempDir data;
+  test::LoopbackCollector collector;
+  const auto output = data / "run.log";
+  SeededRun run;
+  EXPECT_EQ(RunApp({"--headless", "--seed", seed, "--frames", std::to_string(frames), "--data-dir",
+                    data.Path().string(), "--analytics-url", collector.Url()},
+                   {}, output),
+            0);
+  EXPECT_EQ(Undelivered(data.Path()), 0u) << "the run delivers every event before it ends";
+  run.events = Describe(collector.Events());
+  for (const std::string& line : Lines(output)) {
+    if (line.rfind("seed ", 0) == 0) run.digest = line;
+  }
+  return run;
+}
+
+TEST(AppTest, TheSameSeedAndFrameCountReplayTheSameEventsAndTheSameCrowd) {
+  // Long enough to win the first level and start the second: the tutorial, a win and a level change.
+  constexpr int kFrames = 3600;
+  const SeededRun first = PlaySeeded("31", kFrames);
+  const SeededRun again = PlaySeeded("31", kFrames);
+  const SeededRun other = PlaySeeded("32", kFrames);
+  ASSERT_FALSE(first.digest.empty()) << "the run prints its seed and crowd digest";
+  EXPECT_EQ(first.digest.substr(0, 8), "seed 31 ");
+  EXPECT_EQ(first.events, again.events);
+  EXPECT_EQ(first.digest, again.digest);
+  EXPECT_NE(Starting(first.events, "complete Level 0"), Strings{}) << "the first level is won";
+  EXPECT_NE(first.digest.substr(first.digest.find("digest")), other.digest.substr(other.digest.find("digest")))
+      << "another seed, another crowd";
+}
+
+TEST(AppTest, ASeedThatIsNoWholeNumberIsRefusedByName) {
+  for (const char* bad : {"-3", "abc", "1.5", "99999999999999999999999", ""}) {
+    test::TempDir dir;
+    const auto output = dir / "run.log";
+    EXPECT_NE(RunApp({"--headless", "--seed", bad, "--frames", "2", "--temporary-profile"}, {}, output), 0) << bad;
+    const Strings lines = Lines(output);
+    ASSERT_FALSE(lines.empty()) << bad;
+    EXPECT_NE(lines.front().find("--seed"), std::string::npos) << lines.front();
+  }
+}
+
+// Every shipped level in turn and the last one once more (it replays itself), played through the
+// joystick by the autopilot with the real profile store and a real collector, one CTest test per
+// seed. Under AddressSanitizer one seed only: the run is ten times slower there.
+class ShippedLevelsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedLevelsTest, EveryLevelIsWonInTurnAndTheLastReplaysWithEveryEventDeliveredOnce) {
+  const int levels = ShippedLevelCount();
+  ASSERT_GT(levels, 1);
+  // Five minutes of game time a level at most: a level that can be left unwinnable, or an
+  // autopilot that gets stuck, runs out of frames before its win.
+  constexpr int kFramesPerLevel = 60 * 300;
+  test::TempDir data;
+  test::LoopbackCollector collector;
+  const auto output = data / "run.log";
+  ASSERT_EQ(RunApp({"--headless", "--seed", std::to_string(GetParam()), "--frames",
+                    std::to_string(kFramesPerLevel * (levels + 1)), "--wins", std::to_string(levels + 1),
+                    "--data-dir", data.Path().string(), "--analytics-url", collector.Url()},
+                   {}, output),
+            0);
+
+  // Each level won, in turn: the autopilot's line "AutoPilot: level N "name" won | game time ...".
+  std::vector<int> won, expectedWon;
+  for (const std::string& line : Lines(output)) {
+    const auto at = line.find("AutoPilot: level ");
+    if (at == std::string::npos || line.find("\" won | game time ") == std::string::npos) continue;
+    won.push_back(std::stoi(line.substr(at + 17)));
+  }
+  for (int i = 0; i < levels; ++i) expectedWon.push_back(i);
+  expectedWon.push_back(levels - 1);
+  EXPECT_EQ(won, expectedWon);
+
+  // The stored level advances with each win and stays on the last one, which replays.
+  auto prefs = engine::SqlitePreferenceStore::Open(data / "prefs.db");
+  EXPECT_EQ(prefs->GetInt("GAME_LEVEL", 0), levels - 1);
+  EXPECT_EQ(Undelivered(data.Path()), 0u) << "every event reached the collector";
+  Strings events = Describe(collector.Events());
+  // The run stops a second after the last win, by when the win screen may have been tapped and the
+  // last level started once more: that start is left out below.
+  const auto lastStart =
+      std::find(events.rbegin(), events.rend(), fmt::format("start Level {0} started", levels - 1));
+  const auto lastCompletion =
+      std::find(events.rbegin(), events.rend(), fmt::format("complete Level {0} completed", levels - 1));
+  if (lastStart < lastCompletion) {
+    // From the level change that led to it: "Game level changed.", the start money, the start.
+    const auto change = std::find_if(lastStart, events.rend(), [](const std::string& e) {
+      return e.rfind("Game level changed.", 0) == 0;
+    });
+    ASSERT_NE(change, events.rend());
+    events.erase(std::prev(change.base()), events.end());
+  }
+  Strings expectedLevels{"Game level changed.=0"};
+  for (int i = 1; i < levels; ++i) expectedLevels.push_back("Game level changed.=" + std::to_string(i));
+  expectedLevels.push_back("Game level changed.=" + std::to_string(levels - 1));
+  EXPECT_EQ(Starting(events, "Game level changed."), expectedLevels);
+
+  // Every start and completion in order, the last level's twice.
+  Strings expectedProgress;
+  for (int level : expectedWon) {
+    expectedProgress.push_back(fmt::format("start Level {0} started", level));
+    expectedProgress.push_back(fmt::format("complete Level {0} completed", level));
+  }
+  Strings both;
+  for (const std::string& e : events) {
+    if (e.rfind("start ", 0) == 0 || e.rfind("complete ", 0) == 0) both.push_back(e);
+  }
+  EXPECT_EQ(both, expectedProgress);
+
+  // The tutorial's steps of the first two levels, in the order of its table; the steps taken by a
+  // tap (FIND_A_TAXI, GO_TO_THE_FARM) are stored without an event.
+  const std::string step = "Tutorial state changed. New State=";
+  Strings expectedTutorial;
+  for (const char* s : {"WELCOME", "MOVE_HERE", "FIND_BUILDERS", "BRING_BUILDERS", "BUILD_MORE_HOUSES",
+                        "HAVE_MONEY_TO_MOVE", "FARM_ALMOST_COMPLETE", "FARM_WILL_WORK",
+                        "COLLECT_MONEY_TO_COMPLETE"}) {
+    expectedTutorial.push_back(step + s);
+  }
+  EXPECT_EQ(Starting(events, "Tutorial state changed."), expectedTutorial);
+  const auto secondStart = std::find(events.begin(), events.end(), "start Level 2 started");
+  EXPECT_EQ(Starting(Strings(secondStart, events.end()), "Tutorial state changed."), Strings{})
+      << "no tutorial step after the first two levels";
+
+  // Each event once: no id delivered twice, and every id distinct.
+  EXPECT_EQ(collector.Repeats(), 0);
+  std::set<std::string> ids;
+  for (const auto& e : collector.Events()) ids.insert(e["id"].get<std::string>());
+  EXPECT_EQ(ids.size(), collector.Events().size());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+INSTANTIATE_TEST_SUITE_P(Seed, ShippedLevelsTest, ::testing::Values(1));
+#else
+INSTANTIATE_TEST_SUITE_P(Seed, ShippedLevelsTest, ::testing::Values(1, 2, 3));
+#endif
+
+}  // namespace
