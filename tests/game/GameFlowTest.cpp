@@ -11,6 +11,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -199,6 +200,16 @@ TEST_F(GameFlowTest, AStoredLevelOutsideTheListIsReportedAndKept) {
   StartGame();
   EXPECT_EQ(CurrentLevel().levelName, "Village 4") << "the nearest level is played";
   EXPECT_EQ(Profile().GameLevel(), 9) << "the stored value is not overwritten";
+}
+
+TEST_F(GameFlowTest, ANegativeStoredLevelPlaysTheFirstLevelAsTheFirstLevel) {
+  engine.Preferences().SetInt("GAME_LEVEL", -5);
+  StartGame();
+  const Strings events = EventTexts();
+  EXPECT_EQ(events.back(), "start Level 0 started") << "the event names the level played, not the stored value";
+  EXPECT_NE(std::find(events.begin(), events.end(), "Tutorial state changed. New State=WELCOME"), events.end())
+      << "the first level's tutorial runs";
+  EXPECT_EQ(Profile().GameLevel(), -5) << "the stored value is not overwritten";
 }
 
 struct StoredLevelCase {

@@ -79,7 +79,10 @@ engine::Vec3 GameController::PlayerPosition(engine::Engine& engine) {
   return p ? p->GetPlayerPosition() : engine::Vec3(0.0f);
 }
 
-int GameController::StoredLevel() const { return _playerProfile ? _playerProfile->GameLevel() : 0; }
+// A negative stored level (an edited save) is read as the first level, so that the first level's
+// tutorial, events and win screen see the level that is played; the stored value stays as it is
+// until a win writes the next one.
+int GameController::StoredLevel() const { return _playerProfile ? std::max(_playerProfile->GameLevel(), 0) : 0; }
 
 void GameController::Awake() {
   engine::Engine& e = GetEngine();
