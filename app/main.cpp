@@ -1,8 +1,8 @@
 // The Tradesfolk executable. `--headless` runs the game with no window for a number of frames and
 // prints what happened; `--scene NAME` runs one of the engine's sandbox scenes instead.
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <optional>
 #include <filesystem>
+#include <memory>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -21,10 +21,10 @@
 #include "CrowdStats.h"
 #include "GameStart.h"
 #include "SampleScenes.h"
-#include "Source/Controllers/CrowdController.h"
 #include "Source/Building.h"
-#include "Source/Controllers/UIController.h"
+#include "Source/Controllers/CrowdController.h"
 #include "Source/Controllers/GameController.h"
+#include "Source/Controllers/UIController.h"
 #include "Source/Level.h"
 #include "Source/PlayerProfile.h"
 #include "engine/core/Log.h"
@@ -131,8 +131,9 @@ int RunSandbox(const std::string& name, engine::EngineOptions options, int frame
   engine::Engine e(options);
   scene->build(e);
   FrameTimes times = Run(e, frames);
-  fmt::print("scene {} | jobs {} ({} threads) | objects {} | frames {} | fixed steps {}\n", scene->name, e.Jobs().Name(),
-             e.Jobs().ThreadCount(), e.GetScene().ObjectCount(), e.Stats().frames, e.Stats().fixedSteps);
+  fmt::print("scene {} | jobs {} ({} threads) | objects {} | frames {} | fixed steps {}\n", scene->name,
+             e.Jobs().Name(), e.Jobs().ThreadCount(), e.GetScene().ObjectCount(), e.Stats().frames,
+             e.Stats().fixedSteps);
   times.Print();
   return 0;
 }
@@ -207,7 +208,8 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
   // Held to the end of the run: a second game on the same folder would overwrite this one's progress.
   std::unique_ptr<engine::DataFolderLock> folderLock;
   if (dataFolder.empty()) {
-    engine::Log::Warning("Temporary profile: nothing of this run is saved, and its analytics events are dropped at exit");
+    engine::Log::Warning(
+        "Temporary profile: nothing of this run is saved, and its analytics events are dropped at exit");
     e.SetPreferences(std::make_unique<engine::MemoryPreferenceStore>());
     e.SetAnalytics(std::make_unique<engine::MemoryAnalytics>());
   } else {
@@ -254,8 +256,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
                game->GetPlayerProfile()->GameLevel(), game->_currentLevelObject->levelName,
                game->GetPlayerProfile()->Money(),
                game->crowdController ? game->crowdController->GetCurrentActiveCrowdCount() : 0,
-               game->crowdController ? game->crowdController->crowdLimit : 0, e.Stats().frames,
-               e.GetTime().GameTime());
+               game->crowdController ? game->crowdController->crowdLimit : 0, e.Stats().frames, e.GetTime().GameTime());
   }
   if (game && game->crowdController) {
     fmt::print("seed {} | crowd digest {:016x}\n", options.seed.value_or(0),
@@ -263,8 +264,10 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
   }
   for (Source::Building* b : e.GetScene().FindAll<Source::Building>()) {
     std::string demand;
-    for (auto& w : b->_workers) demand += fmt::format(" {} {}/{}", engine::EnumName(w.Color), w.CurrentCount(), w.TargetCount());
-    fmt::print("building \"{}\"{}{}\n", b->GetGameObject().Name(), demand, b->IsBuildingComplete() ? " | complete" : "");
+    for (auto& w : b->_workers)
+      demand += fmt::format(" {} {}/{}", engine::EnumName(w.Color), w.CurrentCount(), w.TargetCount());
+    fmt::print("building \"{}\"{}{}\n", b->GetGameObject().Name(), demand,
+               b->IsBuildingComplete() ? " | complete" : "");
   }
   times.Print();
   int status = 0;
@@ -350,8 +353,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Without --seed, a fresh one; it is printed at the end so that the run can be replayed.
-  options.seed = seedOption->count() > 0 ? seed : (static_cast<uint64_t>(std::random_device{}()) << 32) ^
-                                                       static_cast<uint64_t>(std::random_device{}());
+  options.seed = seedOption->count() > 0 ? seed
+                                         : (static_cast<uint64_t>(std::random_device{}()) << 32) ^
+                                               static_cast<uint64_t>(std::random_device{}());
   if (!sandbox.empty()) return RunSandbox(sandbox, options, frames > 0 ? frames : 300);
   if (!headless && !HaveDisplay()) {
     if (!show.screenshot.empty()) {

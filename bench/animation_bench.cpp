@@ -103,9 +103,8 @@ double FrameMs(Mode mode, int count, int frames, engine::RenderStats& stats) {
   for (int i = 0; i < count; ++i) {
     const size_t trade = static_cast<size_t>(i) % std::size(kMeshes);
     engine::GameObject& o = e.GetScene().CreateObject(kMeshes[trade]);
-    o.GetTransform().SetPosition(
-        Vec3((static_cast<float>(i % side) / static_cast<float>(side) - 0.5f) * 30.0f, 0.0f,
-             static_cast<float>(i / side) / static_cast<float>(side) * 40.0f - 6.0f));
+    o.GetTransform().SetPosition(Vec3((static_cast<float>(i % side) / static_cast<float>(side) - 0.5f) * 30.0f, 0.0f,
+                                      static_cast<float>(i / side) / static_cast<float>(side) * 40.0f - 6.0f));
     if (mode != Mode::CpuSkinned) {
       auto& r = o.AddComponent<engine::MeshRenderer>();
       r.mesh = kMeshes[trade];
@@ -202,10 +201,13 @@ int main(int argc, char** argv) {
     fmt::print("{:>7} {:>11.2f} {:>11.2f} {:>12.2f} {:>7.1f}x {:>13.2f} {:>13.2f} {:>7.1f}x\n", counts[k], still, baked,
                skinned, ratios[k], bakedAnim, skinnedAnim, netRatios[k]);
   }
-  fmt::print("frame ms: engine.Step + glFinish, median; anim: the frame over the static one; draws: baked {} a frame, "
-             "skinned one per character\n", std::size(kMeshes));
-  fmt::print("\nanimation-summary bake_ms={:.1f} skinned_over_baked_1k={:.2f} skinned_over_baked_5k={:.2f} "
-             "animation_cost_ratio_1k={:.2f} animation_cost_ratio_5k={:.2f}\n",
-             totalCpu, ratios[0], ratios[1], netRatios[0], netRatios[1]);
+  fmt::print(
+      "frame ms: engine.Step + glFinish, median; anim: the frame over the static one; draws: baked {} a frame, "
+      "skinned one per character\n",
+      std::size(kMeshes));
+  fmt::print(
+      "\nanimation-summary bake_ms={:.1f} skinned_over_baked_1k={:.2f} skinned_over_baked_5k={:.2f} "
+      "animation_cost_ratio_1k={:.2f} animation_cost_ratio_5k={:.2f}\n",
+      totalCpu, ratios[0], ratios[1], netRatios[0], netRatios[1]);
   return 0;
 }

@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BoundsData.h"
+#include "DetourReference.h"
 #include "Source/Configuration/GameSettings.h"
 #include "Source/Controllers/CrowdController.h"
 #include "Source/Controllers/GameController.h"
@@ -33,7 +34,6 @@
 #include "engine/core/Log.h"
 #include "engine/jobs/JobSystem.h"
 #include "engine/loop/Engine.h"
-#include "DetourReference.h"
 #include "reference/ReferenceCrowdPipeline.h"
 #include "support/AllocationCounter.h"
 
@@ -54,7 +54,8 @@ std::string CrowdLevel(int workers) {
     for (int z = 0; z < side; ++z) {
       nlohmann::json links = nlohmann::json::array();
       for (auto [dx, dz] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-        if (x + dx >= 0 && x + dx < side && z + dz >= 0 && z + dz < side) links.push_back({{"ref", id(x + dx, z + dz)}});
+        if (x + dx >= 0 && x + dx < side && z + dz >= 0 && z + dz < side)
+          links.push_back({{"ref", id(x + dx, z + dz)}});
       }
       children.push_back({{"id", id(x, z)},
                           {"transform", {{"position", {x * 10, 0, z * 10}}}},
@@ -185,14 +186,16 @@ int main(int argc, char** argv) {
     } else if (arg == "--threads" && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
       threads = std::atoi(argv[++i]);
     } else {
-      fmt::print(stderr, "crowd_bench: unknown or incomplete option '{}' (usage: [--quick] [--threads N], N > 0)\n", arg);
+      fmt::print(stderr, "crowd_bench: unknown or incomplete option '{}' (usage: [--quick] [--threads N], N > 0)\n",
+                 arg);
       return 2;
     }
   }
   if (const char* only = std::getenv("CROWD_ONLY")) {  // profiling one size: CROWD_ONLY=10000
     const char* frames = std::getenv("FRAMES");
     Result r = Measure(std::atoi(only), false, frames ? std::atoi(frames) : 30, threads);
-    fmt::print("{} workers: {:.3f} ms / frame, {:.1f} allocations / frame\n", only, r.msPerFrame, r.allocationsPerFrame);
+    fmt::print("{} workers: {:.3f} ms / frame, {:.1f} allocations / frame\n", only, r.msPerFrame,
+               r.allocationsPerFrame);
     return 0;
   }
   const int frames = quick ? 5 : 30;
@@ -216,8 +219,8 @@ int main(int argc, char** argv) {
   row("reference steps (full scans)", machineThreads, Records(10000), 10000, o10k);
   double speedup = o10k.msPerFrame / r10k.msPerFrame;
   double growth = r100k.msPerFrame / r10k.msPerFrame;
-  double allocs = std::max({r1k.allocationsPerFrame, r10k.allocationsPerFrame, r100k.allocationsPerFrame,
-                            one10k.allocationsPerFrame});
+  double allocs = std::max(
+      {r1k.allocationsPerFrame, r10k.allocationsPerFrame, r100k.allocationsPerFrame, one10k.allocationsPerFrame});
   fmt::print("\nspeed-up at 10,000 over the reference steps: {:.1f}x\n", speedup);
   fmt::print("growth from 10,000 to 100,000 workers: {:.2f}x\n", growth);
   fmt::print("heap allocations per frame after warm-up: {:.1f}\n", allocs);
@@ -259,14 +262,17 @@ int main(int argc, char** argv) {
   }
   // Per core: both on one thread. Wall clock: ours on all its threads, Detour on its one.
   const double perCore = detour10k / one10k.msPerFrame, comparablePerCore = comparable10k / one10k.msPerFrame;
-  fmt::print("at 10,000, ours over Detour per core (both on 1 thread): {:.1f}x its default set-up, {:.1f}x the "
-             "comparable one\n",
-             perCore, comparablePerCore);
-  fmt::print("at 10,000, ours over Detour in wall clock (ours on {} threads, Detour on 1): {:.1f}x its default "
-             "set-up, {:.1f}x the comparable one\n",
-             machineThreads, detour10k / r10k.msPerFrame, comparable10k / r10k.msPerFrame);
-  fmt::print("crowd-summary speedup_10k={:.1f} growth_10k_100k={:.2f} allocs_per_frame={:.1f} detour_per_core_10k={:.2f} "
-             "detour_comparable_per_core_10k={:.2f} frame_ms_10k={:.3f}\n",
-             speedup, growth, allocs, perCore, comparablePerCore, r10k.msPerFrame);
+  fmt::print(
+      "at 10,000, ours over Detour per core (both on 1 thread): {:.1f}x its default set-up, {:.1f}x the "
+      "comparable one\n",
+      perCore, comparablePerCore);
+  fmt::print(
+      "at 10,000, ours over Detour in wall clock (ours on {} threads, Detour on 1): {:.1f}x its default "
+      "set-up, {:.1f}x the comparable one\n",
+      machineThreads, detour10k / r10k.msPerFrame, comparable10k / r10k.msPerFrame);
+  fmt::print(
+      "crowd-summary speedup_10k={:.1f} growth_10k_100k={:.2f} allocs_per_frame={:.1f} detour_per_core_10k={:.2f} "
+      "detour_comparable_per_core_10k={:.2f} frame_ms_10k={:.3f}\n",
+      speedup, growth, allocs, perCore, comparablePerCore, r10k.msPerFrame);
   return 0;
 }

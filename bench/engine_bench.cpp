@@ -62,9 +62,21 @@ void BM_ParallelForAfterMainThreadWork(benchmark::State& state, engine::JobBacke
   }
   state.SetItemsProcessed(state.iterations() * 10000);
 }
-BENCHMARK_CAPTURE(BM_ParallelForAfterMainThreadWork, tbb, engine::JobBackend::Tbb)->Arg(0)->Arg(30)->Arg(300)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ParallelForAfterMainThreadWork, threads, engine::JobBackend::Threads)->Arg(0)->Arg(30)->Arg(300)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ParallelForAfterMainThreadWork, inline, engine::JobBackend::Inline)->Arg(0)->Arg(30)->Arg(300)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ParallelForAfterMainThreadWork, tbb, engine::JobBackend::Tbb)
+    ->Arg(0)
+    ->Arg(30)
+    ->Arg(300)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ParallelForAfterMainThreadWork, threads, engine::JobBackend::Threads)
+    ->Arg(0)
+    ->Arg(30)
+    ->Arg(300)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ParallelForAfterMainThreadWork, inline, engine::JobBackend::Inline)
+    ->Arg(0)
+    ->Arg(30)
+    ->Arg(300)
+    ->UseRealTime();
 
 void BM_ParseEmptyObjects(benchmark::State& state) {
   const auto count = static_cast<size_t>(state.range(0));

@@ -319,8 +319,10 @@ int main(int argc, char** argv) {
     const char* framesText = std::getenv("FRAMES");
     int crowd = 0, frames = 10;
     if (!ParseCount(only, 0, 1000000, crowd) || (framesText && !ParseCount(framesText, 1, 100000, frames))) {
-      fmt::print(stderr, "RENDER_ONLY must be a number of characters from 0 to 1000000 and FRAMES a number of frames "
-                 "from 1 to 100000; got RENDER_ONLY='{}' FRAMES='{}'\n", only, framesText ? framesText : "");
+      fmt::print(stderr,
+                 "RENDER_ONLY must be a number of characters from 0 to 1000000 and FRAMES a number of frames "
+                 "from 1 to 100000; got RENDER_ONLY='{}' FRAMES='{}'\n",
+                 only, framesText ? framesText : "");
       return 2;
     }
     for (const Result& r : MeasureCrowd(crowd, frames, frames, 1)) {
@@ -362,12 +364,14 @@ int main(int argc, char** argv) {
   const double speedup20k = off20k.frameMs / on20k.frameMs;
   fmt::print("\nframe time at 20,000 characters: {:.1f} ms instanced, {:.1f} ms one renderer at a time ({:.2f}x)\n",
              on20k.frameMs, off20k.frameMs, speedup20k);
-  fmt::print("frame ms: engine.Step + glFinish; scene cpu: the backend's CPU time for the 3D scene (GL calls "
-             "included, before glFinish); queue ms: RenderQueue::Build alone; draw calls: the main pass, shadow "
-             "draws apart\n");
-  fmt::print("render-summary drawcalls_5k={} instancing_speedup_20k={:.2f} crowd_drawcalls_5k={} frame_ms_20k={:.2f} "
-             "frame_ms_20k_off={:.2f} queue_ms_20k={:.2f} allocs_per_frame_20k={:.1f}\n",
-             on5k.stats.drawCalls, speedup20k, on5k.stats.crowdDrawCalls, on20k.frameMs, off20k.frameMs, on20k.queueMs,
-             on20k.allocationsPerFrame);
+  fmt::print(
+      "frame ms: engine.Step + glFinish; scene cpu: the backend's CPU time for the 3D scene (GL calls "
+      "included, before glFinish); queue ms: RenderQueue::Build alone; draw calls: the main pass, shadow "
+      "draws apart\n");
+  fmt::print(
+      "render-summary drawcalls_5k={} instancing_speedup_20k={:.2f} crowd_drawcalls_5k={} frame_ms_20k={:.2f} "
+      "frame_ms_20k_off={:.2f} queue_ms_20k={:.2f} allocs_per_frame_20k={:.1f}\n",
+      on5k.stats.drawCalls, speedup20k, on5k.stats.crowdDrawCalls, on20k.frameMs, off20k.frameMs, on20k.queueMs,
+      on20k.allocationsPerFrame);
   return 0;
 }

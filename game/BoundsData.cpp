@@ -15,9 +15,7 @@ struct BoundsData::Registry {
   std::vector<BoundsData*> areas;
 };
 
-std::vector<BoundsData*>& BoundsData::AllBounds(engine::Engine& engine) {
-  return engine.GameService<Registry>().areas;
-}
+std::vector<BoundsData*>& BoundsData::AllBounds(engine::Engine& engine) { return engine.GameService<Registry>().areas; }
 
 namespace {
 /// How a box is written in level files: {"center": [...], "size": [...]}.

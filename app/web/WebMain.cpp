@@ -70,7 +70,8 @@ int main() {
   window->UpdateScreen(e);
   if (web::PageParameter("render") != "0") {
     auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
-    if (std::string failed = backend->Initialise(); !failed.empty()) return Fail("Cannot start the renderer: " + failed);
+    if (std::string failed = backend->Initialise(); !failed.empty())
+      return Fail("Cannot start the renderer: " + failed);
     e.SetRenderBackend(std::move(backend));
     // WebGL2 has no compute shaders: the crowd's animation textures are baked on the CPU at start-up
     // into the page's in-memory file system, instead of shipping megabytes of baked files.

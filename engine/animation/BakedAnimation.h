@@ -26,9 +26,9 @@ struct BakedClip {
 
 struct BakedAnimation {
   std::string mesh;
-  int width = 0;        // texels a row: the vertex count rounded up to a power of two
+  int width = 0;  // texels a row: the vertex count rounded up to a power of two
   int vertexCount = 0;
-  int rows = 0;         // frames of all clips
+  int rows = 0;  // frames of all clips
   /// What it was baked from (a hash of the mesh and clips, in hex), to tell when it is out of date.
   std::string source;
   std::vector<BakedClip> clips;

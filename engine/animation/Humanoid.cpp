@@ -102,9 +102,8 @@ std::shared_ptr<AnimationClip> MakeWalk() {
       const float swing = std::max(0.0f, -Wave(p, shift));
       return Vec3(8.0f + 50.0f * swing * swing, 0, 0);
     });
-    RotationKeys(*clip, left ? "LeftUpperArm" : "RightUpperArm", n, [shift, left](float p) {
-      return Vec3(28.0f * Wave(p, shift + 0.25f), 0, left ? -5.0f : 5.0f);
-    });
+    RotationKeys(*clip, left ? "LeftUpperArm" : "RightUpperArm", n,
+                 [shift, left](float p) { return Vec3(28.0f * Wave(p, shift + 0.25f), 0, left ? -5.0f : 5.0f); });
     RotationKeys(*clip, left ? "LeftLowerArm" : "RightLowerArm", n,
                  [shift](float p) { return Vec3(-20.0f - 10.0f * std::max(0.0f, -Wave(p, shift + 0.25f)), 0, 0); });
   }

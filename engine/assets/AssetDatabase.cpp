@@ -39,7 +39,8 @@ std::optional<LoadError> CheckKeys(const json& object, const std::string& file, 
     if (!ok) {
       std::string list;
       for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-      return LoadError{file, path + "." + it.key(), "unknown key '" + it.key() + "' in " + what + " (expected " + list + ")"};
+      return LoadError{file, path + "." + it.key(),
+                       "unknown key '" + it.key() + "' in " + what + " (expected " + list + ")"};
     }
   }
   return std::nullopt;
@@ -141,8 +142,9 @@ class CheckingResolver final : public ReferenceResolver {
       return {};
     }
     if (named) {
-      return slot.Accepts(*named) ? std::string() : "expected " + slot.ExpectedName() + ", but '" + id + "'." +
-                                                        named->name + " is not one";
+      return slot.Accepts(*named)
+                 ? std::string()
+                 : "expected " + slot.ExpectedName() + ", but '" + id + "'." + named->name + " is not one";
     }
     for (auto* t : info.types) {
       if (slot.Accepts(*t)) return {};
@@ -327,7 +329,8 @@ class StructureReader {
   std::map<std::string, NodeInfo>& _ids;
 };
 
-std::optional<LoadError> CheckComponents(const TemplateNode& node, const std::string& file, ReferenceResolver& resolver) {
+std::optional<LoadError> CheckComponents(const TemplateNode& node, const std::string& file,
+                                         ReferenceResolver& resolver) {
   for (const TemplateComponent& c : node.components) {
     if (!c.fields) continue;
     std::unique_ptr<Component> scratch = c.type->create();
@@ -368,7 +371,8 @@ std::optional<LoadError> CountObjects(const TemplateNode& node, const std::strin
 
 }  // namespace
 
-AssetDatabase::AssetDatabase(std::filesystem::path root, AssetLimits limits) : _root(std::move(root)), _limits(limits) {}
+AssetDatabase::AssetDatabase(std::filesystem::path root, AssetLimits limits)
+    : _root(std::move(root)), _limits(limits) {}
 
 bool AssetDatabase::IsSafeRelativePath(const std::string& path) {
   if (path.empty() || path.find('\0') != std::string::npos || path.find('\\') != std::string::npos) return false;
@@ -399,8 +403,9 @@ Result<std::string> AssetDatabase::ReadFile(const std::string& path) const {
   auto size = std::filesystem::file_size(full, ec);
   if (ec) return LoadError{path, "$", "cannot read file: " + ec.message()};
   if (size > _limits.maxFileBytes) {
-    return LoadError{path, "$", "file is " + std::to_string(size) + " bytes, more than the limit of " +
-                                    std::to_string(_limits.maxFileBytes)};
+    return LoadError{
+        path, "$",
+        "file is " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(_limits.maxFileBytes)};
   }
   std::ifstream in(full, std::ios::binary);
   if (!in) return LoadError{path, "$", "cannot open file"};
@@ -409,10 +414,12 @@ Result<std::string> AssetDatabase::ReadFile(const std::string& path) const {
   return ss.str();
 }
 
-Result<std::shared_ptr<const json>> AssetDatabase::ParseDocument(const std::string& name, const std::string& text) const {
+Result<std::shared_ptr<const json>> AssetDatabase::ParseDocument(const std::string& name,
+                                                                 const std::string& text) const {
   if (text.size() > _limits.maxFileBytes) {
-    return LoadError{name, "$", "text is " + std::to_string(text.size()) + " bytes, more than the limit of " +
-                                    std::to_string(_limits.maxFileBytes)};
+    return LoadError{name, "$",
+                     "text is " + std::to_string(text.size()) + " bytes, more than the limit of " +
+                         std::to_string(_limits.maxFileBytes)};
   }
   // Nesting is measured on the raw text, so nothing recursive ever sees a deeper document.
   int depth = 0, line = 1, column = 0;
@@ -437,8 +444,9 @@ Result<std::shared_ptr<const json>> AssetDatabase::ParseDocument(const std::stri
       inString = true;
     } else if (ch == '{' || ch == '[') {
       if (++depth > _limits.maxJsonDepth) {
-        return LoadError{name, "$", "nesting deeper than " + std::to_string(_limits.maxJsonDepth) + " levels at line " +
-                                        std::to_string(line) + ", column " + std::to_string(column)};
+        return LoadError{name, "$",
+                         "nesting deeper than " + std::to_string(_limits.maxJsonDepth) + " levels at line " +
+                             std::to_string(line) + ", column " + std::to_string(column)};
       }
     } else if (ch == '}' || ch == ']') {
       --depth;
@@ -448,8 +456,8 @@ Result<std::shared_ptr<const json>> AssetDatabase::ParseDocument(const std::stri
 }
 
 Result<std::shared_ptr<const Template>> AssetDatabase::BuildTemplate(const std::string& name,
-                                                                      std::shared_ptr<const json> doc,
-                                                                      LoadContext& ctx, bool cache) {
+                                                                     std::shared_ptr<const json> doc, LoadContext& ctx,
+                                                                     bool cache) {
   auto t = std::make_shared<Template>(name, doc);
   std::map<std::string, NodeInfo> ids;
   ctx.building.push_back(name);
@@ -472,12 +480,14 @@ Result<std::shared_ptr<const Template>> AssetDatabase::BuildTemplate(const std::
 Result<std::shared_ptr<const Template>> AssetDatabase::LoadTemplateFor(const std::string& path, LoadContext& ctx) {
   if (!IsSafeRelativePath(path)) return LoadError{path, "$", "expected a relative path inside the assets folder"};
   for (const std::string& b : ctx.building) {
-    if (b == path) return LoadError{path, "$", "the template contains an instance of itself: " + JoinChain(ctx.building, path)};
+    if (b == path)
+      return LoadError{path, "$", "the template contains an instance of itself: " + JoinChain(ctx.building, path)};
   }
   if (auto it = _templates.find(path); it != _templates.end()) return it->second;
   if (static_cast<int>(ctx.building.size()) >= _limits.maxTemplateNesting) {
-    return LoadError{path, "$", "templates nested deeper than " + std::to_string(_limits.maxTemplateNesting) + ": " +
-                                    JoinChain(ctx.building, path)};
+    return LoadError{path, "$",
+                     "templates nested deeper than " + std::to_string(_limits.maxTemplateNesting) + ": " +
+                         JoinChain(ctx.building, path)};
   }
   auto text = ReadFile(path);
   if (!text) return text.Error();
@@ -493,7 +503,8 @@ Result<std::shared_ptr<Asset>> AssetDatabase::LoadAssetFor(const std::string& pa
   auto docResult = ParseDocument(path, text.Value());
   if (!docResult) return docResult.Error();
   const json& doc = *docResult.Value();
-  if (!doc.is_object()) return LoadError{path, "$", "expected an asset {\"type\": ..., \"fields\": {...}}, found " + DescribeJson(doc)};
+  if (!doc.is_object())
+    return LoadError{path, "$", "expected an asset {\"type\": ..., \"fields\": {...}}, found " + DescribeJson(doc)};
   if (auto e = CheckKeys(doc, path, "$", {"type", "fields"}, "an asset")) return *e;
   auto type = doc.find("type");
   if (type == doc.end() || !type->is_string()) return LoadError{path, "$.type", "expected an asset type name"};
@@ -524,7 +535,7 @@ Result<std::shared_ptr<const Template>> AssetDatabase::LoadTemplate(const std::s
 }
 
 Result<std::shared_ptr<const Template>> AssetDatabase::LoadTemplateFromText(const std::string& name,
-                                                                             const std::string& text) {
+                                                                            const std::string& text) {
   LoadContext ctx;
   auto doc = ParseDocument(name, text);
   if (!doc) return doc.Error();

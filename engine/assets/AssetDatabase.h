@@ -91,8 +91,8 @@ class AssetDatabase {
 
  private:
   Result<std::shared_ptr<const Template>> BuildTemplate(const std::string& name,
-                                                         std::shared_ptr<const nlohmann::json> doc,
-                                                         LoadContext& context, bool cache);
+                                                        std::shared_ptr<const nlohmann::json> doc, LoadContext& context,
+                                                        bool cache);
   /// Drops from the cache what a failed load put there, so nothing half-checked stays behind.
   void Forget(const LoadContext& context);
 

@@ -76,11 +76,11 @@ class ComponentRegistry {
 
 #define ENGINE_REGISTRY_CONCAT_(a, b) a##b
 #define ENGINE_REGISTRY_CONCAT(a, b) ENGINE_REGISTRY_CONCAT_(a, b)
-#define ENGINE_REGISTER_COMPONENT_AS(Type, Name)                                      \
+#define ENGINE_REGISTER_COMPONENT_AS(Type, Name)                                                  \
   static const bool ENGINE_REGISTRY_CONCAT(kComponentRegistered_, __COUNTER__) [[maybe_unused]] = \
       ::engine::ComponentRegistry::Instance().Register<Type>(Name);
 #define ENGINE_REGISTER_COMPONENT(Type) ENGINE_REGISTER_COMPONENT_AS(Type, #Type)
-#define ENGINE_REGISTER_ASSET_AS(Type, Name)                                      \
+#define ENGINE_REGISTER_ASSET_AS(Type, Name)                                                  \
   static const bool ENGINE_REGISTRY_CONCAT(kAssetRegistered_, __COUNTER__) [[maybe_unused]] = \
       ::engine::ComponentRegistry::Instance().RegisterAsset<Type>(Name);
 #define ENGINE_REGISTER_ASSET(Type) ENGINE_REGISTER_ASSET_AS(Type, #Type)

@@ -21,7 +21,9 @@ template <class E>
 struct EnumTraits;  // specialised by ENGINE_ENUM_NAMES: static std::span<const EnumEntry> Entries();
 
 template <class E>
-concept NamedEnum = requires { EnumTraits<E>::Entries(); };
+concept NamedEnum = requires {
+  EnumTraits<E>::Entries();
+};
 
 /// The value's name, or its number as text when it has none.
 template <NamedEnum E>
@@ -45,11 +47,11 @@ bool EnumFromName(std::string_view name, E& out) {
 
 }  // namespace engine
 
-#define ENGINE_ENUM_NAMES(Enum, ...)                                  \
-  template <>                                                         \
-  struct engine::EnumTraits<Enum> {                                   \
-    static std::span<const ::engine::EnumEntry> Entries() {           \
+#define ENGINE_ENUM_NAMES(Enum, ...)                                   \
+  template <>                                                          \
+  struct engine::EnumTraits<Enum> {                                    \
+    static std::span<const ::engine::EnumEntry> Entries() {            \
       static constexpr ::engine::EnumEntry kEntries[] = {__VA_ARGS__}; \
-      return kEntries;                                                \
-    }                                                                 \
+      return kEntries;                                                 \
+    }                                                                  \
   };

@@ -87,8 +87,8 @@ void FieldTextWriter::Value(const char* name, Quat& v) {
 }
 
 void FieldTextWriter::Value(const char* name, Color& v) {
-  Add(name, "RGBA(" + FormatFloat(v.r) + ", " + FormatFloat(v.g) + ", " + FormatFloat(v.b) + ", " + FormatFloat(v.a) +
-                ")");
+  Add(name,
+      "RGBA(" + FormatFloat(v.r) + ", " + FormatFloat(v.g) + ", " + FormatFloat(v.b) + ", " + FormatFloat(v.a) + ")");
 }
 
 void FieldTextWriter::EnumValue(const char* name, int32_t& v, std::span<const EnumEntry> entries) {

@@ -26,9 +26,9 @@ namespace engine {
 enum class FieldRowKind { Value, List, Record };
 
 struct FieldTextRow {
-  int depth = 0;     // 0 for the top-level fields, one more inside each list or record
-  std::string name;  // the field's name; `[i]` for a list's items
-  std::string value; // the value as text; a list's size; empty for a record
+  int depth = 0;      // 0 for the top-level fields, one more inside each list or record
+  std::string name;   // the field's name; `[i]` for a list's items
+  std::string value;  // the value as text; a list's size; empty for a record
   FieldRowKind kind = FieldRowKind::Value;
   bool operator==(const FieldTextRow&) const = default;
 };
@@ -36,8 +36,7 @@ struct FieldTextRow {
 class FieldTextWriter final : public FieldVisitor {
  public:
   /// Lists longer than `maxListItems` show that many items and then a `...` row saying how many more.
-  explicit FieldTextWriter(size_t maxListItems = std::numeric_limits<size_t>::max())
-      : _maxListItems(maxListItems) {}
+  explicit FieldTextWriter(size_t maxListItems = std::numeric_limits<size_t>::max()) : _maxListItems(maxListItems) {}
 
   const std::vector<FieldTextRow>& Rows() const { return _rows; }
   /// One line per row, `name: value`, indented two spaces per level.

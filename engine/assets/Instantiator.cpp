@@ -26,7 +26,8 @@ class CreatedObjects final : public ReferenceResolver {
     GameObject* target = Find(value.value("ref", std::string()));
     if (!target) return "dangling reference";
     const ComponentType* named = nullptr;
-    if (value.contains("component")) named = ComponentRegistry::Instance().FindComponent(value["component"].get<std::string>());
+    if (value.contains("component"))
+      named = ComponentRegistry::Instance().FindComponent(value["component"].get<std::string>());
     return slot.AssignFrom(*target, named) ? std::string() : "the referenced object has no fitting component";
   }
   std::string ResolveTemplate(const json& value, TemplateSlot& slot) override {
@@ -126,7 +127,8 @@ GameObject& BuildTree(Scene& scene, const Template& t, Transform* parent, bool t
   CreatedObjects resolver(t, ids);
   for (const Built& b : built) {
     if (!b.description->fields) continue;
-    JsonFieldReader reader(*b.description->fields, t.Path(), b.description->jsonPath, resolver, b.description->type->name);
+    JsonFieldReader reader(*b.description->fields, t.Path(), b.description->jsonPath, resolver,
+                           b.description->type->name);
     b.component->Reflect(reader);
     if (!reader.Ok()) Log::Error("Instantiate: " + reader.Error().ToString());
   }

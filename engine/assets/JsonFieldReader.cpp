@@ -219,7 +219,8 @@ void JsonFieldReader::Reference(const char* name, RefSlot& slot) {
     return;
   }
   if (!j->is_object() || !j->contains("ref")) {
-    return Fail(path, "expected a reference {\"ref\": \"id\"} to " + slot.ExpectedName() + ", found " + DescribeJson(*j));
+    return Fail(path,
+                "expected a reference {\"ref\": \"id\"} to " + slot.ExpectedName() + ", found " + DescribeJson(*j));
   }
   std::string err = _resolver.ResolveObject(*j, slot);
   if (!err.empty()) Fail(path, err);
@@ -230,7 +231,8 @@ void JsonFieldReader::TemplateReference(const char* name, TemplateSlot& slot) {
   const json* j = Lookup(name, path);
   if (!j || j->is_null()) return;
   if (!j->is_object() || !j->contains("template")) {
-    return Fail(path, "expected {\"template\": \"path\"} naming " + slot.ExpectedName() + ", found " + DescribeJson(*j));
+    return Fail(path,
+                "expected {\"template\": \"path\"} naming " + slot.ExpectedName() + ", found " + DescribeJson(*j));
   }
   std::string err = _resolver.ResolveTemplate(*j, slot);
   if (!err.empty()) Fail(path, err);

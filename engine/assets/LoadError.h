@@ -10,9 +10,9 @@
 namespace engine {
 
 struct LoadError {
-  std::string file;     // relative to the assets folder, or the name given for in-memory text
-  std::string jsonPath; // "$", "$.children[2].components[0].fields.size", ...
-  std::string message;  // "expected an array of 3 numbers, found a string"
+  std::string file;      // relative to the assets folder, or the name given for in-memory text
+  std::string jsonPath;  // "$", "$.children[2].components[0].fields.size", ...
+  std::string message;   // "expected an array of 3 numbers, found a string"
 
   /// "levels/one.json: $.children[0].name: expected a string, found a number"
   std::string ToString() const { return file + ": " + jsonPath + ": " + message; }

@@ -7,9 +7,7 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string name) : _scene(&scene), _transform(*this) {
-  SetName(std::move(name));
-}
+GameObject::GameObject(Scene& scene, std::string name) : _scene(&scene), _transform(*this) { SetName(std::move(name)); }
 
 GameObject::~GameObject() = default;
 

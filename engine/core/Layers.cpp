@@ -8,8 +8,8 @@ namespace engine {
 namespace {
 struct LayerTable {
   std::mutex mutex;
-  std::array<std::string, Layers::kMaxLayers> names{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI",
-                                                    "Player"};
+  std::array<std::string, Layers::kMaxLayers> names{"Default", "TransparentFX", "Ignore Raycast", "", "Water",
+                                                    "UI",      "Player"};
 };
 LayerTable& Table() {
   static LayerTable table;

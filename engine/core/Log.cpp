@@ -54,8 +54,8 @@ void Log::Write(LogLevel level, std::string_view line) {
   if (state.consoleEnabled && level >= state.consoleLevel) {
     if (!state.console) {
       // Kept out of spdlog's registry, so that renaming it never clashes with a name taken before.
-      state.console = std::make_shared<spdlog::logger>(
-          state.applicationName, std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+      state.console = std::make_shared<spdlog::logger>(state.applicationName,
+                                                       std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
       state.console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
       state.console->set_level(spdlog::level::debug);
     }

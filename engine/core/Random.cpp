@@ -4,9 +4,7 @@
 
 namespace engine {
 
-Random::Random() {
-  Seed(static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-}
+Random::Random() { Seed(static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count())); }
 
 float Random::Range(float min, float max) {
   // 24 random bits give every float step of [0, 1] with both ends reachable.

@@ -40,11 +40,16 @@ class Ref {
   /// The identity number of the target; stays the same after the target is destroyed. 0 if unset.
   int32_t InstanceId() const { return _life ? _life->id : 0; }
 
-  void Reset() { _ptr = nullptr; _life.reset(); }
+  void Reset() {
+    _ptr = nullptr;
+    _life.reset();
+  }
 
   /// Two handles are equal when they were made for the same object (alive or not).
   template <class U>
-  bool operator==(const Ref<U>& other) const { return _life == other.LifeRecord(); }
+  bool operator==(const Ref<U>& other) const {
+    return _life == other.LifeRecord();
+  }
   bool operator==(std::nullptr_t) const { return !Alive(); }
 
   // Used by conversions; not for game code.

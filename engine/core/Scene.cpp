@@ -21,7 +21,9 @@ GameObject& Scene::NewObject(std::string name, Transform* parent, bool construct
   return object;
 }
 
-GameObject& Scene::CreateObject(std::string name, Transform* parent) { return NewObject(std::move(name), parent, false); }
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+  return NewObject(std::move(name), parent, false);
+}
 
 GameObject& Scene::CreateObjectUnderConstruction(std::string name, Transform* parent) {
   return NewObject(std::move(name), parent, true);

@@ -23,7 +23,9 @@ struct StatRow {
 
 class StatSink {
  public:
-  void Row(std::string_view label, std::string value) { _rows.push_back(StatRow{std::string(label), std::move(value)}); }
+  void Row(std::string_view label, std::string value) {
+    _rows.push_back(StatRow{std::string(label), std::move(value)});
+  }
   void Row(std::string_view label, long long value) { Row(label, std::to_string(value)); }
   const std::vector<StatRow>& Rows() const { return _rows; }
   void Clear() { _rows.clear(); }

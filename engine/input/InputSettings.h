@@ -29,7 +29,7 @@ class InputSettings final : public Asset {
   ///   if (!input) fail with input.Error().ToString();
   ///   engine.Input().SetSettings(input.Value());
   static Result<std::shared_ptr<const InputSettings>> LoadIfPresent(AssetDatabase& assets,
-                                                                     const std::string& path = kDefaultPath);
+                                                                    const std::string& path = kDefaultPath);
 
   /// The joystick's radius as a fraction of the screen's shorter side (0.12 of a 540-pixel-wide
   /// phone screen is about 65 pixels).

@@ -67,9 +67,7 @@ void InputSystem::RoutePointers() {
   for (const PointerEvent& e : events) {
     auto held = _held.find(e.Key());
     switch (e.phase) {
-      case PointerPhase::Down:
-        PointerDown(e);
-        break;
+      case PointerPhase::Down: PointerDown(e); break;
       case PointerPhase::Move:
         if (held != _held.end() && held->second) held->second->OnPointerMove(e);
         break;

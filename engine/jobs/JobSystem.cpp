@@ -1,6 +1,5 @@
 #include "engine/jobs/JobSystem.h"
 
-
 namespace engine {
 
 JobBackend DefaultJobBackend() {

@@ -74,7 +74,8 @@ void ThreadPoolJobSystem::ParallelForRanges(int count, int batch, const RangeBod
   RunBatches(job, 0);
   {
     std::unique_lock lock(_mutex);
-    _workDone.wait(lock, [&] { return _batchesDone.load(std::memory_order_acquire) == batches && _workersInside == 0; });
+    _workDone.wait(lock,
+                   [&] { return _batchesDone.load(std::memory_order_acquire) == batches && _workersInside == 0; });
     _job = Job{};
   }
   _inParallelFor.store(false);

@@ -49,7 +49,7 @@ namespace engine {
 
 struct EngineOptions {
   JobBackend jobs = DefaultJobBackend();
-  int jobThreads = 0;  // 0: the machine's hardware concurrency
+  int jobThreads = 0;            // 0: the machine's hardware concurrency
   std::optional<uint64_t> seed;  // the engine's random source; from the clock when absent
   std::filesystem::path assetsRoot = "assets";
 };

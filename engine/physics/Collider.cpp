@@ -64,8 +64,8 @@ WorldVolume SphereCollider::ComputeWorldVolume() const {
 
 namespace {
 bool BoxesOverlap(const WorldVolume& a, const WorldVolume& b) {
-  return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y &&
-         a.min.z <= b.max.z && a.max.z >= b.min.z;
+  return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y && a.min.z <= b.max.z &&
+         a.max.z >= b.min.z;
 }
 bool SphereBox(const WorldVolume& s, const WorldVolume& box) {
   Vec3 closest = glm::clamp(s.center, box.min, box.max);

@@ -48,7 +48,8 @@ AnalyticsEvent AnalyticsEventFactory::Base() {
   AnalyticsEvent e;
   e.id = NewId();
   e.session = _session;
-  e.timeMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  e.timeMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                 .count();
   return e;
 }
 
@@ -82,9 +83,12 @@ void MemoryAnalytics::ProgressionEvent(ProgressionStatus status, const std::stri
   _events.push_back(_factory.Progression(status, text));
 }
 
-void MemoryAnalytics::DesignEvent(const std::string& text, float value) { _events.push_back(_factory.Design(text, value)); }
+void MemoryAnalytics::DesignEvent(const std::string& text, float value) {
+  _events.push_back(_factory.Design(text, value));
+}
 
-void MemoryAnalytics::DesignEvent(const std::string& text, const std::map<std::string, std::string>& fields, bool merge) {
+void MemoryAnalytics::DesignEvent(const std::string& text, const std::map<std::string, std::string>& fields,
+                                  bool merge) {
   _events.push_back(_factory.Design(text, fields, merge));
 }
 

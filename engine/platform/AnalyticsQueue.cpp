@@ -39,7 +39,8 @@ std::unique_ptr<AnalyticsQueue> AnalyticsQueue::Open(const std::filesystem::path
   q->_capacity = capacity;
   q->_db = std::move(db);
   sqlite3* h = q->_db->Handle();
-  q->_insert = std::make_unique<SqliteStatement>(h, "INSERT INTO events(id, session, time_ms, body) VALUES(?1, ?2, ?3, ?4)");
+  q->_insert =
+      std::make_unique<SqliteStatement>(h, "INSERT INTO events(id, session, time_ms, body) VALUES(?1, ?2, ?3, ?4)");
   q->_oldest = std::make_unique<SqliteStatement>(h, "SELECT seq, id, body FROM events ORDER BY seq LIMIT ?1");
   q->_remove = std::make_unique<SqliteStatement>(h, "DELETE FROM events WHERE seq = ?1");
   q->_addDropped = std::make_unique<SqliteStatement>(h, "UPDATE meta SET value = value + 1 WHERE key = 'dropped'");

@@ -47,7 +47,9 @@ CollectorAddress ParseCollectorUrl(const std::string& url) {
 }
 
 AnalyticsSender::AnalyticsSender(AnalyticsQueue& queue, AnalyticsConfig config, std::string session)
-    : _queue(queue), _config(std::move(config)), _address(ParseCollectorUrl(_config.collectorUrl)),
+    : _queue(queue),
+      _config(std::move(config)),
+      _address(ParseCollectorUrl(_config.collectorUrl)),
       _session(std::move(session)) {}
 
 AnalyticsSender::~AnalyticsSender() { Stop(0.0); }
@@ -144,7 +146,8 @@ bool AnalyticsSender::WaitFor(double seconds) {
 }
 
 bool AnalyticsSender::Send(const std::vector<AnalyticsQueue::Stored>& batch) {
-  std::string body = "{\"session\":\"" + _session + "\",\"dropped\":" + std::to_string(_queue.Dropped()) + ",\"events\":[";
+  std::string body =
+      "{\"session\":\"" + _session + "\",\"dropped\":" + std::to_string(_queue.Dropped()) + ",\"events\":[";
   for (size_t i = 0; i < batch.size(); ++i) {
     if (i) body += ',';
     body += batch[i].body;
@@ -177,8 +180,8 @@ bool AnalyticsSender::Send(const std::vector<AnalyticsQueue::Stored>& batch) {
     if (!_reportedDown) {
       _reportedDown = true;
       std::string why = result ? "answered " + std::to_string(result->status)
-                      : cut  ? std::string("no complete answer before the request's deadline")
-                             : httplib::to_string(result.error());
+                        : cut  ? std::string("no complete answer before the request's deadline")
+                               : httplib::to_string(result.error());
       Log::Warning("Analytics: the collector at " + _address.origin + " did not take events (" + why +
                    "); they stay queued and are retried");
     }

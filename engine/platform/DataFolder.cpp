@@ -7,8 +7,8 @@
 namespace engine {
 
 std::filesystem::path ResolveDataFolder(const std::string& override, const std::string& applicationName) {
-  ENGINE_ASSERT(!applicationName.empty() && applicationName.find('/') == std::string::npos &&
-                    applicationName != "." && applicationName != "..",
+  ENGINE_ASSERT(!applicationName.empty() && applicationName.find('/') == std::string::npos && applicationName != "." &&
+                    applicationName != "..",
                 "the application's data folder name must be a plain folder name");
   if (!override.empty()) return std::filesystem::path(override);
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {

@@ -257,7 +257,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenOrRecover(const std::filesys
   }
   std::filesystem::rename(path, aside, ec);
   if (ec) {
-    error = what + " at " + path.string() + " is unreadable (" + openError + ") and cannot be moved aside: " + ec.message();
+    error =
+        what + " at " + path.string() + " is unreadable (" + openError + ") and cannot be moved aside: " + ec.message();
     return nullptr;
   }
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -269,9 +270,8 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenOrRecover(const std::filesys
       std::filesystem::rename(side, sideAside, ec);
     }
   }
-  Log::Warning("The " + what + " at " + path.string() + " is " +
-               (failure == Failure::Foreign ? "" : "damaged: ") + openError + "; moved it aside to " + aside.string() +
-               " and started a new one");
+  Log::Warning("The " + what + " at " + path.string() + " is " + (failure == Failure::Foreign ? "" : "damaged: ") +
+               openError + "; moved it aside to " + aside.string() + " and started a new one");
   auto db = TryOpen(path, schema, false, openError, failure);
   if (!db) {
     error = "cannot create " + what + " at " + path.string() + ": " + openError;

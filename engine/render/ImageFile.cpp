@@ -28,7 +28,8 @@ ImageRGBA LoadImageFile(const std::filesystem::path& path, std::string& error) {
 }
 
 bool SavePng(const std::filesystem::path& path, const ImageRGBA& image, std::string& error) {
-  if (image.width <= 0 || image.height <= 0 || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
     error = path.string() + ": no image to write";
     return false;
   }

@@ -33,7 +33,8 @@ bool Material::IsKnownShader(std::string_view name) {
 
 std::optional<Asset::FieldProblem> Material::CheckFields() const {
   if (IsKnownShader(shader)) return std::nullopt;
-  return FieldProblem{"shader", "expected one of \"Lit\", \"Unlit\", \"Crowd\", \"BlobShadow\", found \"" + shader + "\""};
+  return FieldProblem{"shader",
+                      "expected one of \"Lit\", \"Unlit\", \"Crowd\", \"BlobShadow\", found \"" + shader + "\""};
 }
 
 MaterialPropertyBlock& Material::Properties() {

@@ -13,7 +13,8 @@ void MaterialPropertyBlock::SetColor(std::string_view name, const Color& value) 
 }
 
 void MaterialPropertyBlock::Set(int id, PropertyEntry::Kind kind, float a, float b, float c, float d) {
-  auto it = std::lower_bound(_values.begin(), _values.end(), id, [](const PropertyEntry& e, int k) { return e.id < k; });
+  auto it =
+      std::lower_bound(_values.begin(), _values.end(), id, [](const PropertyEntry& e, int k) { return e.id < k; });
   if (it == _values.end() || it->id != id) {
     it = _values.insert(it, PropertyEntry{id, kind, {}});
     auto t = std::find_if(_textures.begin(), _textures.end(), [id](const auto& e) { return e.first == id; });

@@ -5,12 +5,12 @@
 /// sends its parameters every frame allocates nothing after the first frame.
 
 #include <algorithm>
-#include <memory>
 #include <cstdint>
-#include <utility>
-#include <vector>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
@@ -54,7 +54,8 @@ class MaterialPropertyBlock {
 
  private:
   const PropertyEntry* Find(int id) const {
-    auto it = std::lower_bound(_values.begin(), _values.end(), id, [](const PropertyEntry& e, int k) { return e.id < k; });
+    auto it =
+        std::lower_bound(_values.begin(), _values.end(), id, [](const PropertyEntry& e, int k) { return e.id < k; });
     return it != _values.end() && it->id == id ? &*it : nullptr;
   }
   void Set(int id, PropertyEntry::Kind kind, float a, float b, float c, float d);

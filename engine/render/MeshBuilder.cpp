@@ -188,8 +188,8 @@ void MeshBuilder::BevelBox(const Vec3& centre, const Vec3& size, float bevel) {
         Vec3 out(0.0f);
         out[i] = si;
         out[j] = sj;
-        std::array<Vec3, 4> corners = {point(i, si, j, sj, k, -1), point(i, si, j, sj, k, 1),
-                                       point(j, sj, i, si, k, 1), point(j, sj, i, si, k, -1)};
+        std::array<Vec3, 4> corners = {point(i, si, j, sj, k, -1), point(i, si, j, sj, k, 1), point(j, sj, i, si, k, 1),
+                                       point(j, sj, i, si, k, -1)};
         Polygon(corners, out);
       }
     }
@@ -305,8 +305,9 @@ void MeshBuilder::LatLong(const Vec3& centre, const Vec3& radii, float stretch, 
   for (size_t r = 0; r <= last; ++r) {
     for (int i = 0; i <= segments; ++i) {
       auto [p, n] = position(i, rows[r]);
-      AddVertex(p, n, {static_cast<float>(i) / static_cast<float>(segments),
-                       static_cast<float>(r) / static_cast<float>(last)});
+      AddVertex(
+          p, n,
+          {static_cast<float>(i) / static_cast<float>(segments), static_cast<float>(r) / static_cast<float>(last)});
     }
   }
   for (uint32_t r = 0; r < last; ++r) {

@@ -160,8 +160,8 @@ void ParticleSystem::Emit(int count) {
     const float z = random.Range(-1.0f, 1.0f);
     const float around = random.Range(0.0f, 2.0f * kPi);
     const float ring = std::sqrt(std::max(0.0f, 1.0f - z * z));
-    const Vec3 offset = Vec3(ring * std::cos(around), z, ring * std::sin(around)) * shapeRadius *
-                        std::cbrt(random.Value());
+    const Vec3 offset =
+        Vec3(ring * std::cos(around), z, ring * std::sin(around)) * shapeRadius * std::cbrt(random.Value());
     const float cosTilt = random.Range(cosSpread, 1.0f);
     const float sinTilt = std::sqrt(std::max(0.0f, 1.0f - cosTilt * cosTilt));
     const float heading = random.Range(0.0f, 2.0f * kPi);

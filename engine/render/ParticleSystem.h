@@ -40,18 +40,18 @@ class ParticleSystem final : public Component {
   bool playOnAwake = false;
   bool loop = false;
   float duration = 1.0f;
-  float emissionRate = 20.0f;  // particles per second while playing
-  int burstCount = 6;          // emitted at once by Play
-  float startSize = 0.15f;     // metres across
-  float endSizeScale = 0.4f;   // the size at the end of a particle's life, as a fraction of startSize
-  float startSpeed = 1.5f;     // metres per second, the fastest a particle leaves
-  float startLifetime = 0.8f;  // seconds, the longest a particle lives
+  float emissionRate = 20.0f;       // particles per second while playing
+  int burstCount = 6;               // emitted at once by Play
+  float startSize = 0.15f;          // metres across
+  float endSizeScale = 0.4f;        // the size at the end of a particle's life, as a fraction of startSize
+  float startSpeed = 1.5f;          // metres per second, the fastest a particle leaves
+  float startLifetime = 0.8f;       // seconds, the longest a particle lives
   Vec3 gravity{0.0f, -1.5f, 0.0f};  // metres per second squared, in world space
-  float shapeRadius = 0.3f;    // particles leave from within this distance of the object
-  float spreadAngle = 35.0f;   // degrees from the object's up axis; 180 sends them every way
-  bool fadeOut = true;         // alpha falls to 0 over each particle's life
-  bool simulateInWorld = true; // false: particles move along with the object
-  int maxParticles = 64;       // particles beyond this many are not emitted
+  float shapeRadius = 0.3f;         // particles leave from within this distance of the object
+  float spreadAngle = 35.0f;        // degrees from the object's up axis; 180 sends them every way
+  bool fadeOut = true;              // alpha falls to 0 over each particle's life
+  bool simulateInWorld = true;      // false: particles move along with the object
+  int maxParticles = 64;            // particles beyond this many are not emitted
 
   void Play();
   void Stop();

@@ -11,10 +11,10 @@ class Scene;
 
 /// What the last frame drew, for the inspector, tests and benchmarks.
 struct RenderStats {
-  int drawCalls = 0;        // every draw call of the frame, all passes
-  int instances = 0;        // mesh instances drawn in the main pass
-  int batches = 0;          // instanced batches in the main pass
-  int crowdDrawCalls = 0;   // main-pass draws of crowd-material batches
+  int drawCalls = 0;       // every draw call of the frame, all passes
+  int instances = 0;       // mesh instances drawn in the main pass
+  int batches = 0;         // instanced batches in the main pass
+  int crowdDrawCalls = 0;  // main-pass draws of crowd-material batches
   int crowdInstances = 0;
   int shadowDrawCalls = 0;  // the shadow pass's share of drawCalls
   int particles = 0;

@@ -134,8 +134,8 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh) {
     p.batch.shader = KindOf(material);
     p.batch.transparent = IsTransparent(material);
     // The crowd and flat decals cast no shadow-map shadows: characters carry blob shadows.
-    p.batch.castsShadows = !p.batch.transparent && p.batch.shader != ShaderKind::Crowd &&
-                           p.batch.shader != ShaderKind::BlobShadow;
+    p.batch.castsShadows =
+        !p.batch.transparent && p.batch.shader != ShaderKind::Crowd && p.batch.shader != ShaderKind::BlobShadow;
     p.batch.doubleSided = material && material->GetFloat(PropertyIds().discard).has_value();
     _order.push_back(&p);
   }
@@ -165,9 +165,10 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh) {
       const Animator* animator = r.GetGameObject().GetComponent<Animator>();
       texLerp = animator ? std::clamp(animator->GetFloat(ids.speed), 0.0f, 1.0f) : 0.0f;
     }
-    c.floats0 = Vec4(FloatOr(block, matProps, ids.colorLerp, 0.0f), texLerp,
-                     FloatOr(block, matProps, ids.dance, 0.0f), FloatOr(block, matProps, ids.length, 1.25f));
-    c.floats1 = Vec4(FloatOr(block, matProps, ids.dt, 0.0f), PhaseOf(static_cast<uint32_t>(r.GetGameObject().InstanceId())), 0.0f, 0.0f);
+    c.floats0 = Vec4(FloatOr(block, matProps, ids.colorLerp, 0.0f), texLerp, FloatOr(block, matProps, ids.dance, 0.0f),
+                     FloatOr(block, matProps, ids.length, 1.25f));
+    c.floats1 = Vec4(FloatOr(block, matProps, ids.dt, 0.0f),
+                     PhaseOf(static_cast<uint32_t>(r.GetGameObject().InstanceId())), 0.0f, 0.0f);
     p.crowd.push_back(c);
     return;
   }

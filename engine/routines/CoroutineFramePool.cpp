@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 constexpr std::size_t kGranule = 64;
-constexpr std::size_t kClasses = 32;  // frames up to 2 KiB
+constexpr std::size_t kClasses = 32;   // frames up to 2 KiB
 constexpr std::size_t kFirstSlab = 8;  // frames in a class's first slab; each later slab doubles the class
 
 struct FreeFrame {

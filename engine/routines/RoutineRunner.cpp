@@ -72,8 +72,8 @@ bool RoutineRunner::IsRunning(const RoutineHandle& handle) const {
 }
 
 size_t RoutineRunner::RunningCount() const {
-  return static_cast<size_t>(std::count_if(_entries.begin(), _entries.end(),
-                                           [](const Entry& e) { return e.handle && !e.stopRequested; }));
+  return static_cast<size_t>(
+      std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.handle && !e.stopRequested; }));
 }
 
 bool RoutineRunner::IsDue(const Routine::promise_type& p) const {

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+// The curves in families of three, one family a line.
+// clang-format off
 enum class Ease {
   Linear,
   InSine, OutSine, InOutSine,
@@ -17,6 +19,7 @@ enum class Ease {
   InElastic, OutElastic, InOutElastic,
   InBounce, OutBounce, InOutBounce,
 };
+// clang-format on
 
 inline constexpr Ease kDefaultEase = Ease::OutQuad;
 

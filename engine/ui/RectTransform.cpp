@@ -22,7 +22,8 @@ void RectTransform::Reflect(FieldVisitor& v) {
 bool RectTransform::OnScreenCanvas() const {
   if (GetGameObject().GetComponent<Canvas>()) return false;
   for (const Transform* t = GetTransform().Parent(); t; t = t->Parent()) {
-    if (const Canvas* c = t->GetGameObject().GetComponent<Canvas>()) return c->renderMode != CanvasRenderMode::WorldSpace;
+    if (const Canvas* c = t->GetGameObject().GetComponent<Canvas>())
+      return c->renderMode != CanvasRenderMode::WorldSpace;
   }
   return false;
 }
@@ -54,13 +55,15 @@ void RectTransform::LayoutAll(Scene& scene) {
   // Creation order puts parents before the children made with them, which is how UI is built here.
   for (RectTransform* r : scene.FindAll<RectTransform>()) {
     r->Layout();
-    if (auto* group = r->GetGameObject().GetComponent<VerticalLayoutGroup>(); group && group->Enabled()) group->Arrange();
+    if (auto* group = r->GetGameObject().GetComponent<VerticalLayoutGroup>(); group && group->Enabled())
+      group->Arrange();
   }
 }
 
 ScreenRect RectTransform::ParentRect() const {
   // A screen-space canvas fills the screen whatever its own rectangle says.
-  if (auto* canvas = GetGameObject().GetComponent<Canvas>(); canvas && canvas->renderMode != CanvasRenderMode::WorldSpace) {
+  if (auto* canvas = GetGameObject().GetComponent<Canvas>();
+      canvas && canvas->renderMode != CanvasRenderMode::WorldSpace) {
     const Screen& s = GetEngine().GetScreen();
     return ScreenRect{0, 0, static_cast<float>(s.Width()), static_cast<float>(s.Height())};
   }
@@ -83,7 +86,8 @@ Vec2 RectTransform::AnchorReference(const ScreenRect& p) const {
 }
 
 ScreenRect RectTransform::Rect() const {
-  if (auto* canvas = GetGameObject().GetComponent<Canvas>(); canvas && canvas->renderMode != CanvasRenderMode::WorldSpace) {
+  if (auto* canvas = GetGameObject().GetComponent<Canvas>();
+      canvas && canvas->renderMode != CanvasRenderMode::WorldSpace) {
     return ParentRect();
   }
   Vec2 size = Size();

@@ -11,8 +11,8 @@
 /// the new anchored position.
 
 #include "engine/core/Component.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Math.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Screen.h"
 
 namespace engine {

@@ -17,8 +17,8 @@
 #include "Source/PlayerView.h"
 #include "Source/UI/WorkersProgress.h"
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/assets/Template.h"
 #include "engine/assets/FieldVisitor.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/Collider.h"
@@ -112,10 +112,10 @@ std::vector<WorkersData*> Building::GetNeededWorkers() {
 
 void Building::Start() {
   if (_id == 0) return;  // not numbered by a level: inert
-  _crowdListener = GameController::OnCrowdUpdate(GetEngine()).AddListener(
-      [life = engine::Ref<Building>(this)](std::vector<PointTransformData>& data) {
-        if (Building* b = life.Get()) b->CrowdCheck(data);
-      });
+  _crowdListener = GameController::OnCrowdUpdate(GetEngine())
+                       .AddListener([life = engine::Ref<Building>(this)](std::vector<PointTransformData>& data) {
+                         if (Building* b = life.Get()) b->CrowdCheck(data);
+                       });
   _subscribed = true;
   engine::Log::Info("Start" + GetGameObject().Name());
   CreateDemandViews();
@@ -205,9 +205,10 @@ void Building::CrowdCheck(std::vector<PointTransformData>& data) {
         // Bound to this crowd array: if the crowd is replaced meanwhile the release is dropped,
         // and the next check pins the worker again on the new array.
         const uint64_t generation = crowd->ArrayGeneration();
-        GetEngine().Delays().InvokeDelayed(0.5, [crowdRef = engine::Ref<Controllers::CrowdController>(crowd), generation, j] {
-          if (auto* c = crowdRef.Get()) c->SetFollowStateIfSameArray(generation, j, EFollowState::FreeRide);
-        });
+        GetEngine().Delays().InvokeDelayed(
+            0.5, [crowdRef = engine::Ref<Controllers::CrowdController>(crowd), generation, j] {
+              if (auto* c = crowdRef.Get()) c->SetFollowStateIfSameArray(generation, j, EFollowState::FreeRide);
+            });
       }
     }
     // A producing building frees one parked worker of its trades per cooldown.

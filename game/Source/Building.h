@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Source/WorkersData.h"
 #include "Source/Structs_and_enums/PointTransformData.h"
+#include "Source/WorkersData.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"

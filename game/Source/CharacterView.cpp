@@ -1,13 +1,13 @@
 #include "Source/CharacterView.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 
 #include "Source/Structs_and_enums/CharacterShaderProperties.h"
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/core/BitCast.h"
 #include "engine/assets/FieldVisitor.h"
+#include "engine/core/BitCast.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Renderer.h"
 

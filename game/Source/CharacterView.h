@@ -59,8 +59,8 @@ class CharacterView final : public engine::Component {
   float dance = 0.0f;
   float length = 1.25f;
   float dt = 0.0f;
-  int32_t _sentTo = 0;        // the instance id of the renderer of the last send
-  int _writesAfterSend = 0;   // its block writes right after that send
+  int32_t _sentTo = 0;       // the instance id of the renderer of the last send
+  int _writesAfterSend = 0;  // its block writes right after that send
   float _sentTexLerp = 0.0f;
 };
 

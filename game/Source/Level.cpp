@@ -108,7 +108,8 @@ void Level::RecordCompletedBuildings() {
     engine::Ref<Building> ref(b);
     bool recorded = std::find(_completedBuildings.begin(), _completedBuildings.end(), ref) != _completedBuildings.end();
     if (b->IsBuildingComplete() && !recorded) {
-      auto it = std::find_if(buildings.begin(), buildings.end(), [&](const BuildingDescription& d) { return d.ID() == b->_id; });
+      auto it = std::find_if(buildings.begin(), buildings.end(),
+                             [&](const BuildingDescription& d) { return d.ID() == b->_id; });
       auto* crowd = Controllers::GameController::GetCrowdController(GetEngine());
       if (it != buildings.end() && it->addCrowdCount >= 1 && crowd) crowd->crowdLimit += it->addCrowdCount;
       if (game) game->ResetPlayerPickupType();

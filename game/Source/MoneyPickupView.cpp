@@ -46,7 +46,8 @@ void MoneyPickupView::Show(int value, const engine::Vec3& to, std::optional<engi
     const engine::Vec3 screen = camera->WorldToScreenPoint(start);
     transform.SetPosition(engine::Vec3(screen.x, screen.y, to.z));
   } else {
-    engine::Log::Error("MoneyPickupView: there is no main camera to place the flight's start; it starts at the counter");
+    engine::Log::Error(
+        "MoneyPickupView: there is no main camera to place the flight's start; it starts at the counter");
     transform.SetPosition(to);
   }
   transform.SetLocalScale(engine::Vec3(0.0f));
@@ -58,7 +59,8 @@ void MoneyPickupView::Show(int value, const engine::Vec3& to, std::optional<engi
   _showSequence.InsertCallback(0.0f, [self] {
     if (self) self->SetActive(true);
   });
-  _showSequence.Insert(0.0f, engine::DOMove(tweens, transform, to, kFlightSeconds, true).SetEase(engine::Ease::InOutCubic));
+  _showSequence.Insert(0.0f,
+                       engine::DOMove(tweens, transform, to, kFlightSeconds, true).SetEase(engine::Ease::InOutCubic));
   engine::Tween grow = engine::DOScale(tweens, transform, kGrowScale, kGrowSeconds).SetEase(engine::Ease::InCubic);
   // The shrink is its own tween, so that it runs on past the end of the flight's sequence.
   grow.OnComplete([self] {

@@ -24,8 +24,8 @@ class PlayerProfile {
   /// which writes all four back and reports money and level.
   static PlayerProfile LoadProfile(engine::PreferenceStore& store, engine::AnalyticsClient& analytics);
 
-  PlayerProfile(engine::PreferenceStore& store, engine::AnalyticsClient& analytics, int32_t money,
-                std::string nickname, int32_t gameLevel, int32_t countryID);
+  PlayerProfile(engine::PreferenceStore& store, engine::AnalyticsClient& analytics, int32_t money, std::string nickname,
+                int32_t gameLevel, int32_t countryID);
   /// Money 50, "Player1", level 0, country 1 (not used by the game, whose loading defaults to 250).
   PlayerProfile(engine::PreferenceStore& store, engine::AnalyticsClient& analytics);
 

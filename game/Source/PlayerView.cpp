@@ -17,7 +17,9 @@ using Source::Enums::EWorkerTypes;
 
 const int PlayerView::SpeedHash = engine::Animator::StringToHash("Speed");
 
-bool PlayerView::IsLeaderCollider(const engine::Collider& other) { return other.GetGameObject().LayerName() == "Player"; }
+bool PlayerView::IsLeaderCollider(const engine::Collider& other) {
+  return other.GetGameObject().LayerName() == "Player";
+}
 
 void PlayerView::SetType(EWorkerTypes type) {
   currentPickupType = type;

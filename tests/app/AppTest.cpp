@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -201,8 +201,8 @@ TEST_P(ShippedLevelsTest, EveryLevelIsWonInTurnAndTheLastReplaysWithEveryEventDe
   test::LoopbackCollector collector;
   const auto output = data / "run.log";
   ASSERT_EQ(RunApp({"--headless", "--seed", std::to_string(GetParam()), "--frames",
-                    std::to_string(kFramesPerLevel * (levels + 1)), "--wins", std::to_string(levels + 1),
-                    "--data-dir", data.Path().string(), "--analytics-url", collector.Url()},
+                    std::to_string(kFramesPerLevel * (levels + 1)), "--wins", std::to_string(levels + 1), "--data-dir",
+                    data.Path().string(), "--analytics-url", collector.Url()},
                    {}, output),
             0);
 
@@ -224,15 +224,13 @@ TEST_P(ShippedLevelsTest, EveryLevelIsWonInTurnAndTheLastReplaysWithEveryEventDe
   Strings events = Describe(collector.Events());
   // The run stops a second after the last win, by when the win screen may have been tapped and the
   // last level started once more: that start is left out below.
-  const auto lastStart =
-      std::find(events.rbegin(), events.rend(), fmt::format("start Level {0} started", levels - 1));
+  const auto lastStart = std::find(events.rbegin(), events.rend(), fmt::format("start Level {0} started", levels - 1));
   const auto lastCompletion =
       std::find(events.rbegin(), events.rend(), fmt::format("complete Level {0} completed", levels - 1));
   if (lastStart < lastCompletion) {
     // From the level change that led to it: "Game level changed.", the start money, the start.
-    const auto change = std::find_if(lastStart, events.rend(), [](const std::string& e) {
-      return e.rfind("Game level changed.", 0) == 0;
-    });
+    const auto change = std::find_if(lastStart, events.rend(),
+                                     [](const std::string& e) { return e.rfind("Game level changed.", 0) == 0; });
     ASSERT_NE(change, events.rend());
     events.erase(std::prev(change.base()), events.end());
   }
@@ -258,8 +256,7 @@ TEST_P(ShippedLevelsTest, EveryLevelIsWonInTurnAndTheLastReplaysWithEveryEventDe
   const std::string step = "Tutorial state changed. New State=";
   Strings expectedTutorial;
   for (const char* s : {"WELCOME", "MOVE_HERE", "FIND_BUILDERS", "BRING_BUILDERS", "BUILD_MORE_HOUSES",
-                        "HAVE_MONEY_TO_MOVE", "FARM_ALMOST_COMPLETE", "FARM_WILL_WORK",
-                        "COLLECT_MONEY_TO_COMPLETE"}) {
+                        "HAVE_MONEY_TO_MOVE", "FARM_ALMOST_COMPLETE", "FARM_WILL_WORK", "COLLECT_MONEY_TO_COMPLETE"}) {
     expectedTutorial.push_back(step + s);
   }
   EXPECT_EQ(Starting(events, "Tutorial state changed."), expectedTutorial);

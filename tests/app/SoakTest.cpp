@@ -22,11 +22,11 @@
 
 #include <fmt/format.h>
 
+#include "Source/CharacterView.h"
+#include "Source/Configuration/GameSettings.h"
 #include "Source/Controllers/AutoPilot.h"
 #include "Source/Controllers/CrowdController.h"
 #include "Source/Controllers/GameController.h"
-#include "Source/CharacterView.h"
-#include "Source/Configuration/GameSettings.h"
 #include "Source/Level.h"
 #include "Source/PlayerProfile.h"
 #include "engine/core/Log.h"
@@ -97,9 +97,10 @@ struct Sample {
   double residentMb = 0.0;
 
   std::string ToString() const {
-    return fmt::format("soak: level {} (visit {}) at {:.0f} s | objects {} (outside the level {}) | tweens {} | "
-                       "routines {} | delays {} | heap {:.1f} MB | resident {:.1f} MB",
-                       level, visit, gameTime, objects, outside, tweens, routines, delays, heapMb, residentMb);
+    return fmt::format(
+        "soak: level {} (visit {}) at {:.0f} s | objects {} (outside the level {}) | tweens {} | "
+        "routines {} | delays {} | heap {:.1f} MB | resident {:.1f} MB",
+        level, visit, gameTime, objects, outside, tweens, routines, delays, heapMb, residentMb);
   }
 };
 

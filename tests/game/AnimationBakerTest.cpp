@@ -206,7 +206,8 @@ TEST_P(Conversions, PickTheReadableFormatFromTheTable) {
   EXPECT_EQ(t->MipmapCount(), 1);
   EXPECT_EQ(engine::RenderTexture::Active(), nullptr);
   EXPECT_EQ(log.Has(engine::LogLevel::Error, "Unsuported RenderTextureFormat."), GetParam().logsError);
-  if (GetParam().from == engine::RenderTextureFormat::ARGBHalf || GetParam().from == engine::RenderTextureFormat::ARGBFloat) {
+  if (GetParam().from == engine::RenderTextureFormat::ARGBHalf ||
+      GetParam().from == engine::RenderTextureFormat::ARGBFloat) {
     EXPECT_EQ(t->GetPixel(5, 2), Vec4(0.5f, 0.25f, 1.0f, 1.0f));
   }
 }

@@ -29,9 +29,13 @@ TEST_F(AutoPilotTest, AStallIsReportedOncePerPeriodWithWhatTheJobWaitsFor) {
   ASSERT_EQ(lines.size(), 3u) << "one line per 20 s without progress, not one per frame";
   for (const std::string& line : lines) {
     EXPECT_EQ(line.rfind("AutoPilot: no progress for 20 s in \"Village 2\": \"House\" needs 3 BUILDER: 3 free, "
-                         "0 following, 0 parked; the leader at ", 0), 0u) << line;
+                         "0 following, 0 parked; the leader at ",
+                         0),
+              0u)
+        << line;
     EXPECT_NE(line.find("carries NONE, and no pickup zone offers the trade; trying BUILDER for \"House\""),
-              std::string::npos) << line;
+              std::string::npos)
+        << line;
   }
   EXPECT_TRUE(CurrentLevel()._completedBuildings.empty());
 }

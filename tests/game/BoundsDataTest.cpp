@@ -20,7 +20,7 @@ class BoundsDataTest : public test::AreaFixture {
 
 TEST_F(BoundsDataTest, TheClosestAreaIsTheNearestAndTheLaterOneOnTies) {
   BoundsData& a = Area(Vec3(0, 0, 0));
-  BoundsData& b = Area(Vec3(5, 0, 0));   // overlaps a on x in [0, 5]
+  BoundsData& b = Area(Vec3(5, 0, 0));  // overlaps a on x in [0, 5]
   BoundsData& c = Area(Vec3(30, 0, 0));
   struct Case {
     Vec3 point;

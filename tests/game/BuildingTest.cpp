@@ -188,10 +188,12 @@ TEST_F(BuildingPartsTest, WaitingWorkersGoInOneAtATimeAndAreCountedAndParked) {
   b._workers[0].SetTargetCount(3);
   const int32_t id = b._id;
   using S = EFollowState;
-  Crowd().SetCrowdPoints({Worker(EWorkerTypes::BUILDER, S::FollowBuilding, id), Worker(EWorkerTypes::COOK, S::FollowBuilding, id),
-                          Worker(EWorkerTypes::BUILDER, S::FollowBuilding, id), Worker(EWorkerTypes::BUILDER, S::FollowBuilding, id)});
+  Crowd().SetCrowdPoints(
+      {Worker(EWorkerTypes::BUILDER, S::FollowBuilding, id), Worker(EWorkerTypes::COOK, S::FollowBuilding, id),
+       Worker(EWorkerTypes::BUILDER, S::FollowBuilding, id), Worker(EWorkerTypes::BUILDER, S::FollowBuilding, id)});
   b.CrowdCheck(Records());
-  EXPECT_EQ(States(), (std::vector<S>{S::FollowInsideBuilding, S::FollowBuilding, S::FollowBuilding, S::FollowBuilding}))
+  EXPECT_EQ(States(),
+            (std::vector<S>{S::FollowInsideBuilding, S::FollowBuilding, S::FollowBuilding, S::FollowBuilding}))
       << "the first needed one in array order; a cook is not this building's trade";
   b.CrowdCheck(Records());
   EXPECT_EQ(States()[2], S::FollowBuilding) << "one is already on its way in";

@@ -99,8 +99,9 @@ TEST_F(CharacterAnimationFilesTest, ADamagedFileIsBakedAgain) {
   const auto again = CharacterAnimationFiles::Prepare(assets.Path());
   EXPECT_EQ(again.baked, 1);
   ASSERT_EQ(BakeLines().size(), 2u);
-  EXPECT_NE(BakeLines()[1].find("Worker_Builder (" + File("Worker_Builder").string() + ": shorter than its header says"),
-            std::string::npos)
+  EXPECT_NE(
+      BakeLines()[1].find("Worker_Builder (" + File("Worker_Builder").string() + ": shorter than its header says"),
+      std::string::npos)
       << BakeLines()[1];
   EXPECT_GT(fs::file_size(File("Worker_Builder")), 1000u);
 }

@@ -32,7 +32,8 @@ bool SameBits(const Box& a, const Box& b) { return SameBits(a.center, b.center) 
 
 /// Every field, bit for bit (NaN included).
 bool SameRecord(const PointTransformData& a, const PointTransformData& b) {
-  return SameBits(a._currentPosition, b._currentPosition) && SameBits(a.TargetBuildingPosition, b.TargetBuildingPosition) &&
+  return SameBits(a._currentPosition, b._currentPosition) &&
+         SameBits(a.TargetBuildingPosition, b.TargetBuildingPosition) &&
          SameBits(a.TargetTeleportPosition, b.TargetTeleportPosition) && a.TargetBuildingId == b.TargetBuildingId &&
          a.SpawnBuildingId == b.SpawnBuildingId && SameBits(a.Rotation.x, b.Rotation.x) &&
          SameBits(a.Rotation.y, b.Rotation.y) && SameBits(a.Rotation.z, b.Rotation.z) &&
@@ -60,13 +61,14 @@ std::vector<PointTransformData> RandomCrowd(int count, uint32_t seed, float radi
     r.TargetBounds = gen() % 3 == 0 ? r._currentBounds : areas[gen() % areas.size()];
     Vec3 c = r._currentBounds.center;
     switch (gen() % 6) {
-      case 0: r._currentPosition = Vec3(20, 0, 20); break;                                   // a pile on one spot
-      case 1: r._currentPosition = Vec3(20 + unit(gen) * radius, 0, 20); break;             // just beside it
-      case 2: r._currentPosition = r.TargetBounds.center; break;                             // at the target's centre
+      case 0: r._currentPosition = Vec3(20, 0, 20); break;                       // a pile on one spot
+      case 1: r._currentPosition = Vec3(20 + unit(gen) * radius, 0, 20); break;  // just beside it
+      case 2: r._currentPosition = r.TargetBounds.center; break;                 // at the target's centre
       case 3: r._currentPosition = c + Vec3(unit(gen) * 14 - 7, unit(gen), unit(gen) * 14 - 7); break;  // maybe outside
       default: r._currentPosition = Vec3(unit(gen) * 50, 0, unit(gen) * 50); break;
     }
-    if (gen() % 200 == 0) r._currentPosition.x = std::numeric_limits<float>::quiet_NaN();  // raw, as a bad write would leave it
+    if (gen() % 200 == 0)
+      r._currentPosition.x = std::numeric_limits<float>::quiet_NaN();  // raw, as a bad write would leave it
     r.TargetBuildingPosition = Vec3(24, 0, 24);
     r.TargetBuildingId = gen() % 2 ? 7 : 0;
     r.TargetTeleportPosition = Vec3(unit(gen) * 50, 0, unit(gen) * 50);
@@ -135,8 +137,7 @@ TEST(CrowdJobsTest, SeparationThroughTheGridMatchesTheFullScanBitForBit) {
         grid.Build(crowd, job.CellSize(), jobs.get());  // built in slices on several threads
         std::fill(fast.begin(), fast.end(), PointTransformData{});
         job.ResultPointTransformDatas = fast;
-        std::vector<Source::Jobs::NeighbourGrid::Candidates> scratch(
-            static_cast<size_t>(jobs->ThreadCount()));
+        std::vector<Source::Jobs::NeighbourGrid::Candidates> scratch(static_cast<size_t>(jobs->ThreadCount()));
         std::vector<std::vector<uint32_t>> cursors(scratch.size());
         jobs->ParallelFor(static_cast<int>(crowd.size()), 8, [&](int i, int worker) {
           job.Execute(i, grid, scratch[static_cast<size_t>(worker)], cursors[static_cast<size_t>(worker)]);
@@ -203,7 +204,10 @@ TEST(CrowdJobsTest, WorkersPiledOnSpotsGiveTheFullScansResultAndAPileIsMeasuredO
   const Case cases[] = {
       {"every worker on one spot", {Vec3(20, 0, 20)}, 3000, 0, 8},
       {"piles in four cells around a corner, beyond a push of each other",
-       {Vec3(18.5f, 0, 18.5f), Vec3(19.9f, 0, 18.5f), Vec3(18.5f, 0, 19.9f), Vec3(19.9f, 0, 19.9f)}, 600, 0, 16},
+       {Vec3(18.5f, 0, 18.5f), Vec3(19.9f, 0, 18.5f), Vec3(18.5f, 0, 19.9f), Vec3(19.9f, 0, 19.9f)},
+       600,
+       0,
+       16},
       {"a pile among walkers: the walkers measured, not the pile", {Vec3(20, 0, 20)}, 2000, 1000, 1000},
       {"fifteen on a spot: no pile, every one measured", {Vec3(20, 0, 20)}, 15, 0, 15},
       // Two spots closer than a push toss a worker back and forth, a push from each member in turn,

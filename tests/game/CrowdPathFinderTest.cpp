@@ -86,8 +86,10 @@ TEST_F(CrowdPathFinderTest, TargetsAreDrawnOnlyWhenUnregisteredOrAFreeWalkerArri
   };
   for (const Case& k : {
            Case{"follower arrived: keeps its target", EFollowState::FollowPlayer, a.GetBounds(), a.GetBounds()},
-           Case{"building walker arrived: keeps its target", EFollowState::FollowBuilding, a.GetBounds(), a.GetBounds()},
-           Case{"free walker arrived: a neighbour other than its area", EFollowState::FreeRide, a.GetBounds(), b.GetBounds()},
+           Case{"building walker arrived: keeps its target", EFollowState::FollowBuilding, a.GetBounds(),
+                a.GetBounds()},
+           Case{"free walker arrived: a neighbour other than its area", EFollowState::FreeRide, a.GetBounds(),
+                b.GetBounds()},
            Case{"free walker on its way: keeps its target", EFollowState::FreeRide, b.GetBounds(), b.GetBounds()},
        }) {
     for (uint32_t seed = 1; seed <= 20; ++seed) {
@@ -119,7 +121,7 @@ TEST_F(CrowdPathFinderTest, AWorkerInADisabledAreaMovesToTheClosestRemainingOneA
   plot.GetGameObject().SetActive(false);  // unregisters it and unlinks it from its neighbours
   auto out = FindPaths({Record(Vec3(12, 0, 3), plotBox, plotBox, EFollowState::FollowPlayer)});
   EXPECT_EQ(out[0].CurrentBounds(), east.GetBounds());  // 3 m from east's edge, 7 m from west's
-  EXPECT_EQ(out[0].TargetBounds, north.GetBounds());   // east's only remaining link
+  EXPECT_EQ(out[0].TargetBounds, north.GetBounds());    // east's only remaining link
 }
 
 TEST_F(CrowdPathFinderTest, RandomCrowdsGiveTheSameRecordsAsTheFullScans) {
@@ -144,17 +146,14 @@ TEST_F(CrowdPathFinderTest, RandomCrowdsGiveTheSameRecordsAsTheFullScans) {
     switch (pick(6)) {
       case 0:
       case 1:
-      case 2:
-        return areas[pick(areas.size())]->GetBounds();
+      case 2: return areas[pick(areas.size())]->GetBounds();
       case 3: {
         Box b = areas[pick(areas.size())]->GetBounds();
         b.center.x += 4e-6f;  // other bits, but within the tolerance of the vector rule
         return b;
       }
-      case 4:
-        return Box{Vec3(coordinate(random), 0, coordinate(random)), Vec3(5, 0, 5)};
-      default:
-        return Box{Vec3(nan, 0, 0), Vec3(5, 0, 5)};
+      case 4: return Box{Vec3(coordinate(random), 0, coordinate(random)), Vec3(5, 0, 5)};
+      default: return Box{Vec3(nan, 0, 0), Vec3(5, 0, 5)};
     }
   };
   for (int round = 0; round < 4; ++round) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <set>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "BoundsData.h"
 #include "GameFixture.h"
@@ -38,9 +38,11 @@ std::string CrowdLevel(int perTrade) {
                           {"components", {{{"type", "BoundsData"}, {"fields", {{"Connections", links}}}}}}});
     }
   }
-  children.push_back({{"id", "overlap"},
-                      {"transform", {{"position", {15, 0, 15}}}},
-                      {"components", {{{"type", "BoundsData"}, {"fields", {{"Connections", {{{"ref", "a1_1"}}, {{"ref", "a2_2"}}}}}}}}}});
+  children.push_back(
+      {{"id", "overlap"},
+       {"transform", {{"position", {15, 0, 15}}}},
+       {"components",
+        {{{"type", "BoundsData"}, {"fields", {{"Connections", {{{"ref", "a1_1"}}, {{"ref", "a2_2"}}}}}}}}}});
   children.push_back({{"id", "start"}, {"transform", {{"position", {22, 0, 22}}}}});
   nlohmann::json spawn = nlohmann::json::array();
   for (const char* t : {"BUILDER", "COOK", "MEDIC", "FARMER"}) spawn.push_back({{"type", t}, {"count", perTrade}});
@@ -149,8 +151,11 @@ std::vector<Frame> CrowdPipelineTest::Play(bool reference, JobSetup jobs, bool o
     for (auto& ref : crowd._characters) {
       Source::CharacterView* c = ref.Get();
       if (!c) continue;
-      CharacterState state{c->GetTransform().Position(), c->GetTransform().Rotation(), c->TexLerp(),
-                           c->renderer && c->renderer->Enabled(), {}};
+      CharacterState state{c->GetTransform().Position(),
+                           c->GetTransform().Rotation(),
+                           c->TexLerp(),
+                           c->renderer && c->renderer->Enabled(),
+                           {}};
       if (c->renderer) state.block = c->renderer->PropertyBlock().Values();
       frame.characters.push_back(std::move(state));
     }
@@ -166,13 +171,9 @@ class CrowdPipelineComparisonTest : public ::testing::TestWithParam<JobSetup> {
   void Compare(bool onOneSpot);
 };
 
-TEST_P(CrowdPipelineComparisonTest, TheGamesPipelineGivesTheReferenceRecordsAndCharactersEveryFrame) {
-  Compare(false);
-}
+TEST_P(CrowdPipelineComparisonTest, TheGamesPipelineGivesTheReferenceRecordsAndCharactersEveryFrame) { Compare(false); }
 
-TEST_P(CrowdPipelineComparisonTest, AllOnOneSpotTheGamesPipelineStillGivesTheReferenceRecords) {
-  Compare(true);
-}
+TEST_P(CrowdPipelineComparisonTest, AllOnOneSpotTheGamesPipelineStillGivesTheReferenceRecords) { Compare(true); }
 
 void CrowdPipelineComparisonTest::Compare(bool onOneSpot) {
   const JobSetup jobs = GetParam();
@@ -217,11 +218,13 @@ void CrowdPipelineComparisonTest::Compare(bool onOneSpot) {
 // Debian's oneTBB is not built for ThreadSanitizer (false reports inside its headers), so that build
 // compares on the std::thread pool and inline.
 #if defined(__SANITIZE_THREAD__)
-#define CROWD_JOB_SETUPS JobSetup{engine::JobBackend::Inline, 1}, JobSetup{engine::JobBackend::Threads, 4}
+#define CROWD_JOB_SETUPS \
+  JobSetup{engine::JobBackend::Inline, 1}, JobSetup { engine::JobBackend::Threads, 4 }
 #else
-#define CROWD_JOB_SETUPS                                                                          \
-  JobSetup{engine::JobBackend::Inline, 1}, JobSetup{engine::JobBackend::Threads, 4}, \
-      JobSetup{engine::JobBackend::Tbb, 4}
+#define CROWD_JOB_SETUPS                                                                        \
+  JobSetup{engine::JobBackend::Inline, 1}, JobSetup{engine::JobBackend::Threads, 4}, JobSetup { \
+    engine::JobBackend::Tbb, 4                                                                  \
+  }
 #endif
 
 INSTANTIATE_TEST_SUITE_P(JobSystems, CrowdPipelineComparisonTest, ::testing::Values(CROWD_JOB_SETUPS),
@@ -235,8 +238,8 @@ TEST_F(CrowdPipelineTest, SetupPlacesTheStartingCrowdInItsAreasInDescriptionOrde
   auto& points = Crowd()._crowdPoints;
   ASSERT_EQ(points.size(), 12u);
   EXPECT_EQ(Crowd().crowdLimit, 12);
-  EXPECT_EQ(Crowd()._workerTypesList,
-            (std::vector<EWorkerTypes>{EWorkerTypes::BUILDER, EWorkerTypes::COOK, EWorkerTypes::MEDIC, EWorkerTypes::FARMER}));
+  EXPECT_EQ(Crowd()._workerTypesList, (std::vector<EWorkerTypes>{EWorkerTypes::BUILDER, EWorkerTypes::COOK,
+                                                                 EWorkerTypes::MEDIC, EWorkerTypes::FARMER}));
   for (size_t i = 0; i < points.size(); ++i) {
     EXPECT_EQ(points[i].Type, static_cast<EWorkerTypes>(1 + i / 3));
     EXPECT_EQ(Crowd()._characters[i]->GetTransform().Position().y, 0.0f);
@@ -269,7 +272,8 @@ TEST_F(CrowdPipelineTest, TopUpDrawsHiddenWorkersAndSkipsBuildersOnceThereAreTwe
   }
   size_t before = Crowd()._crowdPoints.size();
   Crowd().SpawnMoreCharacters(50);
-  for (size_t i = before; i < Crowd()._crowdPoints.size(); ++i) EXPECT_NE(Crowd()._crowdPoints[i].Type, EWorkerTypes::BUILDER);
+  for (size_t i = before; i < Crowd()._crowdPoints.size(); ++i)
+    EXPECT_NE(Crowd()._crowdPoints[i].Type, EWorkerTypes::BUILDER);
 }
 
 }  // namespace

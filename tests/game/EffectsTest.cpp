@@ -143,8 +143,8 @@ TEST_F(EffectsTest, TextPulsePlaysTheParticlesAndSwellsAndFlashesTheTextOnce) {
 TEST_F(EffectsTest, ArrowAnimationKillsAndCompletesItsTweensWhenDisabled) {
   struct Case {
     const char* when;
-    int frames;      // before disabling; one swing is 36 frames of 1/60 s
-    float stopsAt;   // the end of the swing under way
+    int frames;     // before disabling; one swing is 36 frames of 1/60 s
+    float stopsAt;  // the end of the swing under way
   };
   const Case cases[] = {
       {"on the way out", 18, 2.0f},

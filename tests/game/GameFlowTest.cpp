@@ -4,9 +4,9 @@
 #include "GameFixture.h"
 #include "Source/UI/TaskView.h"
 #include "Source/UI/WinScreenView.h"
+#include "engine/platform/SqlitePreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/platform/SqlitePreferenceStore.h"
 #include "engine/ui/Graphic.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -23,14 +23,15 @@ class GameFlowTest : public test::GameFixture {};
 
 TEST_F(GameFlowTest, AFreshStartLoadsTheDefaultProfileAndStartsTheFirstLevel) {
   StartGame();
-  EXPECT_EQ(EventTexts(), (Strings{"Money balance changed.=250", "Game level changed.=0",
-                                   "Tutorial state changed. New State=WELCOME", "Money balance changed.=100",
-                                   "start Level 0 started"}));
+  EXPECT_EQ(EventTexts(),
+            (Strings{"Money balance changed.=250", "Game level changed.=0", "Tutorial state changed. New State=WELCOME",
+                     "Money balance changed.=100", "start Level 0 started"}));
   EXPECT_EQ(Profile().Money(), 100) << "every level starts with its own money";
   EXPECT_EQ(Profile().Nickname(), "Player1");
   EXPECT_EQ(Profile().CountryID(), 1);
   auto& prefs = engine.Preferences();
-  for (const char* key : {"PLAYER_MONEY", "PLAYER_NICKNAME", "GAME_LEVEL", "COUNTRY_ID"}) EXPECT_TRUE(prefs.HasKey(key)) << key;
+  for (const char* key : {"PLAYER_MONEY", "PLAYER_NICKNAME", "GAME_LEVEL", "COUNTRY_ID"})
+    EXPECT_TRUE(prefs.HasKey(key)) << key;
   EXPECT_EQ(CurrentLevel().levelName, "Village 1");
   EXPECT_EQ(Game().uiController->levelNameText->text, "Village 1");
   EXPECT_TRUE(Game().uiController->gameCanvas->Enabled());
@@ -242,8 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
     Values, StoredLevelTest,
     ::testing::Values(StoredLevelCase{"Largest", std::numeric_limits<int32_t>::max(), "Village 4", 3},
                       StoredLevelCase{"Smallest", std::numeric_limits<int32_t>::min(), "Village 1", 1},
-                      StoredLevelCase{"Negative", -5, "Village 1", 1},
-                      StoredLevelCase{"PastTheEnd", 9, "Village 4", 3},
+                      StoredLevelCase{"Negative", -5, "Village 1", 1}, StoredLevelCase{"PastTheEnd", 9, "Village 4", 3},
                       StoredLevelCase{"InTheList", 1, "Village 2", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -46,10 +46,10 @@ TEST_F(LeaderTest, TheJoystickMovesAndTurnsTheLeaderRelativeToTheCamerasYaw) {
     Vec3 direction;  // of the move, scaled by the deflection
   };
   const float s = std::sqrt(0.5f);
-  for (const Case& k : {Case{"full up", Vec2(0, 1), 0, Vec3(0, 0, 1)},
-                        Case{"half up", Vec2(0, 0.5f), 0, Vec3(0, 0, 0.5f)},
-                        Case{"full right", Vec2(1, 0), 0, Vec3(1, 0, 0)},
-                        Case{"up, camera turned by 45 degrees", Vec2(0, 1), 45, Vec3(s, 0, s)}}) {
+  for (const Case& k :
+       {Case{"full up", Vec2(0, 1), 0, Vec3(0, 0, 1)}, Case{"half up", Vec2(0, 0.5f), 0, Vec3(0, 0, 0.5f)},
+        Case{"full right", Vec2(1, 0), 0, Vec3(1, 0, 0)},
+        Case{"up, camera turned by 45 degrees", Vec2(0, 1), 45, Vec3(s, 0, s)}}) {
     Controller().ResetPlayer(Vec3(0, 0, 0));
     Leader().SetRotation(engine::IdentityQuat());
     CameraTransform().SetRotation(engine::QuatFromEuler(Vec3(45, k.cameraYaw, 0)));
@@ -161,9 +161,9 @@ TEST_F(LeaderTest, TheHudIconFollowsTheTradeWithinAFixedStep) {
     EWorkerTypes trade;
     const engine::AssetRef<engine::Sprite>* sprite;
   };
-  for (const Case& k : {Case{EWorkerTypes::BUILDER, &icon->builderSprite}, Case{EWorkerTypes::FARMER, &icon->farmerSprite},
-                        Case{EWorkerTypes::NONE, nullptr}, Case{EWorkerTypes::COOK, &icon->cookSprite},
-                        Case{EWorkerTypes::MEDIC, &icon->medicSprite}}) {
+  for (const Case& k : {Case{EWorkerTypes::BUILDER, &icon->builderSprite},
+                        Case{EWorkerTypes::FARMER, &icon->farmerSprite}, Case{EWorkerTypes::NONE, nullptr},
+                        Case{EWorkerTypes::COOK, &icon->cookSprite}, Case{EWorkerTypes::MEDIC, &icon->medicSprite}}) {
     Game().ChangePlayerPickupType(k.trade);
     Step(1, 0.02f);  // one fixed step
     EXPECT_EQ(image.Enabled(), k.sprite != nullptr) << engine::EnumName(k.trade);

@@ -164,7 +164,8 @@ TEST_F(LevelRuntimeTest, TasksCountOnlyRecordedBuildingsAtTheirStageLevels) {
   EXPECT_EQ(states(), (std::vector<bool>{false, false, false}));
   CountEveryWorkerIn(*House(0));
   Step(1, 0.02f);
-  EXPECT_EQ(states(), (std::vector<bool>{false, true, false})) << "OR: the valid target decides, the one past the table is skipped";
+  EXPECT_EQ(states(), (std::vector<bool>{false, true, false}))
+      << "OR: the valid target decides, the one past the table is skipped";
   CountEveryWorkerIn(*House(1));
   House(1)->buildingLevel = 1;
   Step(1, 0.02f);

@@ -39,16 +39,21 @@ TEST(LevelToolTest, CheckReportsEveryProblemOfALevelWithItsFileAndPath) {
   Write(assets / "settings/broken.json", R"({"type": "GameSettings", "fields": {"playerSpeed": "fast"}})");
   auto lines = Lines(tools::CheckAssets(assets.Path()));
   const std::string fields = "levels/bad.json: $.components[0].fields.";
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       fields + "buildings[0].bounds: building description without bounds (the walkable area used while it is hidden)",
-                       fields + "buildings[1].building: building description without its building object",
-                       fields + "buildings[1].unlockAfter: unlockAfter 5 names no building description (expected -1, or 0 to 2)",
-                       fields + "buildings[2].building: object 'a' carries neither a Building nor a LandBuyArea",
-                       fields + "buildings[2].unlockAfter: unlockAfter -2 names no building description (expected -1, or 0 to 2)",
-                       fields + "tasks[0].targetBuildings[0].buildingNumber: task target 3 is past the building table of 3 descriptions",
-                       "levels/dangling.json: $.components[0].fields.buildings[0].building: dangling reference: no object with id 'gone' in this file",
-                       "settings/broken.json: $.fields.playerSpeed: expected a number, found a string",
-                   }));
+  EXPECT_EQ(
+      lines,
+      (std::vector<std::string>{
+          fields +
+              "buildings[0].bounds: building description without bounds (the walkable area used while it is hidden)",
+          fields + "buildings[1].building: building description without its building object",
+          fields + "buildings[1].unlockAfter: unlockAfter 5 names no building description (expected -1, or 0 to 2)",
+          fields + "buildings[2].building: object 'a' carries neither a Building nor a LandBuyArea",
+          fields + "buildings[2].unlockAfter: unlockAfter -2 names no building description (expected -1, or 0 to 2)",
+          fields +
+              "tasks[0].targetBuildings[0].buildingNumber: task target 3 is past the building table of 3 descriptions",
+          "levels/dangling.json: $.components[0].fields.buildings[0].building: dangling reference: no object with id "
+          "'gone' in this file",
+          "settings/broken.json: $.fields.playerSpeed: expected a number, found a string",
+      }));
 }
 
 TEST(LevelToolTest, NeighborsLinksAreasWithinHalfAMetreAndWritesTheLinksBack) {
@@ -96,7 +101,8 @@ std::string FinishLevel(const FinishCase& c) {
          R"(, "crowdSpawnDescriptions": )" + c.crowd + R"(, "startBounds": [{"ref": "a"}], "tasks": )" + c.tasks + R"(,
       "buildings": [{"building": {"ref": "h"}, "bounds": {"ref": "a"}}]}}],
     "children": [{"id": "h", "template": "stage1.json"},
-      {"id": "a", "components": [{"type": "BoundsData", "fields": )" + c.startAreaFields + R"(}]},
+      {"id": "a", "components": [{"type": "BoundsData", "fields": )" +
+         c.startAreaFields + R"(}]},
       {"id": "b", "transform": {"position": [10, 0, 0]},
        "components": [{"type": "BoundsData", "fields": {"Connections": [{"ref": "a"}]}}]}]})";
 }
@@ -110,19 +116,47 @@ TEST(LevelToolTest, CheckFailsALevelThatCannotBeFinishedAndStatsShowWhy) {
   const std::string at = "levels/case.json: $.components[0].fields.";
   const std::vector<FinishCase> cases = {
       {"enough builders, produced farmers", R"([{"type": "BUILDER", "count": 3}])", farm, "0", "[]", linked, {}},
-      {"a producing building stops stand-ins: builders short", R"([{"type": "BUILDER", "count": 2}])", farm, "0", "[]",
+      {"a producing building stops stand-ins: builders short",
+       R"([{"type": "BUILDER", "count": 2}])",
+       farm,
+       "0",
+       "[]",
        linked,
        {at + "crowdSpawnDescriptions: the stages need 3 BUILDER but the crowd brings 2 and no building produces them"}},
-      {"without a producing building stand-ins come", R"([{"type": "BUILDER", "count": 2}])", upgrade, "150", "[]",
-       linked, {}},
-      {"an upgrade nobody can pay", R"([{"type": "BUILDER", "count": 3}])", upgrade, "100", "[]", linked,
+      {"without a producing building stand-ins come",
+       R"([{"type": "BUILDER", "count": 2}])",
+       upgrade,
+       "150",
+       "[]",
+       linked,
+       {}},
+      {"an upgrade nobody can pay",
+       R"([{"type": "BUILDER", "count": 3}])",
+       upgrade,
+       "100",
+       "[]",
+       linked,
        {at + "startMoney: the level needs 150$ but can never earn more than 100$ (no building makes money)"}},
-      {"an earn-money task past what can be had", R"([])", upgrade, "150",
-       R"([{"taskString": "t", "type": "EARN_MONEY", "targetMoney": 400}])", linked,
+      {"an earn-money task past what can be had",
+       R"([])",
+       upgrade,
+       "150",
+       R"([{"taskString": "t", "type": "EARN_MONEY", "targetMoney": 400}])",
+       linked,
        {at + "startMoney: the level needs 400$ but can never earn more than 150$ (no building makes money)"}},
-      {"income pays for any target", R"([{"type": "BUILDER", "count": 3}])", farm, "0",
-       R"([{"taskString": "t", "type": "EARN_MONEY", "targetMoney": 400}])", linked, {}},
-      {"an area the start cannot reach", R"([{"type": "BUILDER", "count": 3}])", farm, "0", "[]", "{}",
+      {"income pays for any target",
+       R"([{"type": "BUILDER", "count": 3}])",
+       farm,
+       "0",
+       R"([{"taskString": "t", "type": "EARN_MONEY", "targetMoney": 400}])",
+       linked,
+       {}},
+      {"an area the start cannot reach",
+       R"([{"type": "BUILDER", "count": 3}])",
+       farm,
+       "0",
+       "[]",
+       "{}",
        {at + "startBounds: area 'b' cannot be reached from the start areas"}},
   };
   for (const FinishCase& c : cases) {
@@ -143,13 +177,19 @@ TEST(LevelToolTest, StatsSumEveryStageAndFollowTheWalkableGraphFromTheStart) {
   Write(assets / "stage2.json", R"({"components": [{"type": "Building", "fields": {"addMoneyOnBuild": 30,
       "_workers": [{"Color": "BUILDER", "_targetCount": 1}, {"Color": "COOK", "_targetCount": 2}]}}]})");
   // The start area links nowhere: the second area is cut off.
-  FinishCase c{"", R"([{"type": "BUILDER", "count": 5}])", "", "100",
-               R"([{"taskString": "t", "type": "EARN_MONEY", "targetMoney": 120}])", "{}", {}};
+  FinishCase c{"",
+               R"([{"type": "BUILDER", "count": 5}])",
+               "",
+               "100",
+               R"([{"taskString": "t", "type": "EARN_MONEY", "targetMoney": 120}])",
+               "{}",
+               {}};
   Write(assets / "levels/case.json", FinishLevel(c));
-  EXPECT_EQ(tools::LevelStats(assets.Path()),
-            (std::vector<std::string>{
-                "levels/case.json \"Case\" | buildings 1 | plots 0 | stages 2 | workers needed/starting: BUILDER 4/5 "
-                "COOK 2/0 | money needed 120 / available 150 | walkable areas 2, links 1 | 1 areas cut off from the start"}));
+  EXPECT_EQ(
+      tools::LevelStats(assets.Path()),
+      (std::vector<std::string>{
+          "levels/case.json \"Case\" | buildings 1 | plots 0 | stages 2 | workers needed/starting: BUILDER 4/5 "
+          "COOK 2/0 | money needed 120 / available 150 | walkable areas 2, links 1 | 1 areas cut off from the start"}));
 }
 
 }  // namespace
@@ -159,7 +199,8 @@ namespace {
 // A level with a crowd and one building that adds to it, for the worker limits.
 std::string CrowdLevel(const std::string& crowd, const std::string& addCrowdCount) {
   return R"({"components": [{"type": "Level", "fields": {"crowdSpawnDescriptions": )" + crowd + R"(,
-      "buildings": [{"building": {"ref": "h"}, "bounds": {"ref": "a"}, "addCrowdCount": )" + addCrowdCount + R"(}]}}],
+      "buildings": [{"building": {"ref": "h"}, "bounds": {"ref": "a"}, "addCrowdCount": )" +
+         addCrowdCount + R"(}]}}],
     "children": [{"id": "h", "components": [{"type": "Building"}]},
                  {"id": "a", "components": [{"type": "BoundsData"}]}]})";
 }
@@ -203,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "than the limit of 5000"},
         WorkerCase{"ASumPastTheLargestInteger",
                    CrowdLevel(R"([{"type": "BUILDER", "count": 2000000000},
-                                  {"type": "COOK", "count": 2000000000}])", "0"),
+                                  {"type": "COOK", "count": 2000000000}])",
+                              "0"),
                    kCrowdFields + "crowdSpawnDescriptions[0].count: the level has 2000000000 workers with this one, "
                                   "more than the limit of 5000"},
         WorkerCase{"ANegativeAddedCrowd", CrowdLevel(R"([{"type": "BUILDER", "count": 3}])", "-1"),
@@ -247,13 +289,13 @@ TEST_P(NeighborsOnABadFileTest, ReportsWhatCheckReportsAndLeavesTheFileAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, NeighborsOnABadFileTest,
-    ::testing::Values(
-        BadAreaFileCase{"ANumericId", R"({"children": [{"id": 5, "components": [{"type": "BoundsData"}]}]})"},
-        BadAreaFileCase{"AComponentThatIsNoObject",
-                        R"({"children": [{"id": "x", "components": [3, {"type": "BoundsData"}]}]})"},
-        BadAreaFileCase{"ARootThatIsNoObject", R"([{"id": 5}])"},
-        BadAreaFileCase{"AConfigurationAsset", R"({"type": "GameSettings", "fields": {}})"},
-        BadAreaFileCase{"ANegativeCrowd", CrowdLevel(R"([{"type": "BUILDER", "count": -3}])", "0")}),
+    ::testing::Values(BadAreaFileCase{"ANumericId",
+                                      R"({"children": [{"id": 5, "components": [{"type": "BoundsData"}]}]})"},
+                      BadAreaFileCase{"AComponentThatIsNoObject",
+                                      R"({"children": [{"id": "x", "components": [3, {"type": "BoundsData"}]}]})"},
+                      BadAreaFileCase{"ARootThatIsNoObject", R"([{"id": 5}])"},
+                      BadAreaFileCase{"AConfigurationAsset", R"({"type": "GameSettings", "fields": {}})"},
+                      BadAreaFileCase{"ANegativeCrowd", CrowdLevel(R"([{"type": "BUILDER", "count": -3}])", "0")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelToolTest, ALinkOutOfTheAssetsFolderIsRefusedUnderItsOwnName) {

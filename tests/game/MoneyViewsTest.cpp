@@ -67,7 +67,8 @@ TEST_P(MoneyFlightStartTest, TheLabelStartsHiddenAndUnscaledAtTheSourcesScreenPo
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, MoneyFlightStartTest,
-                         ::testing::Values(StartCase{"BuildMoney", Vec3(-6, 0, 8)}, StartCase{"Collected", std::nullopt}),
+                         ::testing::Values(StartCase{"BuildMoney", Vec3(-6, 0, 8)},
+                                           StartCase{"Collected", std::nullopt}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MoneyViewsTest, AFlightGrowsTravelsToTheCounterAndIsGoneAfterASecond) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "GameFixture.h"
 #include "Source/UI/TaskView.h"
 #include "engine/ui/Graphic.h"
-#include "GameFixture.h"
 
 namespace {
 

@@ -29,10 +29,17 @@ constexpr int kWidth = 1080;
 constexpr int kHeight = 1920;
 
 const ETutorialState kAllStates[] = {
-    ETutorialState::WELCOME,           ETutorialState::MOVE_HERE,          ETutorialState::FIND_BUILDERS,
-    ETutorialState::BRING_BUILDERS,    ETutorialState::BUILD_MORE_HOUSES,  ETutorialState::HAVE_MONEY_TO_MOVE,
-    ETutorialState::FIND_A_TAXI,       ETutorialState::FARM_ALMOST_COMPLETE, ETutorialState::FARM_WILL_WORK,
-    ETutorialState::GO_TO_THE_FARM,    ETutorialState::COLLECT_MONEY_TO_COMPLETE,
+    ETutorialState::WELCOME,
+    ETutorialState::MOVE_HERE,
+    ETutorialState::FIND_BUILDERS,
+    ETutorialState::BRING_BUILDERS,
+    ETutorialState::BUILD_MORE_HOUSES,
+    ETutorialState::HAVE_MONEY_TO_MOVE,
+    ETutorialState::FIND_A_TAXI,
+    ETutorialState::FARM_ALMOST_COMPLETE,
+    ETutorialState::FARM_WILL_WORK,
+    ETutorialState::GO_TO_THE_FARM,
+    ETutorialState::COLLECT_MONEY_TO_COMPLETE,
 };
 
 class TutorialTest : public test::GameFixture {

@@ -115,7 +115,8 @@ TEST_F(BakedCrowdRenderTest, TheLeaderIsDrawnInItsAnimatorsPose) {
 // shaders too, so the crowd variant is checked here, baked-animation path included.
 TEST_F(BakedCrowdRenderTest, TheCrowdShaderCompilesAsGlslEs300) {
   const std::string prelude =
-      "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n#define CROWD\n";
+      "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n#define "
+      "CROWD\n";
   for (const auto& [type, body] : {std::pair{GL_VERTEX_SHADER, engine::gl::kSceneVertexShader},
                                    std::pair{GL_FRAGMENT_SHADER, engine::gl::kSceneFragmentShader}}) {
     const std::string source = prelude + body;

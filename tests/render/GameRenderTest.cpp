@@ -6,14 +6,14 @@
 
 #include "Source/Controllers/AutoPilot.h"
 #include "Source/Controllers/GameController.h"
-#include "Source/UI/TaskView.h"
 #include "Source/Controllers/UIController.h"
 #include "Source/PlayerProfile.h"
+#include "Source/UI/TaskView.h"
 #include "Source/UI/WinScreenView.h"
+#include "engine/platform/sdl/SdlWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/platform/sdl/SdlWindow.h"
 #include "render/RenderFixture.h"
 
 namespace {
@@ -70,10 +70,12 @@ TEST_F(GameRenderTest, TheFirstLevelPlays600FramesWithoutAGlError) {
   EXPECT_GT(gl->Stats().crowdInstances, 0);
   // The town is drawn: the grass covers much of the picture, and the sky at most its top.
   const engine::Color grass{0.47f, 0.70f, 0.38f};
-  EXPECT_GT(test::CountPixels(image, {0, 0, kWidth, kHeight}, [&](const uint8_t* p) { return test::HueNear(p, grass, 25); }),
-            kWidth * kHeight / 4);
+  EXPECT_GT(
+      test::CountPixels(image, {0, 0, kWidth, kHeight}, [&](const uint8_t* p) { return test::HueNear(p, grass, 25); }),
+      kWidth * kHeight / 4);
   const engine::Color sky{0.45f, 0.70f, 0.95f};
-  EXPECT_LT(test::CountPixels(image, {0, kHeight / 3, kWidth, kHeight}, [&](const uint8_t* p) { return test::HueNear(p, sky, 12); }),
+  EXPECT_LT(test::CountPixels(image, {0, kHeight / 3, kWidth, kHeight},
+                              [&](const uint8_t* p) { return test::HueNear(p, sky, 12); }),
             kWidth * kHeight / 20);
 }
 
@@ -122,7 +124,8 @@ TEST_F(GameRenderTest, TheMoneyCounterAndTheWinScreenAreDrawnWhereTheyBelong) {
   // The pill behind the digits darkens the town: its edge, left of the digits, is dark.
   const test::PixelRect pillEdge{counterRect.x0 + 6, counterRect.y0 + 20, counterRect.x0 + 14, counterRect.y1 - 20};
   const int edgePixels = (pillEdge.x1 - pillEdge.x0) * (pillEdge.y1 - pillEdge.y0);
-  EXPECT_GT(test::CountPixels(hud, pillEdge, [](const uint8_t* p) { return test::ToHsv(p).v < 0.55f; }), edgePixels * 3 / 4);
+  EXPECT_GT(test::CountPixels(hud, pillEdge, [](const uint8_t* p) { return test::ToHsv(p).v < 0.55f; }),
+            edgePixels * 3 / 4);
   // The task list: each entry's white label is drawn in its own rectangle, one under the other.
   const auto& tasks = *game->uiController->displayedTasks;
   ASSERT_FALSE(tasks.empty());
@@ -146,7 +149,8 @@ TEST_F(GameRenderTest, TheMoneyCounterAndTheWinScreenAreDrawnWhereTheyBelong) {
   const engine::Color orange{1.0f, 0.69f, 0.13f};
   const test::PixelRect button = ImageRect(*screen->continueButton);
   const int buttonPixels = (button.x1 - button.x0) * (button.y1 - button.y0);
-  EXPECT_GT(test::CountPixels(win, button, [&](const uint8_t* p) { return test::HueNear(p, orange, 12); }), buttonPixels / 2)
+  EXPECT_GT(test::CountPixels(win, button, [&](const uint8_t* p) { return test::HueNear(p, orange, 12); }),
+            buttonPixels / 2)
       << "the continue button in place";
   EXPECT_EQ(gl->ErrorCount(), 0) << gl->LastError();
 }

@@ -1,8 +1,8 @@
 #include "render/RenderFixture.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "engine/platform/sdl/SdlWindow.h"
@@ -30,9 +30,12 @@ Hsv ToHsv(const uint8_t* p) {
   float mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
   float h = 0.0f;
   if (d > 1e-6f) {
-    if (mx == r) h = 60.0f * std::fmod((g - b) / d, 6.0f);
-    else if (mx == g) h = 60.0f * ((b - r) / d + 2.0f);
-    else h = 60.0f * ((r - g) / d + 4.0f);
+    if (mx == r)
+      h = 60.0f * std::fmod((g - b) / d, 6.0f);
+    else if (mx == g)
+      h = 60.0f * ((b - r) / d + 2.0f);
+    else
+      h = 60.0f * ((r - g) / d + 4.0f);
   }
   if (h < 0.0f) h += 360.0f;
   return Hsv{h, mx > 0.0f ? d / mx : 0.0f, mx};
@@ -113,7 +116,6 @@ engine::GameObject& RenderFixture::SpawnCamera(const engine::Vec3& position, con
   camera = &o.AddComponent<engine::Camera>();
   return o;
 }
-
 
 engine::ImageRGBA RenderFixture::RenderFrames(int frames) {
   for (int i = 0; i < frames; ++i) engine.Step(1.0f / 60.0f);

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/render/Renderer.h"
 #include "render/RenderFixture.h"
 
 namespace {
@@ -40,7 +40,8 @@ class SceneRenderTest : public test::RenderFixture {
       const char* mesh;
       Color color;
       float x;
-    } trades[] = {{"Worker_Builder", kBuilder, -4.0f}, {"Worker_Medic", kMedic, 0.0f}, {"Worker_Farmer", kFarmer, 4.0f}};
+    } trades[] = {
+        {"Worker_Builder", kBuilder, -4.0f}, {"Worker_Medic", kMedic, 0.0f}, {"Worker_Farmer", kFarmer, 4.0f}};
     for (const auto& t : trades) {
       auto material = std::make_shared<engine::Material>();
       material->shader = "Crowd";
@@ -115,7 +116,8 @@ TEST_F(SceneRenderTest, ALabelAndAButtonAreDrawnOverTheSceneAndTheButtonShowsIts
   engine::GameObject& canvas = Spawn("HUD");
   canvas.AddComponent<engine::Canvas>();
   canvas.AddComponent<engine::RectTransform>();
-  auto element = [&](const std::string& name, engine::GameObject& parent, Vec2 size, Vec2 position) -> engine::GameObject& {
+  auto element = [&](const std::string& name, engine::GameObject& parent, Vec2 size,
+                     Vec2 position) -> engine::GameObject& {
     engine::GameObject& o = Spawn(name, &parent);
     auto& r = o.AddComponent<engine::RectTransform>();
     r.SetAnchors(Vec2(0.5f, 1.0f), Vec2(0.5f, 1.0f));
@@ -189,7 +191,8 @@ TEST_F(SceneRenderTest, AWorldSpaceLabelIsDrawnWhereItStandsAndHiddenBehindWhatI
   Keep(image, "scene_render_test_world_label");
   auto red = [](const uint8_t* p) { return test::HueNear(p, Color(1.0f, 0.08f, 0.08f), 12.0f); };
   const Vec2 at = ToImage(Vec3(0, 5, 4));
-  EXPECT_GT(test::CountPixels(image, PixelRect{int(at.x) - 90, int(at.y) - 60, int(at.x) + 90, int(at.y) + 60}, red), 300);
+  EXPECT_GT(test::CountPixels(image, PixelRect{int(at.x) - 90, int(at.y) - 60, int(at.x) + 90, int(at.y) + 60}, red),
+            300);
   EXPECT_EQ(test::CountPixels(image, PixelRect{0, 0, kWidth, int(at.y) - 120}, red), 0);
 
   // Behind the wall, the label is hidden by it.

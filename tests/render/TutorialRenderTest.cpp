@@ -44,7 +44,8 @@ TEST_F(TutorialRenderTest, AModalStepShowsItsCardAndTheArrowOverItsTarget) {
   EXPECT_FALSE(cream(image.At(kWidth / 2 - 170 + 2, kHeight - 400 + 2))) << "a rounded corner shows what is behind";
 
   // The arrow's yellow shaft stands above the target whatever the bob: 110..146 px above its point.
-  const Vec3 screen = engine::Camera::Main(engine)->WorldToScreenPoint(target.GetTransform().Position(), kWidth, kHeight);
+  const Vec3 screen =
+      engine::Camera::Main(engine)->WorldToScreenPoint(target.GetTransform().Position(), kWidth, kHeight);
   const engine::Vec2 p(screen.x, kHeight - screen.y);  // image rows run from the top
   auto yellow = [](const uint8_t* px) { return test::HueNear(px, Color(1.0f, 0.76f, 0.1f), 12.0f); };
   const PixelRect shaft{int(p.x) - 8, int(p.y) - 144, int(p.x) + 8, int(p.y) - 112};

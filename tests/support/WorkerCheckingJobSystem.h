@@ -35,7 +35,7 @@ class WorkerCheckingJobSystem final : public engine::JobSystem {
   void Fail(std::string what);
 
   std::unique_ptr<engine::JobSystem> _inner;
-  std::unique_ptr<std::atomic<bool>[]> _busy;  // per worker index: a range runs on it now
+  std::unique_ptr<std::atomic<bool>[]> _busy;   // per worker index: a range runs on it now
   std::unique_ptr<std::atomic<int>[]> _ranges;  // per worker index: ranges run
   mutable std::mutex _mutex;
   std::set<std::thread::id> _threads;

@@ -3,14 +3,14 @@
 // times. The game bakes by itself at start-up when a file is missing or stale; this tool does it
 // ahead of time, e.g. before packaging the web build, which should not bake on a phone.
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "CharacterAnimationFiles.h"
@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   CLI::App cli{"Bakes the crowd characters' animations into textures the crowd shader plays"};
   std::string assets = TRADESFOLK_SOURCE_ASSETS;
   std::vector<std::string> only;
-  cli.add_option("--assets", assets, "The assets folder to write baked/<mesh>.anim into")->check(CLI::ExistingDirectory);
+  cli.add_option("--assets", assets, "The assets folder to write baked/<mesh>.anim into")
+      ->check(CLI::ExistingDirectory);
   cli.add_option("--only", only, "Bake only these meshes (e.g. Worker_Cook)");
   CLI11_PARSE(cli, argc, argv);
 
@@ -49,8 +50,9 @@ int main(int argc, char** argv) {
     if (!only.empty() && std::find(only.begin(), only.end(), c.mesh) == only.end()) continue;
     const auto t0 = Clock::now();
     std::string error;
-    auto animation = CharacterAnimationFiles::Bake(
-        c.mesh, error, [&](const std::string& clip, int done, int frames) { DrawBar(c.mesh, clip, done, frames, terminal); });
+    auto animation = CharacterAnimationFiles::Bake(c.mesh, error, [&](const std::string& clip, int done, int frames) {
+      DrawBar(c.mesh, clip, done, frames, terminal);
+    });
     const std::filesystem::path file = CharacterAnimationFiles::BakedFile(assets, c.mesh);
     if (!animation || !animation->Save(file, error)) {
       fmt::print(stderr, "{}: {}\n", c.mesh, error);
@@ -62,9 +64,9 @@ int main(int argc, char** argv) {
     const uintmax_t bytes = std::filesystem::file_size(file, ec);
     totalBytes += bytes;
     ++baked;
-    lines.push_back(fmt::format("  {:<16} {:>4} × {:<4} {} clips {:>8.1f} KiB {:>8.1f} ms  {}", c.mesh, animation->width,
-                                animation->rows, animation->clips.size(), static_cast<double>(bytes) / 1024.0, ms,
-                                file.string()));
+    lines.push_back(fmt::format("  {:<16} {:>4} × {:<4} {} clips {:>8.1f} KiB {:>8.1f} ms  {}", c.mesh,
+                                animation->width, animation->rows, animation->clips.size(),
+                                static_cast<double>(bytes) / 1024.0, ms, file.string()));
   }
   if (!only.empty() && baked + failed == 0) {
     fmt::print(stderr, "none of the meshes given is a shipped character\n");

@@ -132,7 +132,8 @@ const json* FindComponent(const json& node, const std::string& type) {
 
 const json& FieldsOf(const json* component) {
   static const json empty = json::object();
-  return component && component->contains("fields") && (*component)["fields"].is_object() ? (*component)["fields"] : empty;
+  return component && component->contains("fields") && (*component)["fields"].is_object() ? (*component)["fields"]
+                                                                                          : empty;
 }
 
 /// The stage's Building fields, from the template's root or its first node that carries one.
@@ -158,7 +159,8 @@ void AddStages(const std::filesystem::path& assetsRoot, json fields, LevelFigure
   for (int depth = 0; depth < 16; ++depth) {
     ++f.stages;
     if (fields.contains("_workers")) {
-      for (const json& w : fields["_workers"]) f.needed[w.value("Color", std::string("BUILDER"))] += w.value("_targetCount", 0);
+      for (const json& w : fields["_workers"])
+        f.needed[w.value("Color", std::string("BUILDER"))] += w.value("_targetCount", 0);
     }
     if (fields.contains("_spawn")) {
       for (const json& t : fields["_spawn"]) f.produced.insert(t.get<std::string>());
@@ -215,7 +217,8 @@ LevelFigures Figures(const std::filesystem::path& assetsRoot, const json& doc, c
     }
   }
   for (const json& t : level.value("tasks", json::array())) {
-    if (t.value("type", std::string()) == "EARN_MONEY") f.moneyNeeded = std::max<long long>(f.moneyNeeded, t.value("targetMoney", 0));
+    if (t.value("type", std::string()) == "EARN_MONEY")
+      f.moneyNeeded = std::max<long long>(f.moneyNeeded, t.value("targetMoney", 0));
   }
   // The walkable graph: from the start areas along the areas' connections.
   std::map<std::string, std::vector<std::string>> graph;
@@ -276,9 +279,10 @@ void CheckWinnable(const std::filesystem::path& assetsRoot, const std::string& f
     for (const auto& [trade, count] : f.needed) {
       const int have = f.starting.count(trade) ? f.starting.at(trade) : 0;
       if (count > have && !f.produced.count(trade)) {
-        problems.push_back({file, path + ".crowdSpawnDescriptions",
-                            fmt::format("the stages need {0} {1} but the crowd brings {2} and no building produces them",
-                                        count, trade, have)});
+        problems.push_back(
+            {file, path + ".crowdSpawnDescriptions",
+             fmt::format("the stages need {0} {1} but the crowd brings {2} and no building produces them", count, trade,
+                         have)});
       }
     }
   }
@@ -396,13 +400,15 @@ void FindAreas(json& node, const std::string& path, std::vector<AreaNode>& areas
 
 }  // namespace
 
-std::vector<LoadError> RebuildNeighbors(const std::filesystem::path& assetsRoot, const std::filesystem::path& levelFile) {
+std::vector<LoadError> RebuildNeighbors(const std::filesystem::path& assetsRoot,
+                                        const std::filesystem::path& levelFile) {
   std::vector<LoadError> problems;
   std::error_code ec;
   auto rel = std::filesystem::relative(std::filesystem::absolute(levelFile), std::filesystem::absolute(assetsRoot), ec);
   std::string file = rel.generic_string();
   if (ec || !engine::AssetDatabase::IsSafeRelativePath(file)) {
-    problems.push_back({levelFile.string(), "$", "the level file must be inside the assets folder " + assetsRoot.string()});
+    problems.push_back(
+        {levelFile.string(), "$", "the level file must be inside the assets folder " + assetsRoot.string()});
     return problems;
   }
   engine::EngineOptions options;

@@ -3,8 +3,8 @@
 //   tradesfolk-levels stats [ASSETS_DIR]        one line of figures per level
 //   tradesfolk-levels neighbors LEVEL_FILE      writes each area's Connections back into the file
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "LevelChecker.h"
 #include "engine/core/Log.h"

@@ -49,7 +49,8 @@ void ApplyCompactStyle() {
 
 /// Two columns, label and value, the second stretching.
 bool BeginRowsTable(const char* id) {
-  if (!ImGui::BeginTable(id, 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingStretchProp)) {
+  if (!ImGui::BeginTable(id, 2,
+                         ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_SizingStretchProp)) {
     return false;
   }
   ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthStretch, 0.42f);
@@ -93,8 +94,9 @@ void DrawFieldRows(const std::vector<FieldTextRow>& rows) {
     ImGui::TableNextColumn();
     const void* id = reinterpret_cast<const void*>(static_cast<uintptr_t>(i + 1));
     if (row.kind == FieldRowKind::Value) {
-      ImGui::TreeNodeEx(id, ImGuiTreeNodeFlags_Leaf | ImGuiTreeNodeFlags_NoTreePushOnOpen | ImGuiTreeNodeFlags_SpanFullWidth,
-                        "%s", row.name.c_str());
+      ImGui::TreeNodeEx(
+          id, ImGuiTreeNodeFlags_Leaf | ImGuiTreeNodeFlags_NoTreePushOnOpen | ImGuiTreeNodeFlags_SpanFullWidth, "%s",
+          row.name.c_str());
     } else {
       // A record's few fields are worth seeing at once; a list opens on demand.
       ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_SpanFullWidth;
@@ -193,7 +195,8 @@ void Inspector::AddStatProvider(std::string title, StatProvider provider) {
 void Inspector::Record(Engine& engine) {
   const auto now = std::chrono::steady_clock::now();
   FrameSample s;
-  if (_lastDraw != std::chrono::steady_clock::time_point{}) s.interval = static_cast<float>(Milliseconds(now - _lastDraw));
+  if (_lastDraw != std::chrono::steady_clock::time_point{})
+    s.interval = static_cast<float>(Milliseconds(now - _lastDraw));
   _lastDraw = now;
   // The profiler's last frame is the one before this; so are the render figures kept from the
   // previous call. Both describe the same frame.

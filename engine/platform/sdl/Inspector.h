@@ -93,7 +93,7 @@ class Inspector {
   SdlWindow* _window = nullptr;
   bool _shown = false;
   InspectorInputGate _gate;
-  InspectorFocus _panel;  // where the inspector's window was in the last frame
+  InspectorFocus _panel;     // where the inspector's window was in the last frame
   bool _sdlBackend = false;  // started, so shut down
   bool _glBackend = false;
 

@@ -25,17 +25,12 @@ bool InspectorInputGate::ReachesGame(const SDL_Event& event, const InspectorFocu
       _gameButtons &= ~mask;
       return !focus.shown || gameHeld;
     }
-    case SDL_MOUSEMOTION:
-      return !focus.shown || !focus.wantsMouse || _gameButtons != 0;
-    case SDL_MOUSEWHEEL:
-      return !focus.shown || !focus.wantsMouse;
-    case SDL_KEYDOWN:
-      return !focus.shown || event.key.keysym.sym == _toggleKey || !focus.wantsKeyboard;
+    case SDL_MOUSEMOTION: return !focus.shown || !focus.wantsMouse || _gameButtons != 0;
+    case SDL_MOUSEWHEEL: return !focus.shown || !focus.wantsMouse;
+    case SDL_KEYDOWN: return !focus.shown || event.key.keysym.sym == _toggleKey || !focus.wantsKeyboard;
     case SDL_TEXTINPUT:
-    case SDL_TEXTEDITING:
-      return !focus.shown || !focus.wantsKeyboard;
-    default:
-      return true;
+    case SDL_TEXTEDITING: return !focus.shown || !focus.wantsKeyboard;
+    default: return true;
   }
 }
 

@@ -188,7 +188,7 @@ void SdlWindow::HandleEvent(Engine& engine, const SDL_Event& event) {
     case SDL_FINGERUP: {
       const float w = static_cast<float>(engine.GetScreen().Width());
       Vec2 p(event.tfinger.x * w, (1.0f - event.tfinger.y) * height);
-      PointerPhase phase = event.type == SDL_FINGERDOWN   ? PointerPhase::Down
+      PointerPhase phase = event.type == SDL_FINGERDOWN ? PointerPhase::Down
                            : event.type == SDL_FINGERUP ? PointerPhase::Up
                                                         : PointerPhase::Move;
       const int id = FingerId(event.tfinger.fingerId);

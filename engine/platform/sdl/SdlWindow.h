@@ -24,9 +24,9 @@ namespace engine {
 class Engine;
 
 struct WindowOptions {
-  int width = 540;   // window points; the drawable may be larger on a high-DPI display
+  int width = 540;  // window points; the drawable may be larger on a high-DPI display
   int height = 960;
-  std::string title;  // the application names its window
+  std::string title;    // the application names its window
   bool hidden = false;  // tests draw into a window nobody sees
 };
 

@@ -7,8 +7,11 @@
 namespace engine::web {
 
 WebAnalytics::WebAnalytics(BrowserStorage& storage, BrowserNetwork& network, WebAnalyticsConfig config)
-    : _config(std::move(config)), _queue(storage, _config.queueCapacity), _network(network),
-      _alive(std::make_shared<WebAnalytics*>(this)), _backoff(_config.minBackoffSeconds) {}
+    : _config(std::move(config)),
+      _queue(storage, _config.queueCapacity),
+      _network(network),
+      _alive(std::make_shared<WebAnalytics*>(this)),
+      _backoff(_config.minBackoffSeconds) {}
 
 WebAnalytics::~WebAnalytics() { Shutdown(); }
 

@@ -42,7 +42,7 @@ class WebPreferenceStore final : public MemoryPreferenceStore {
   std::string _item;
   std::set<std::string> _pending;
   bool _replaceItem = false;  // the stored item was moved aside: write a new one at the next Flush
-  bool _failing = false;  // the last Flush failed: report the next failure quietly, the recovery loudly
+  bool _failing = false;      // the last Flush failed: report the next failure quietly, the recovery loudly
 };
 
 }  // namespace engine::web

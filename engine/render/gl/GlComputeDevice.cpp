@@ -171,8 +171,8 @@ GLuint GlComputeDevice::ProgramFor(ComputeShader& shader, int kernel) {
   if (auto it = _programs.find(key); it != _programs.end()) return it->second;
   const KernelSource& k = shader.Kernel(kernel);
   const std::string source = "#version 430 core\nlayout(local_size_x = " + std::to_string(k.groupX) +
-                             ", local_size_y = " + std::to_string(k.groupY) + ", local_size_z = " +
-                             std::to_string(k.groupZ) + ") in;\n" + k.glsl;
+                             ", local_size_y = " + std::to_string(k.groupY) +
+                             ", local_size_z = " + std::to_string(k.groupZ) + ") in;\n" + k.glsl;
   const char* text = source.c_str();
   GLuint stage = glCreateShader(GL_COMPUTE_SHADER);
   glShaderSource(stage, 1, &text, nullptr);

@@ -115,8 +115,8 @@ std::string GlRenderBackend::Initialise() {
   _skyShader = std::make_unique<GlShader>();
   if (std::string e = _skyShader->Build("Sky", kSkyVertexShader, kSkyFragmentShader); !e.empty()) return e;
 
-  _shadowMap = std::make_unique<GlFramebuffer>(GlFramebuffer::Kind::ShadowDepth, _options.shadowMapSize,
-                                               _options.shadowMapSize);
+  _shadowMap =
+      std::make_unique<GlFramebuffer>(GlFramebuffer::Kind::ShadowDepth, _options.shadowMapSize, _options.shadowMapSize);
   if (!_shadowMap->Complete()) return "the shadow map's framebuffer is incomplete";
   glGenBuffers(1, &_instanceBuffer);
   glGenVertexArrays(1, &_emptyVao);

@@ -1,7 +1,7 @@
 #include "engine/render/gl/GlShader.h"
 
-#include <glm/gtc/type_ptr.hpp>
 #include <cstring>
+#include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
 namespace engine::gl {
@@ -79,6 +79,8 @@ GLint GlShader::Location(const char* name) {
   return location;
 }
 
-void GlShader::Set(const char* name, const Mat4& m) { glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(m)); }
+void GlShader::Set(const char* name, const Mat4& m) {
+  glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(m));
+}
 
 }  // namespace engine::gl

@@ -22,8 +22,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Pointer.h"
 #include "engine/input/ScriptedInputSource.h"
-#include "engine/render/Camera.h"
 #include "engine/loop/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 
@@ -96,11 +96,11 @@ std::string AutoPilot::StallReason(const Job& job) const {
         std::any_of(zones.begin(), zones.end(), [&](ColorPickupView* z) { return z->_currentColor == job.trade; });
     if (!offered) zone = ", and no pickup zone offers the trade";
   }
-  return fmt::format("\"{0}\" needs {1} {2}: {3} free, {4} following, {5} parked; the leader at ({6:.1f}, {7:.1f}) "
-                     "carries {8}",
-                     job.building->GetGameObject().Name(), job.building->RemainCount(job.trade),
-                     engine::EnumName(job.trade), free, following, parked, leader.x, leader.z,
-                     engine::EnumName(game->GetPlayerPickupType())) +
+  return fmt::format(
+             "\"{0}\" needs {1} {2}: {3} free, {4} following, {5} parked; the leader at ({6:.1f}, {7:.1f}) "
+             "carries {8}",
+             job.building->GetGameObject().Name(), job.building->RemainCount(job.trade), engine::EnumName(job.trade),
+             free, following, parked, leader.x, leader.z, engine::EnumName(game->GetPlayerPickupType())) +
          zone;
 }
 
@@ -113,11 +113,12 @@ void AutoPilot::WatchProgress() {
   if (level->_isCompleted) {
     if (_loggedWin != level->GetGameObject().InstanceId()) {
       _loggedWin = level->GetGameObject().InstanceId();
-      engine::Log::Info(fmt::format("AutoPilot: level {0} \"{1}\" won | game time {2:.1f} s | money {3} | "
-                                    "buildings completed {4} | crowd {5}",
-                                    game->GetPlayerProfile()->GameLevel(), level->levelName, now - _levelStartTime,
-                                    game->GetPlayerProfile()->Money(), level->_completedBuildings.size(),
-                                    game->crowdController->GetCurrentActiveCrowdCount()));
+      engine::Log::Info(
+          fmt::format("AutoPilot: level {0} \"{1}\" won | game time {2:.1f} s | money {3} | "
+                      "buildings completed {4} | crowd {5}",
+                      game->GetPlayerProfile()->GameLevel(), level->levelName, now - _levelStartTime,
+                      game->GetPlayerProfile()->Money(), level->_completedBuildings.size(),
+                      game->crowdController->GetCurrentActiveCrowdCount()));
     }
     _progressTime = now;
     return;
@@ -133,9 +134,9 @@ void AutoPilot::WatchProgress() {
   // Money counts only once no building needs workers: collecting full stores meanwhile is no step
   // towards the building tasks.
   const bool buildingsDone = NextJob().building == nullptr;
-  std::string progress = fmt::format("{0}/{1}/{2}/{3}/{4}", level->GetGameObject().InstanceId(), delivered, following,
-                                     level->_completedBuildings.size(),
-                                     buildingsDone ? game->GetPlayerProfile()->Money() : 0);
+  std::string progress =
+      fmt::format("{0}/{1}/{2}/{3}/{4}", level->GetGameObject().InstanceId(), delivered, following,
+                  level->_completedBuildings.size(), buildingsDone ? game->GetPlayerProfile()->Money() : 0);
   if (progress != _progress) {
     if (progress.substr(0, progress.find('/')) != _progress.substr(0, _progress.find('/'))) {
       _skipped = 0;
@@ -168,7 +169,8 @@ bool AutoPilot::MoneyWanted() const {
     if (t.type == ETaskType::EARN_MONEY && money < t.targetMoney) return true;
   }
   for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
-    if (b->upgradeButton && b->upgradeButton->GetGameObject().ActiveInHierarchy() && money < b->upgradePrice) return true;
+    if (b->upgradeButton && b->upgradeButton->GetGameObject().ActiveInHierarchy() && money < b->upgradePrice)
+      return true;
   }
   for (LandBuyArea* plot : GetEngine().GetScene().FindAll<LandBuyArea>()) {
     if (plot->GetGameObject().ActiveInHierarchy() && money < plot->price) return true;
@@ -226,7 +228,8 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
   for (const auto& r : records) {
     if (r.Type != trade) continue;
     if (r.FollowState == EFollowState::FollowPlayer || r.FollowState == EFollowState::FollowBuilding) ++following;
-    if (r.FollowState == EFollowState::FreeRide) free.emplace_back(Flat(r.CurrentPosition(), leader), r.CurrentPosition());
+    if (r.FollowState == EFollowState::FreeRide)
+      free.emplace_back(Flat(r.CurrentPosition(), leader), r.CurrentPosition());
   }
   leading = following > 0;
   if (following >= remain || free.empty()) {

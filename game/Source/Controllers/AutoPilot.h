@@ -8,8 +8,8 @@
 /// When nothing moves on for a while it logs why in one line and turns to the next building and
 /// trade that still need workers; each won level is logged in one line.
 
-#include "engine/core/Component.h"
 #include "Source/Enums/EWorkerTypes.h"
+#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 #include <string>

@@ -219,8 +219,16 @@ void CrowdController::RunFrame(const std::function<void(const char* step)>& afte
   const float dt = e.GetTime().DeltaTime();
   const float radius = Setting(&Configuration::GameSettings::enemyRadius);
   const float speed = Setting(&Configuration::GameSettings::enemySpeed);
-  CrowdFrame frame{_crowdPoints, _crowdPointsBeforeMove, _characters, e.Jobs(), BoundsData::AllBounds(e),
-                   e.GetRandom(), {}, {}, {}, {}};
+  CrowdFrame frame{_crowdPoints,
+                   _crowdPointsBeforeMove,
+                   _characters,
+                   e.Jobs(),
+                   BoundsData::AllBounds(e),
+                   e.GetRandom(),
+                   {},
+                   {},
+                   {},
+                   {}};
   frame.collision.Radius = radius;
   frame.collision.Speed = speed;
   frame.collision.DeltaTime = dt;

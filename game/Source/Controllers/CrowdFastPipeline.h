@@ -33,7 +33,7 @@ class CrowdFastPipeline final : public CrowdPipeline {
     int followers = 0, buildingWalkers = 0;  // states in the separation's output
   };
   std::vector<WorkerScratch> _collisionScratch;  // per worker
-  bool _statesCounted = false;  // the workers' counts describe the records as separation left them
+  bool _statesCounted = false;                   // the workers' counts describe the records as separation left them
   std::vector<uint8_t> _needsMainThread;         // per character: effects or visibility to apply
   CrowdPathFinder _pathFinder;
 };

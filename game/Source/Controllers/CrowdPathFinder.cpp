@@ -62,9 +62,8 @@ void CrowdPathFinder::Run(std::span<PointTransformData> points, std::span<PointT
     }
   };
   // Handed over by a one-pointer capture, which the job system's std::function holds without allocating.
-  jobs.ParallelForRanges(static_cast<int>(n), kBatch, [&keepAreas](int begin, int end, int /*worker*/) {
-    keepAreas(begin, end);
-  });
+  jobs.ParallelForRanges(static_cast<int>(n), kBatch,
+                         [&keepAreas](int begin, int end, int /*worker*/) { keepAreas(begin, end); });
   for (size_t k = 0; k < n; ++k) {
     if (_needsDraw[k]) Draw(points[k], _currentHints[k], _targetHints[k], areas, random);
   }
@@ -89,7 +88,7 @@ bool CrowdPathFinder::KeepAreas(PointTransformData& r, int& currentHint, int& ta
 }
 
 void CrowdPathFinder::Draw(PointTransformData& r, int& currentHint, int& targetHint,
-                          const std::vector<BoundsData*>& areas, engine::Random& random) {
+                           const std::vector<BoundsData*>& areas, engine::Random& random) {
   if (FirstEqual(r.TargetBounds, targetHint) < 0) {
     const int current = FirstEqual(r.CurrentBounds(), currentHint);
     if (current >= 0) {
@@ -195,7 +194,8 @@ void CrowdPathFinder::BuildAreaIndex() {
   for (size_t c = 0; c < cells; ++c) _areaCellStart[c + 1] += _areaCellStart[c];
   _areaCells.resize(_areaCellStart[cells]);
   _areaCellFill.assign(_areaCellStart.begin(), _areaCellStart.end() - 1);
-  for (size_t i = 0; i < k; ++i) forCells(_areaBoxes[i], [&](size_t c) { _areaCells[_areaCellFill[c]++] = static_cast<int>(i); });
+  for (size_t i = 0; i < k; ++i)
+    forCells(_areaBoxes[i], [&](size_t c) { _areaCells[_areaCellFill[c]++] = static_cast<int>(i); });
 }
 
 size_t CrowdPathFinder::ClosestArea(const Vec3& p) const {
@@ -218,8 +218,10 @@ size_t CrowdPathFinder::ClosestArea(const Vec3& p) const {
 int CrowdPathFinder::LastAreaContaining(const Vec3& p) const {
   if (_areaCellStart.empty()) return -1;
   float fx = (p.x - _areaOrigin.x) / _areaCellSize, fz = (p.z - _areaOrigin.z) / _areaCellSize;
-  if (!(fx >= 0.0f && fz >= 0.0f && fx < static_cast<float>(_areaColumns) && fz < static_cast<float>(_areaRows))) return -1;
-  size_t cell = static_cast<size_t>(static_cast<int>(fx)) * static_cast<size_t>(_areaRows) + static_cast<size_t>(static_cast<int>(fz));
+  if (!(fx >= 0.0f && fz >= 0.0f && fx < static_cast<float>(_areaColumns) && fz < static_cast<float>(_areaRows)))
+    return -1;
+  size_t cell = static_cast<size_t>(static_cast<int>(fx)) * static_cast<size_t>(_areaRows) +
+                static_cast<size_t>(static_cast<int>(fz));
   // A cell lists its areas in registration order: from the last one back, the first that contains
   // the point (as the scan measures it) is the answer.
   for (size_t e = _areaCellStart[cell + 1]; e > _areaCellStart[cell]; --e) {

@@ -60,9 +60,9 @@ class CrowdPathFinder {
   void Draw(PointTransformData& r, int& currentHint, int& targetHint, const std::vector<BoundsData*>& areas,
             engine::Random& random);
 
-  std::vector<Box> _areaBoxes;       // registered areas' world boxes, as of the last pass
-  std::vector<Box> _freshAreaBoxes;  // this pass's boxes, compared with the last ones
-  std::vector<int> _firstEqualArea;  // per area: the first area whose box equals it
+  std::vector<Box> _areaBoxes;                        // registered areas' world boxes, as of the last pass
+  std::vector<Box> _freshAreaBoxes;                   // this pass's boxes, compared with the last ones
+  std::vector<int> _firstEqualArea;                   // per area: the first area whose box equals it
   std::vector<std::pair<uint64_t, int>> _areaHashes;  // (hash of the box's bits, area), sorted
   std::vector<uint32_t> _areaCellStart, _areaCellFill;
   std::vector<int> _areaCells;

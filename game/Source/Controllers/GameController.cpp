@@ -143,9 +143,10 @@ void GameController::StartLevel() {
     // A stored level outside the list (an edited or older save) is played as the nearest level;
     // the stored value itself is left alone.
     index = std::clamp(index, 0, static_cast<int>(levels.size()) - 1);
-    engine::Log::Error(fmt::format("GameController: the stored game level {} is not in the level list (0 to {}); "
-                                   "playing level {}",
-                                   stored, levels.size() - 1, index));
+    engine::Log::Error(
+        fmt::format("GameController: the stored game level {} is not in the level list (0 to {}); "
+                    "playing level {}",
+                    stored, levels.size() - 1, index));
   }
   engine::GameObject& levelObject = e.Instantiate(*levels[static_cast<size_t>(index)].Get());
   _currentLevelObject = engine::Ref<Level>(levelObject.GetComponent<Level>());
@@ -158,7 +159,8 @@ void GameController::StartLevel() {
     if (uiController->gameCanvas) uiController->gameCanvas->SetEnabled(true);
   }
   if (playerController) {
-    engine::Vec3 start = level.playerStartPoint ? level.playerStartPoint->GetTransform().Position() : engine::Vec3(0.0f);
+    engine::Vec3 start =
+        level.playerStartPoint ? level.playerStartPoint->GetTransform().Position() : engine::Vec3(0.0f);
     playerController->ResetPlayer(start);
   }
   _playerProfile->SetMoney(level.startMoney);
@@ -199,7 +201,8 @@ void GameController::Win() {
 void GameController::TasksComplete() {
   if (StoredLevel() == 0 && tutorialController && tutorialController->state == ETutorialState::BUILD_MORE_HOUSES) {
     engine::GameObject* finish = nullptr;
-    if (_currentLevelObject && _currentLevelObject->finishView) finish = &_currentLevelObject->finishView->GetGameObject();
+    if (_currentLevelObject && _currentLevelObject->finishView)
+      finish = &_currentLevelObject->finishView->GetGameObject();
     MoveTutorial(ETutorialState::HAVE_MONEY_TO_MOVE, finish, true);
   }
 }
@@ -238,7 +241,8 @@ void GameController::UserStartedMove() {
 void GameController::AddMoney(int value, std::optional<engine::Vec3> from) {
   _playerProfile->SetMoney(_playerProfile->Money() + value);
   if (uiController) uiController->ShowMoneyPickup(value, from);
-  if (!from && StoredLevel() == 1 && tutorialController && tutorialController->state == ETutorialState::GO_TO_THE_FARM) {
+  if (!from && StoredLevel() == 1 && tutorialController &&
+      tutorialController->state == ETutorialState::GO_TO_THE_FARM) {
     MoveTutorial(ETutorialState::COLLECT_MONEY_TO_COMPLETE, nullptr, true);
   }
 }
@@ -292,7 +296,8 @@ void GameController::FixedUpdate() {
   }
   if (!tutorialController) return;
   const int level = StoredLevel();
-  if (level == 0 && _currentLevelObject && crowdController && tutorialController->state == ETutorialState::FIND_BUILDERS) {
+  if (level == 0 && _currentLevelObject && crowdController &&
+      tutorialController->state == ETutorialState::FIND_BUILDERS) {
     auto followers = crowdController->GetPlayerFollowingPoints();
     bool builder = std::any_of(followers.begin(), followers.end(),
                                [](const PointTransformData& r) { return r.Type == EWorkerTypes::BUILDER; });

@@ -101,18 +101,11 @@ void TutorialController::ButtonPressed() {
     case ETutorialState::WELCOME:
     case ETutorialState::BUILD_MORE_HOUSES:
     case ETutorialState::FARM_ALMOST_COMPLETE:
-    case ETutorialState::COLLECT_MONEY_TO_COMPLETE:
-      isEnabled = false;
-      break;
+    case ETutorialState::COLLECT_MONEY_TO_COMPLETE: isEnabled = false; break;
     // These two move on to the step they introduce without a report: the overlay stays.
-    case ETutorialState::HAVE_MONEY_TO_MOVE:
-      state = ETutorialState::FIND_A_TAXI;
-      break;
-    case ETutorialState::FARM_WILL_WORK:
-      state = ETutorialState::GO_TO_THE_FARM;
-      break;
-    default:
-      break;
+    case ETutorialState::HAVE_MONEY_TO_MOVE: state = ETutorialState::FIND_A_TAXI; break;
+    case ETutorialState::FARM_WILL_WORK: state = ETutorialState::GO_TO_THE_FARM; break;
+    default: break;
   }
 }
 

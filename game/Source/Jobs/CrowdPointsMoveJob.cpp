@@ -110,8 +110,7 @@ void CrowdPointsMoveJob::Execute(int index, int nFollow, int nBuilding) const {
         r.FollowState = EFollowState::InBuilding;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   // 4. New position, through the NaN rule. A move that overflowed to infinity is no place to stand
   // either: it is taken out of play the same way.

@@ -91,8 +91,7 @@ void NeighbourGrid::Build(std::span<const PointTransformData> points, float cell
     all.maxZ = std::max(all.maxZ, e.maxZ);
   }
   if (all.minX > all.maxX) all = Extent{0, 0, 0, 0};  // nobody listed
-  const double cells =
-      (static_cast<double>(all.maxX) - all.minX + 1) * (static_cast<double>(all.maxZ) - all.minZ + 1);
+  const double cells = (static_cast<double>(all.maxX) - all.minX + 1) * (static_cast<double>(all.maxZ) - all.minZ + 1);
   _dense = cells <= 4.0 * static_cast<double>(n) + 4096.0;  // a few cells per worker at most
   size_t buckets = 64;
   if (_dense) {
@@ -110,8 +109,7 @@ void NeighbourGrid::Build(std::span<const PointTransformData> points, float cell
       if (_bucketOf[i] == kNonFinite) {
         _bucketOf[i] = kUnlisted;  // listed apart, in _nonFinite
       } else if (_bucketOf[i] == kListed) {
-        _bucketOf[i] =
-            static_cast<uint32_t>(_dense ? DenseCell(_cellX[i], _cellZ[i]) : Bucket(_cellX[i], _cellZ[i]));
+        _bucketOf[i] = static_cast<uint32_t>(_dense ? DenseCell(_cellX[i], _cellZ[i]) : Bucket(_cellX[i], _cellZ[i]));
       }
     }
   });

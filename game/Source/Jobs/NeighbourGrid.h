@@ -91,9 +91,9 @@ class NeighbourGrid {
   };
 
   float _cellSize = 1.0f;
-  std::vector<uint32_t> _bucketStart;  // size buckets + 1
-  std::vector<Entry> _entries;         // grouped by bucket, ascending index inside each
-  std::vector<uint32_t> _bucketOf;     // per point, scratch for the build: its bucket or a mark
+  std::vector<uint32_t> _bucketStart;   // size buckets + 1
+  std::vector<Entry> _entries;          // grouped by bucket, ascending index inside each
+  std::vector<uint32_t> _bucketOf;      // per point, scratch for the build: its bucket or a mark
   std::vector<int64_t> _cellX, _cellZ;  // per point, scratch for the build
   std::vector<Extent> _extents;         // per chunk, scratch for the build
   size_t _chunks = 1;
@@ -106,7 +106,7 @@ class NeighbourGrid {
   std::vector<int> _denseEntries;  // record indices grouped by dense cell
   std::vector<Pile> _piles;        // sorted by cell
   std::vector<int> _pileMembers;
-  std::vector<int> _pileScratch;   // scratch for the build: one bucket's records
+  std::vector<int> _pileScratch;          // scratch for the build: one bucket's records
   std::vector<uint32_t> _crowdedBuckets;  // scratch for the build: buckets of kPileSize records or more
 };
 

@@ -4,10 +4,10 @@
 
 namespace Source::Structs_and_enums {
 
-#define PROPERTY(Fn, Name)                                          \
-  int CharacterShaderProperties::Fn() {                             \
+#define PROPERTY(Fn, Name)                                            \
+  int CharacterShaderProperties::Fn() {                               \
     static const int id = engine::ShaderProperty::PropertyToID(Name); \
-    return id;                                                      \
+    return id;                                                        \
   }
 PROPERTY(Color1Property, "_Color1")
 PROPERTY(RimColor1Property, "_RimColor1")

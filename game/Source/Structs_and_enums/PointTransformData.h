@@ -36,8 +36,8 @@ struct PointTransformData {
   /// 100, a NaN y as 0, so NaN never spreads to the neighbours.
   void SetCurrentPosition(const engine::Vec3& p) {
     if (std::isnan(p.x) || std::isnan(p.z)) FollowState = EFollowState::Disabled;
-    _currentPosition = engine::Vec3(std::isnan(p.x) ? 100.0f : p.x, std::isnan(p.y) ? 0.0f : p.y,
-                                    std::isnan(p.z) ? 100.0f : p.z);
+    _currentPosition =
+        engine::Vec3(std::isnan(p.x) ? 100.0f : p.x, std::isnan(p.y) ? 0.0f : p.y, std::isnan(p.z) ? 100.0f : p.z);
   }
   const Box& CurrentBounds() const { return _currentBounds; }
   void SetCurrentBounds(const Box& b) { _currentBounds = b; }

@@ -89,11 +89,9 @@ TEST_F(FieldTextWriterTest, EachKindOfValueReadsAsWritten) {
       {"empty list", TextOf(std::vector<int32_t>{}), "f: 0 items\n"},
       {"list of one", TextOf(std::vector<float>{2.5f}), "f: 1 item\n  [0]: 2.5\n"},
       {"list of numbers", TextOf(std::vector<int32_t>{4, 5}), "f: 2 items\n  [0]: 4\n  [1]: 5\n"},
-      {"list of records",
-       TextOf(std::vector<Demand>{{Trade::BUILDER, 3}, {Trade::NONE, 0}}),
+      {"list of records", TextOf(std::vector<Demand>{{Trade::BUILDER, 3}, {Trade::NONE, 0}}),
        "f: 2 items\n  [0]:\n    trade: BUILDER\n    count: 3\n  [1]:\n    trade: NONE\n    count: 0\n"},
-      {"list of lists",
-       TextOf(std::vector<std::vector<int32_t>>{{1}, {}}),
+      {"list of lists", TextOf(std::vector<std::vector<int32_t>>{{1}, {}}),
        "f: 2 items\n  [0]: 1 item\n    [0]: 1\n  [1]: 0 items\n"},
       {"record", TextOf(Demand{Trade::COOK, 2}), "f:\n  trade: COOK\n  count: 2\n"},
       {"long list cut after the first items", TextOf(std::vector<int32_t>{7, 8, 9, 10}, 2),
@@ -157,24 +155,26 @@ TEST_F(FieldTextWriterTest, ALoadedComponentReadsFieldByField) {
             "size2: (3, 4)\n"
             "offset: (0.5, 0, -0.5)\n"
             "turn: (0, 0, 0, 1)\n"
-            "tint: RGBA(1, " + half + ", 0, " + half + ")\n"
-            "trade: COOK\n"
-            "demands: 2 items\n"
-            "  [0]:\n"
-            "    trade: BUILDER\n"
-            "    count: 3\n"
-            "  [1]:\n"
-            "    trade: COOK\n"
-            "    count: 0\n"
-            "numbers: 3 items\n"
-            "  [0]: 1\n"
-            "  [1]: 2\n"
-            "  [2]: 3\n"
-            "anchor: Spawn\n"
-            "gadget: Tool (Gadget)\n"
-            "nextStage: templates/gadget_stage2.json\n"
-            "settings: settings/test_settings.json\n"
-            "onClick: 1 listener\n");
+            "tint: RGBA(1, " +
+                half + ", 0, " + half +
+                ")\n"
+                "trade: COOK\n"
+                "demands: 2 items\n"
+                "  [0]:\n"
+                "    trade: BUILDER\n"
+                "    count: 3\n"
+                "  [1]:\n"
+                "    trade: COOK\n"
+                "    count: 0\n"
+                "numbers: 3 items\n"
+                "  [0]: 1\n"
+                "  [1]: 2\n"
+                "  [2]: 3\n"
+                "anchor: Spawn\n"
+                "gadget: Tool (Gadget)\n"
+                "nextStage: templates/gadget_stage2.json\n"
+                "settings: settings/test_settings.json\n"
+                "onClick: 1 listener\n");
 }
 
 }  // namespace

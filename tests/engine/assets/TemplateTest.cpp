@@ -93,7 +93,8 @@ TEST_F(TemplateTest, EachInstanceRefersToItsOwnObjects) {
 }
 
 TEST_F(TemplateTest, AnInactiveRootStaysAsleepUntilActivated) {
-  auto r = engine.Assets().LoadTemplateFromText("sleepy.json", R"({"active": false, "components": [{"type": "Gadget"}]})");
+  auto r =
+      engine.Assets().LoadTemplateFromText("sleepy.json", R"({"active": false, "components": [{"type": "Gadget"}]})");
   ASSERT_TRUE(r.Ok()) << r.Error().ToString();
   auto& root = engine.Instantiate(*r.Value());
   EXPECT_FALSE(root.ActiveSelf());
@@ -140,8 +141,8 @@ TEST_F(TemplateTest, BadTemplatesGiveAnErrorNamingTheFilePathAndExpectation) {
       {"zero quaternion", R"({"components": [{"type": "Widget", "fields": {"turn": [0, 0, 0, 0]}}]})",
        "$.components[0].fields.turn", "expected a quaternion of non-zero length"},
       {"quaternion too long to normalise",
-       R"({"components": [{"type": "Widget", "fields": {"turn": [1e30, 0, 0, 1e30]}}]})",
-       "$.components[0].fields.turn", "expected a quaternion whose length fits a 32-bit float"},
+       R"({"components": [{"type": "Widget", "fields": {"turn": [1e30, 0, 0, 1e30]}}]})", "$.components[0].fields.turn",
+       "expected a quaternion whose length fits a 32-bit float"},
       {"bad vector element", R"({"children": [{"transform": {"position": [1, "2", 3]}}]})",
        "$.children[0].transform.position[1]", "expected a number"},
       {"unknown enum name", R"({"components": [{"type": "Widget", "fields": {"trade": "BAKER"}}]})",

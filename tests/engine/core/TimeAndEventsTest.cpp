@@ -54,8 +54,8 @@ TEST(EventTest, ListenersMayChangeTheListWhileItIsRaised) {
   engine::ListenerId secondId = 0;
   e.AddListener([&] {
     ++first;
-    e.RemoveListener(secondId);             // removed before its turn: not called
-    e.AddListener([&] { ++added; });        // added during the call: called next time
+    e.RemoveListener(secondId);       // removed before its turn: not called
+    e.AddListener([&] { ++added; });  // added during the call: called next time
   });
   secondId = e.AddListener([&] { ++second; });
   e.Invoke();

@@ -22,9 +22,9 @@ TEST_F(InputTest, KeysMakeANormalisedMoveVector) {
     Vec2 expected;
   };
   const float d = std::sqrt(0.5f);
-  for (const Case& c : {Case{{}, {0, 0}}, Case{{Key::W}, {0, 1}}, Case{{Key::Down}, {0, -1}},
-                        Case{{Key::A, Key::W}, {-d, d}}, Case{{Key::Right, Key::D}, {1, 0}},
-                        Case{{Key::Left, Key::Right}, {0, 0}}}) {
+  for (const Case& c :
+       {Case{{}, {0, 0}}, Case{{Key::W}, {0, 1}}, Case{{Key::Down}, {0, -1}}, Case{{Key::A, Key::W}, {-d, d}},
+        Case{{Key::Right, Key::D}, {1, 0}}, Case{{Key::Left, Key::Right}, {0, 0}}}) {
     engine.Input().GetKeyboard().ReleaseAll();
     for (Key k : c.keys) engine.Input().GetKeyboard().SetDown(k, true);
     Step();

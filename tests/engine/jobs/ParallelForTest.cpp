@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <numeric>
 #include <set>
 #include <thread>
@@ -127,9 +127,8 @@ TEST_P(ParallelForTest, WritesTransformsInParallel) {
   parent.GetTransform().SetPosition(engine::Vec3(1, 0, 0));
   engine::TransformAccessArray transforms;
   for (int i = 0; i < 500; ++i) transforms.Add(e.GetScene().CreateObject("c", &parent.GetTransform()).GetTransform());
-  engine::ParallelForTransforms(*jobs, transforms, [](int i, engine::Transform& t) {
-    t.SetPosition(engine::Vec3(static_cast<float>(i), 0, 2));
-  });
+  engine::ParallelForTransforms(
+      *jobs, transforms, [](int i, engine::Transform& t) { t.SetPosition(engine::Vec3(static_cast<float>(i), 0, 2)); });
   for (size_t i = 0; i < transforms.Size(); ++i) {
     EXPECT_FLOAT_EQ(transforms[i].Position().x, static_cast<float>(i));
     EXPECT_FLOAT_EQ(transforms[i].LocalPosition().x, static_cast<float>(i) - 1.0f);
@@ -139,18 +138,18 @@ TEST_P(ParallelForTest, WritesTransformsInParallel) {
 // Debian's oneTBB is not built for ThreadSanitizer and reports races inside its own headers, so the
 // ThreadSanitizer build checks the std::thread pool and leaves oneTBB to the other builds.
 #if defined(__SANITIZE_THREAD__)
-#define BACKENDS Backend{JobBackend::Threads, 4}, Backend{JobBackend::Threads, 1}, Backend{JobBackend::Inline, 1}
+#define BACKENDS \
+  Backend{JobBackend::Threads, 4}, Backend{JobBackend::Threads, 1}, Backend { JobBackend::Inline, 1 }
 #else
-#define BACKENDS                                                                                     \
-  Backend{JobBackend::Tbb, 4}, Backend{JobBackend::Threads, 4}, Backend{JobBackend::Threads, 1}, \
-      Backend{JobBackend::Inline, 1}
+#define BACKENDS                                                                                           \
+  Backend{JobBackend::Tbb, 4}, Backend{JobBackend::Threads, 4}, Backend{JobBackend::Threads, 1}, Backend { \
+    JobBackend::Inline, 1                                                                                  \
+  }
 #endif
 
-INSTANTIATE_TEST_SUITE_P(Backends, ParallelForTest, ::testing::Values(BACKENDS),
-                         [](const auto& info) {
-                           return std::string(engine::JobBackendName(info.param.backend)) + "_" +
-                                  std::to_string(info.param.threads);
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, ParallelForTest, ::testing::Values(BACKENDS), [](const auto& info) {
+  return std::string(engine::JobBackendName(info.param.backend)) + "_" + std::to_string(info.param.threads);
+});
 
 TEST(FrameArrayTest, KeepsItsStorageBetweenFrames) {
   engine::FrameArray<int> a;

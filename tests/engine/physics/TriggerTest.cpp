@@ -40,7 +40,9 @@ TEST_F(TriggerTest, EnterAndLeaveFireOnceEachWithTheOtherCollidersLayer) {
   Step(5);
   player.object->GetTransform().SetPosition(Vec3(10, 0, 0));
   Step(5);
-  std::erase_if(*log, [](const std::string& s) { return s.find("Enter") == std::string::npos && s.find("Exit") == std::string::npos; });
+  std::erase_if(*log, [](const std::string& s) {
+    return s.find("Enter") == std::string::npos && s.find("Exit") == std::string::npos;
+  });
   EXPECT_EQ(*log, (EventLog{"zone:Enter Player", "player:Enter Default", "zone:Exit Player", "player:Exit Default"}));
 }
 

@@ -102,7 +102,8 @@ TEST(AnalyticsSenderTest, DeliversInOrderAndWithTheKeyWhichIsNeverLogged) {
 TEST(AnalyticsSenderTest, WhileTheCollectorIsDownEventsQueueUpAndArriveInOrderOnceItIsBack) {
   test::TempDir dir;
   const int port = test::LoopbackCollector::FreePort();
-  auto client = engine::QueuedAnalytics::Open(dir / "a.db", FastConfig("http://127.0.0.1:" + std::to_string(port) + "/events"));
+  auto client =
+      engine::QueuedAnalytics::Open(dir / "a.db", FastConfig("http://127.0.0.1:" + std::to_string(port) + "/events"));
   auto& queue = static_cast<engine::QueuedAnalytics&>(*client).Queue();
   client->Initialize();
   for (int i = 0; i < 10; ++i) client->DesignEvent("Game level changed.", static_cast<float>(i));

@@ -150,13 +150,14 @@ TEST_P(UnwritableDiskTest, AHealthyProfileIsKeptAndReadAndSavedOnceTheDiskCanBeW
   EXPECT_EQ(store->GetInt("PLAYER_MONEY"), 300);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Disks, UnwritableDiskTest,
-    ::testing::Values(UnwritableCase{"FullDisk", [](test::SmallFileSystem& d) { d.Fill(); },
-                                     [](test::SmallFileSystem& d) { d.Free(); }},
-                      UnwritableCase{"ReadOnlyFileSystem", [](test::SmallFileSystem& d) { ASSERT_TRUE(d.SetReadOnly(true)); },
-                                     [](test::SmallFileSystem& d) { ASSERT_TRUE(d.SetReadOnly(false)); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Disks, UnwritableDiskTest,
+                         ::testing::Values(UnwritableCase{"FullDisk", [](test::SmallFileSystem& d) { d.Fill(); },
+                                                          [](test::SmallFileSystem& d) { d.Free(); }},
+                                           UnwritableCase{
+                                               "ReadOnlyFileSystem",
+                                               [](test::SmallFileSystem& d) { ASSERT_TRUE(d.SetReadOnly(true)); },
+                                               [](test::SmallFileSystem& d) { ASSERT_TRUE(d.SetReadOnly(false)); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqlitePreferenceStoreTest, ALevelWonWhileTheDiskIsFullIsWrittenByTheNextSaveThatSucceeds) {
   test::SmallFileSystem disk(256 * 1024);
@@ -202,8 +203,8 @@ TEST(AnalyticsQueueTest, AQueueOnAReadOnlyDiskIsKeptWithItsEventsForALaterRun) {
 
 struct ForeignCase {
   const char* name;
-  const char* sql;        // what the other program wrote
-  const char* why;        // what the warning must say
+  const char* sql;  // what the other program wrote
+  const char* why;  // what the warning must say
 };
 
 class ForeignFileTest : public ::testing::TestWithParam<ForeignCase> {};
@@ -223,21 +224,26 @@ TEST_P(ForeignFileTest, IsMovedAsideWithTheReasonAndANewStoreWorks) {
   EXPECT_EQ(engine::SqlitePreferenceStore::Open(path)->GetInt("GAME_LEVEL"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ForeignFileTest,
-    ::testing::Values(
-        ForeignCase{"SameTableNameOtherColumns", "CREATE TABLE prefs(id INTEGER PRIMARY KEY, data BLOB);"
-                    "INSERT INTO prefs(data) VALUES('theirs');", "table 'prefs' has the columns (id, data)"},
-        ForeignCase{"OtherTables", "CREATE TABLE invoices(n INTEGER);", "table 'invoices' that is not the store's"},
-        ForeignCase{"AnotherVersionMark", "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER,"
-                    " text_value TEXT); PRAGMA user_version=42;", "marked as version 42"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, ForeignFileTest,
+                         ::testing::Values(ForeignCase{"SameTableNameOtherColumns",
+                                                       "CREATE TABLE prefs(id INTEGER PRIMARY KEY, data BLOB);"
+                                                       "INSERT INTO prefs(data) VALUES('theirs');",
+                                                       "table 'prefs' has the columns (id, data)"},
+                                           ForeignCase{"OtherTables", "CREATE TABLE invoices(n INTEGER);",
+                                                       "table 'invoices' that is not the store's"},
+                                           ForeignCase{
+                                               "AnotherVersionMark",
+                                               "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER,"
+                                               " text_value TEXT); PRAGMA user_version=42;",
+                                               "marked as version 42"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqlitePreferenceStoreTest, AProfileWrittenBeforeVersionsWereRecordedIsKept) {
   test::TempDir dir;
   auto path = dir / "prefs.db";
-  RunSql(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT);"
-               "INSERT INTO prefs VALUES('GAME_LEVEL', 6, NULL);");
+  RunSql(path,
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT);"
+         "INSERT INTO prefs VALUES('GAME_LEVEL', 6, NULL);");
   EXPECT_EQ(engine::SqlitePreferenceStore::Open(path)->GetInt("GAME_LEVEL"), 6);
   EXPECT_EQ(CountMovedAside(dir.Path()), 0);
 }

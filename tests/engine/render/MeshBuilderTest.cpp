@@ -6,6 +6,8 @@
 
 #include "MeshChecks.h"
 
+// The tables of cases keep their hand-made layout.
+// clang-format off
 namespace {
 
 using engine::MeshBuilder;
@@ -218,3 +220,4 @@ TEST(MeshBuilder, SkipsFacesWithoutArea) {
 }
 
 }  // namespace
+// clang-format on

@@ -53,7 +53,8 @@ std::string WellFormedError(const engine::MeshData& mesh) {
 std::string ConvexWindingError(const engine::MeshData& mesh, const Vec3& inside) {
   for (size_t f = 0; f < mesh.indices.size() / 3; ++f) {
     const Vec3 centre = (mesh.vertices[mesh.indices[3 * f]].position + mesh.vertices[mesh.indices[3 * f + 1]].position +
-                         mesh.vertices[mesh.indices[3 * f + 2]].position) / 3.0f;
+                         mesh.vertices[mesh.indices[3 * f + 2]].position) /
+                        3.0f;
     if (!(glm::dot(FaceDirection(mesh, f), centre - inside) > 0.0f)) {
       return fmt::format("{}: face {} at ({}, {}, {}) faces inward", mesh.name, f, centre.x, centre.y, centre.z);
     }

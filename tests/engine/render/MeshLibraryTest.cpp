@@ -44,11 +44,12 @@ TEST(MeshLibrary, FindsEachNameOnceAndNothingElse) {
 }
 
 TEST(MeshLibrary, HasEveryMeshTheGameNames) {
-  const char* expected[] = {"Cube", "RoundedCube", "Sphere", "Cylinder", "Cone", "Capsule", "Roof", "Plane", "Quad",
-                            "Disc", "Ring", "Tree", "PineTree", "Bush", "Rock", "Fence", "Lamp", "Bench", "Flowers",
-                            "Crate", "Car", "House1", "House2", "House3", "Farm1", "Farm2", "Restaurant1",
-                            "Restaurant2", "Hospital1", "MarketStall", "Market", "Worker_Builder", "Worker_Cook",
-                            "Worker_Medic", "Worker_Farmer", "Leader"};
+  const char* expected[] = {"Cube",     "RoundedCube",    "Sphere",      "Cylinder",     "Cone",          "Capsule",
+                            "Roof",     "Plane",          "Quad",        "Disc",         "Ring",          "Tree",
+                            "PineTree", "Bush",           "Rock",        "Fence",        "Lamp",          "Bench",
+                            "Flowers",  "Crate",          "Car",         "House1",       "House2",        "House3",
+                            "Farm1",    "Farm2",          "Restaurant1", "Restaurant2",  "Hospital1",     "MarketStall",
+                            "Market",   "Worker_Builder", "Worker_Cook", "Worker_Medic", "Worker_Farmer", "Leader"};
   for (const char* name : expected) EXPECT_NE(MeshLibrary::Find(name), nullptr) << name;
 }
 
@@ -57,7 +58,7 @@ TEST(MeshLibrary, HasEveryMeshTheGameNames) {
 struct PrimitiveCase {
   const char* name;
   Vec3 min, max;
-  bool convex;    // else flat, facing `facing`
+  bool convex;  // else flat, facing `facing`
   Vec3 facing{0.0f};
 };
 
@@ -124,9 +125,9 @@ struct ModelCase {
 };
 
 const ModelCase kProps[] = {
-    {"Tree", 2.2f, 3.5f, 1.2f, 2.5f},     {"PineTree", 2.5f, 3.5f, 1.5f, 2.5f}, {"Bush", 0.5f, 1.2f, 0.8f, 2.0f},
-    {"Rock", 0.3f, 1.0f, 0.6f, 2.0f},     {"Fence", 0.7f, 1.3f, 1.95f, 2.1f},   {"Lamp", 2.5f, 4.0f, 0.3f, 1.0f},
-    {"Bench", 0.7f, 1.1f, 1.4f, 2.0f},    {"Flowers", 0.3f, 0.7f, 0.6f, 1.2f},  {"Crate", 0.6f, 1.0f, 0.6f, 1.0f},
+    {"Tree", 2.2f, 3.5f, 1.2f, 2.5f},  {"PineTree", 2.5f, 3.5f, 1.5f, 2.5f}, {"Bush", 0.5f, 1.2f, 0.8f, 2.0f},
+    {"Rock", 0.3f, 1.0f, 0.6f, 2.0f},  {"Fence", 0.7f, 1.3f, 1.95f, 2.1f},   {"Lamp", 2.5f, 4.0f, 0.3f, 1.0f},
+    {"Bench", 0.7f, 1.1f, 1.4f, 2.0f}, {"Flowers", 0.3f, 0.7f, 0.6f, 1.2f},  {"Crate", 0.6f, 1.0f, 0.6f, 1.0f},
     {"Car", 1.3f, 2.0f, 3.0f, 3.5f},
 };
 

@@ -45,7 +45,8 @@ TEST_F(NullBackendTest, RenderersKeepTheirOwnMaterialInstanceAndPropertyBlock) {
   a.SetPropertyBlock(block);
   EXPECT_EQ(a.PropertyBlockWrites(), 1);
   EXPECT_EQ(*a.PropertyBlock().GetFloat(engine::ShaderProperty::PropertyToID("_TexLerp")), 0.25f);
-  EXPECT_EQ(*a.PropertyBlock().GetColor(engine::ShaderProperty::PropertyToID("_Color1")), engine::Color(0.75f, 0.75f, 0.75f, 1));
+  EXPECT_EQ(*a.PropertyBlock().GetColor(engine::ShaderProperty::PropertyToID("_Color1")),
+            engine::Color(0.75f, 0.75f, 0.75f, 1));
   EXPECT_FALSE(b.PropertyBlock().Has(engine::ShaderProperty::PropertyToID("_TexLerp")));
   a.SetEnabled(false);
   EXPECT_FALSE(a.IsActiveAndEnabled());

@@ -332,8 +332,8 @@ TEST_P(ParticleBadField, IsNamedOnceAndEmitsNothing) {
     if (line.level == engine::LogLevel::Error) ++lines;
   }
   EXPECT_EQ(lines, 1);
-  EXPECT_TRUE(log.HasContaining(engine::LogLevel::Error, std::string("ParticleSystem on 'sparks' emits nothing: ") +
-                                                             GetParam().message));
+  EXPECT_TRUE(log.HasContaining(engine::LogLevel::Error,
+                                std::string("ParticleSystem on 'sparks' emits nothing: ") + GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(

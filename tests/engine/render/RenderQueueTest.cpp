@@ -49,8 +49,8 @@ TEST_F(RenderQueueTest, RenderersShareABatchByMeshAndMaterialAndTransparentOnesC
   for (int i = 0; i < 3; ++i) Add("Cube", lit, Vec3(float(i), 0, 0));
   Add("Sphere", lit);
   for (int i = 0; i < 4; ++i) Add("Worker_Cook", crowd);
-  Add("Cube", lit).SetEnabled(false);                    // disabled: not drawn
-  Add("Cube", lit).GetGameObject().SetActive(false);     // inactive: not drawn
+  Add("Cube", lit).SetEnabled(false);                 // disabled: not drawn
+  Add("Cube", lit).GetGameObject().SetActive(false);  // inactive: not drawn
   Add("NoSuchMesh", lit);
 
   queue.Build(Scene());

@@ -114,7 +114,8 @@ TEST_F(RoutineTest, DelaysRunInRealTimeAfterTheirOwnerIsGoneAndCanBeCancelled) {
   engine.GetTime().SetTimeScale(0.0f);
   engine.Delays().InvokeDelayed(0.5, [counter] { *counter += 1; });
   engine::CancellationSource cancel;
-  engine.Delays().InvokeDelayed(0.5, [counter] { *counter += 100; }, cancel.Token());
+  engine.Delays().InvokeDelayed(
+      0.5, [counter] { *counter += 100; }, cancel.Token());
   cancel.Cancel();
   Advance(0.45);
   EXPECT_EQ(*counter, 0);

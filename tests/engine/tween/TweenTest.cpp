@@ -19,7 +19,8 @@ class TweenTest : public test::SceneFixture {
   engine::Tween FloatTo(float& value, float end, float duration) {
     if (!_owner) _owner = &Spawn("owner");
     float* v = &value;
-    return Tweens().To<float>(*_owner, [v] { return *v; }, [v](float x) { *v = x; }, end, duration);
+    return Tweens().To<float>(
+        *_owner, [v] { return *v; }, [v](float x) { *v = x; }, end, duration);
   }
   engine::GameObject* _owner = nullptr;
 };
@@ -106,12 +107,12 @@ TEST_F(TweenTest, SequencesPlaceItemsByAppendJoinAndInsert) {
   float a = 0, b = 0, c = 0;
   std::vector<std::string> calls;
   engine::Sequence s = Tweens().CreateSequence();
-  s.Append(FloatTo(a, 1.0f, 0.5f).SetEase(Ease::Linear));        // 0.0 .. 0.5
-  s.Join(FloatTo(b, 1.0f, 0.25f).SetEase(Ease::Linear));         // 0.0 .. 0.25
-  s.Append(FloatTo(c, 1.0f, 0.5f).SetEase(Ease::Linear));        // 0.5 .. 1.0
+  s.Append(FloatTo(a, 1.0f, 0.5f).SetEase(Ease::Linear));  // 0.0 .. 0.5
+  s.Join(FloatTo(b, 1.0f, 0.25f).SetEase(Ease::Linear));   // 0.0 .. 0.25
+  s.Append(FloatTo(c, 1.0f, 0.5f).SetEase(Ease::Linear));  // 0.5 .. 1.0
   s.InsertCallback(0.3f, [&] { calls.push_back("insert 0.3"); });
-  s.JoinCallback([&] { calls.push_back("join 0.3"); });           // joins the last placed item
-  s.AppendCallback([&] { calls.push_back("end"); });             // at 1.0
+  s.JoinCallback([&] { calls.push_back("join 0.3"); });  // joins the last placed item
+  s.AppendCallback([&] { calls.push_back("end"); });     // at 1.0
   s.OnComplete([&] { calls.push_back("complete"); });
   EXPECT_FLOAT_EQ(s.Duration(), 1.0f);
   Advance(0.25);
@@ -193,7 +194,8 @@ TEST_F(TweenTest, SnappedMovesLandOnWholeUnits) {
 
 TEST_F(TweenTest, EndlessLoopsCompleteAtTheEndOfTheirCurrentLoop) {
   auto& o = Spawn("o");
-  engine::Tween t = DOLocalMoveZ(Tweens(), o.GetTransform(), 1.0f, 0.6f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+  engine::Tween t =
+      DOLocalMoveZ(Tweens(), o.GetTransform(), 1.0f, 0.6f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
   Advance(3.0);
   EXPECT_TRUE(t.IsActive());
   t.Kill(true);

@@ -111,8 +111,8 @@ TEST_F(PointerRoutingTest, AButtonThatIsNotInteractableBlocksButDoesNotClick) {
 TEST_F(PointerRoutingTest, WhatBlocksTheJoystick) {
   struct Case {
     const char* element;
-    bool image;                    // else a text label
-    int raycastTarget;             // -1: the type's default
+    bool image;         // else a text label
+    int raycastTarget;  // -1: the type's default
     bool blocks;
   };
   const Case cases[] = {

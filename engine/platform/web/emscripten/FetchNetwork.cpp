@@ -17,6 +17,7 @@ std::map<int, Done>& Waiting() {
   return waiting;
 }
 
+// clang-format off
 EM_JS(void, TradesfolkFetchPost, (int request, const char* url, const char* body, const char* apiKey), {
   var headers = {'Content-Type' : 'application/json'};
   var key = UTF8ToString(apiKey);
@@ -36,6 +37,7 @@ EM_JS(void, TradesfolkFetchPost, (int request, const char* url, const char* body
     setTimeout(function() { answer(0, String(e)); }, 0);
   }
 });
+// clang-format on
 
 void RunTimer(void* data) {
   std::unique_ptr<std::function<void()>> callback(static_cast<std::function<void()>*>(data));

@@ -7,6 +7,7 @@
 namespace {
 
 // Strings come back from the browser in memory allocated with malloc; the caller frees it.
+// clang-format off
 EM_JS(int, TradesfolkStorageAvailable, (), {
   try {
     var probe = '__tradesfolk_probe__';
@@ -17,7 +18,9 @@ EM_JS(int, TradesfolkStorageAvailable, (), {
     return 0;
   }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, TradesfolkStorageGet, (const char* key), {
   try {
     var value = window.localStorage.getItem(UTF8ToString(key));
@@ -30,7 +33,9 @@ EM_JS(char*, TradesfolkStorageGet, (const char* key), {
     return 0;
   }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, TradesfolkStorageSet, (const char* key, const char* value), {
   try {
     window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
@@ -43,13 +48,16 @@ EM_JS(char*, TradesfolkStorageSet, (const char* key, const char* value), {
     return text;
   }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, TradesfolkStorageRemove, (const char* key), {
   try {
     window.localStorage.removeItem(UTF8ToString(key));
   } catch (e) {
   }
 });
+// clang-format on
 
 std::string TakeString(char* text) {
   std::string out(text);

@@ -17,8 +17,8 @@ struct LoopState {
   Engine& engine;
   WebWindow& window;
   WebFrameLoopOptions options;
-  double last = 0.0;     // ms, the previous frame callback
-  double shown = 0.0;    // ms, the last frame that ran
+  double last = 0.0;   // ms, the previous frame callback
+  double shown = 0.0;  // ms, the last frame that ran
   int frame = 0;
   bool stopped = false;
 };

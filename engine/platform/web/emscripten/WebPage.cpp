@@ -8,16 +8,21 @@
 
 namespace {
 
+// clang-format off
 EM_JS(void, TradesfolkShowError, (const char* message), {
   var text = UTF8ToString(message);
   console.error(text);
   if (Module['showError']) Module['showError'](text);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, TradesfolkShowReady, (), {
   if (Module['showReady']) Module['showReady']();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, TradesfolkPageParameter, (const char* name), {
   var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
   if (value === null) return 0;
@@ -26,7 +31,9 @@ EM_JS(char*, TradesfolkPageParameter, (const char* name), {
   stringToUTF8(value, text, size);
   return text;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, TradesfolkConsole, (int level, const char* line), {
   var text = UTF8ToString(line);
   if (level >= 3) {
@@ -39,6 +46,7 @@ EM_JS(void, TradesfolkConsole, (int level, const char* line), {
     console.debug(text);
   }
 });
+// clang-format on
 
 }  // namespace
 

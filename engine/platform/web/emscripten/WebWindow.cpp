@@ -19,9 +19,9 @@ bool MapKey(const char* code, Key& key) {
   static const struct {
     const char* code;
     Key key;
-  } kKeys[] = {{"KeyW", Key::W},         {"KeyA", Key::A},           {"KeyS", Key::S},       {"KeyD", Key::D},
-               {"ArrowUp", Key::Up},     {"ArrowDown", Key::Down},   {"ArrowLeft", Key::Left},
-               {"ArrowRight", Key::Right}, {"Space", Key::Space},    {"Escape", Key::Escape}, {"Enter", Key::Enter}};
+  } kKeys[] = {{"KeyW", Key::W},      {"KeyA", Key::A},         {"KeyS", Key::S},         {"KeyD", Key::D},
+               {"ArrowUp", Key::Up},  {"ArrowDown", Key::Down}, {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right},
+               {"Space", Key::Space}, {"Escape", Key::Escape},  {"Enter", Key::Enter}};
   for (const auto& k : kKeys) {
     if (std::strcmp(code, k.code) == 0) {
       key = k.key;
@@ -36,6 +36,7 @@ int FingerId(long identifier) { return 1 + static_cast<int>(static_cast<unsigned
 
 // The safe area in CSS pixels: a hidden probe padded by the env() insets (zero where the page is not
 // drawn under a notch, or the browser has no such insets).
+// clang-format off
 EM_JS(void, TradesfolkSafeAreaInsets, (double* insets), {
   var probe = document.getElementById('tradesfolk-safe-area');
   if (!probe) {
@@ -50,9 +51,11 @@ EM_JS(void, TradesfolkSafeAreaInsets, (double* insets), {
   var sides = [ style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft ];
   for (var i = 0; i < 4; ++i) HEAPF64[(insets >> 3) + i] = parseFloat(sides[i]) || 0;
 });
+// clang-format on
 
 // Keeps the screen awake while `on`; the browser lets the lock go when the page is hidden, so it is
 // taken again when the page comes back. Returns 0 when the browser has no Wake Lock API.
+// clang-format off
 EM_JS(int, TradesfolkWakeLock, (int on), {
   if (!('wakeLock' in navigator)) return 0;
   var state = Module['tradesfolkWakeLock'] || (Module['tradesfolkWakeLock'] = {wanted : false, lock : null});
@@ -78,20 +81,23 @@ EM_JS(int, TradesfolkWakeLock, (int on), {
   }
   return 1;
 });
+// clang-format on
 
 // Where the canvas's top-left corner is in the page's viewport, in CSS pixels.
+// clang-format off
 EM_JS(void, TradesfolkCanvasOffset, (const char* selector, double* offset), {
   var canvas = document.querySelector(UTF8ToString(selector));
   var rect = canvas ? canvas.getBoundingClientRect() : {left : 0, top : 0};
   HEAPF64[offset >> 3] = rect.left;
   HEAPF64[(offset >> 3) + 1] = rect.top;
 });
+// clang-format on
 
 WebWindow* Self(void* data) { return static_cast<WebWindow*>(data); }
 
 EM_BOOL HandleTouch(int type, const EmscriptenTouchEvent* event, void* data) {
-  PointerPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART ? PointerPhase::Down
-                       : type == EMSCRIPTEN_EVENT_TOUCHEND ? PointerPhase::Up
+  PointerPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? PointerPhase::Down
+                       : type == EMSCRIPTEN_EVENT_TOUCHEND  ? PointerPhase::Up
                        : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PointerPhase::Move
                                                             : PointerPhase::Cancel;
   for (int i = 0; i < event->numTouches; ++i) {
@@ -299,8 +305,8 @@ void WebWindow::UpdateScreen(Engine& engine) {
   Screen& screen = engine.GetScreen();
   screen.SetSize(_width, _height);
   screen.SetRefreshRate(_refreshRate);
-  screen.SetSafeArea(ScreenRect{left, bottom, std::max(0.0f, _width - left - right),
-                                std::max(0.0f, _height - top - bottom)});
+  screen.SetSafeArea(
+      ScreenRect{left, bottom, std::max(0.0f, _width - left - right), std::max(0.0f, _height - top - bottom)});
 }
 
 void WebWindow::ApplySettings(Engine& engine) {

@@ -132,7 +132,9 @@ TEST(InspectorInputGateTest, APressAndItsReleaseGoToTheSameSide) {
         {Up(kOnPanel, SDL_BUTTON_RIGHT), kOverPanel, false},
         {Up(kOnPanel, SDL_BUTTON_LEFT), kOverPanel, true}}},
       {"a release is given once: the next release of that button is not the game's",
-       {{Down(kBesidePanel), kShownIdle, true}, {Up(kBesidePanel), kShownIdle, true}, {Up(kBesidePanel), kShownIdle, false}}},
+       {{Down(kBesidePanel), kShownIdle, true},
+        {Up(kBesidePanel), kShownIdle, true},
+        {Up(kBesidePanel), kShownIdle, false}}},
   };
   for (const SequenceCase& c : cases) {
     InspectorInputGate gate(SDLK_F1);

@@ -155,7 +155,8 @@ TEST_F(WebAnalyticsFixture, AFullQueueRefusesNewEventsAndCountsThemInTheNextBatc
   EXPECT_EQ(WebAnalyticsQueue(storage, 2).Dropped(), 2) << "the count is stored too";
   const std::string queued = storage.Items().at(WebAnalyticsQueue::kDefaultItem);
   Levels(*client, 1);
-  EXPECT_EQ(storage.Items().at(WebAnalyticsQueue::kDefaultItem), queued) << "a refused event leaves the queue as it was";
+  EXPECT_EQ(storage.Items().at(WebAnalyticsQueue::kDefaultItem), queued)
+      << "a refused event leaves the queue as it was";
   EXPECT_EQ(WebAnalyticsQueue(storage, 2).Dropped(), 3);
   network.Answer(200);  // the first event, sent when the queue was still empty
   EXPECT_EQ(network.Body()["dropped"], 3);
@@ -208,7 +209,7 @@ TEST_F(WebAnalyticsFixture, AnswersAndTimersAfterTheClientIsGoneDoNothing) {
   Levels(*client, 1);
   network.Answer(500);  // a retry timer waits
   client->ProgressionEvent(ProgressionStatus::Start, "queued");
-  network.Fire();       // a request in flight
+  network.Fire();  // a request in flight
   client.reset();
   network.Answer(200);  // must not touch the destroyed client
   EXPECT_EQ(WebAnalyticsQueue(storage, 1000).Count(), 2) << "what was not acknowledged stays for the next load";
