@@ -2,13 +2,14 @@
 /// A loaded and checked template: a tree of object descriptions with their components' fields,
 /// ready to be instantiated any number of times. See TemplateLoader.h for the file format.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
 
@@ -23,6 +24,10 @@ struct TemplateComponent {
   bool enabled = true;
   const nlohmann::json* fields = nullptr;  // points into the template's document; may be null
   std::string jsonPath;                    // of the fields object, for messages
+
+  /// A whole-number field as written in the file (checked when the template loaded), without
+  /// making an instance; empty when the component does not set it.
+  std::optional<int64_t> IntegerField(const std::string& name) const;
 };
 
 struct TemplateNode {

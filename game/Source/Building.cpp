@@ -49,8 +49,7 @@ WorkersData* FirstRecordOf(std::vector<WorkersData>& workers, EWorkerTypes color
 int32_t BuildMoneyOf(const engine::Template& stage) {
   for (const engine::TemplateComponent& c : stage.RootComponents()) {
     if (c.type && c.type->IsA<Building>()) {
-      if (!c.fields || !c.fields->contains("addMoneyOnBuild")) return 0;
-      return c.fields->at("addMoneyOnBuild").get<int32_t>();  // checked as a number when loaded
+      return static_cast<int32_t>(c.IntegerField("addMoneyOnBuild").value_or(0));
     }
   }
   return 0;
