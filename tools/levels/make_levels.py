@@ -80,12 +80,14 @@ def earn(text, money):
 
 
 def main():
-    # Cooks and medics: a restaurant and a hospital, nothing that produces workers.
+    # Cooks and medics: a restaurant and a hospital, and a house with its upper floor.
     level(L + 'level_2.json', 2, 'Riverside', 3, 5,
           [('restaurant', 'Restaurant', 'restaurant_1', 10, 20, -1, 4),
-           ('hospital', 'Hospital', 'hospital_1', 10, 40, -1, 4)],
-          [('BUILDER', 6), ('COOK', 12), ('MEDIC', 8), ('FARMER', 3)],
-          [build('Open the restaurant', (0, 1)), build('Build the hospital', (1, 1))], 150, 150)
+           ('hospital', 'Hospital', 'hospital_1', 10, 40, -1, 4),
+           ('house', 'House', 'house_1', 20, 30, -1, 4)],
+          [('BUILDER', 12), ('COOK', 12), ('MEDIC', 8), ('FARMER', 3)],
+          [build('Open the restaurant', (0, 1)), build('Build the hospital', (1, 1)),
+           build('Build the house and its upper floor', (2, 2))], 150, 150)
     # A producing farm, a house unlocked by it, an AND task over both.
     level(L + 'level_3.json', 3, 'Stonebridge', 4, 5,
           [('farm', 'Farm', 'farm_1', 10, 20, -1, 4),
