@@ -65,8 +65,7 @@ void AnimationClipTextureBaker::Bake() {
       engine::baking::AppendPose(bakeMesh, infoList);
       if (onFrameBaked) onFrameBaked(*clip, i + 1, frames);
     }
-    engine::baking::RunKernel(*infoTexGen, vertexCount, frames, infoList.data(), infoList.size(), sizeof(VertInfo),
-                              textures);
+    engine::baking::RunKernel(*infoTexGen, vertexCount, frames, infoList, textures);
     engine::baking::Keep(textures);
   }
 }

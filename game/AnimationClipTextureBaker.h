@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/AnimationBaking.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -26,11 +27,7 @@ class GameObject;
 class AnimationClipTextureBaker final : public engine::Component {
  public:
   /// One vertex at one sampled time, the layout of the kernel's buffer "Info".
-  struct VertInfo {
-    engine::Vec3 position;
-    engine::Vec3 normal;
-    engine::Vec3 tangent;
-  };
+  using VertInfo = engine::baking::VertInfo;
 
   std::shared_ptr<engine::ComputeShader> infoTexGen;
   std::string playShader;  // kept for the crowd material's authors; no baker reads it

@@ -45,8 +45,7 @@ void AnimationTextureBaker::Start() {
       engine::baking::AppendPose(bakeMesh, infoList);
       time += step;
     }
-    engine::baking::RunKernel(*infoTexGen, vertexCount, frames, infoList.data(), infoList.size(), sizeof(VertInfo),
-                              textures);
+    engine::baking::RunKernel(*infoTexGen, vertexCount, frames, infoList, textures);
     engine::baking::Keep(textures);
   }
   _baked = true;

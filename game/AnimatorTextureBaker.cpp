@@ -48,8 +48,7 @@ engine::Routine AnimatorTextureBaker::BakeRoutine() {
       skin->BakeMesh(bakeMesh);
       engine::baking::AppendPose(bakeMesh, infoList);
     }
-    engine::baking::RunKernel(*infoTexGen, vertexCount, frames, infoList.data(), infoList.size(), sizeof(VertInfo),
-                              textures);
+    engine::baking::RunKernel(*infoTexGen, vertexCount, frames, infoList, textures);
     engine::baking::Keep(textures);
   }
   _done = true;

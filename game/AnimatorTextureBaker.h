@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/animation/AnimationBaking.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/routines/Routine.h"
@@ -19,11 +20,7 @@ class ComputeShader;
 class AnimatorTextureBaker final : public engine::Component {
  public:
   /// One vertex at one sampled time, the layout of the kernel's buffer "Info".
-  struct VertInfo {
-    engine::Vec3 position;
-    engine::Vec3 normal;
-    engine::Vec3 tangent;
-  };
+  using VertInfo = engine::baking::VertInfo;
 
   std::shared_ptr<engine::ComputeShader> infoTexGen;
   std::string playShader;  // kept for the crowd material's authors; no baker reads it

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/Log.h"
 #include "engine/render/ComputeBuffer.h"
 #include "engine/render/ComputeShader.h"
 #include "engine/render/GraphicsDevice.h"
@@ -96,12 +97,22 @@ ClipTextures CreateClipTextures(const std::string& objectName, const std::string
   return t;
 }
 
-bool RunKernel(ComputeShader& shader, int vertexCount, int frames, const void* records, size_t count, size_t stride,
+void AppendPose(const MeshData& baked, std::vector<VertInfo>& records) {
+  for (size_t v = 0; v < baked.vertices.size(); ++v) {
+    const Vec4& t = v < baked.tangents.size() ? baked.tangents[v] : Vec4(0.0f);
+    records.push_back(VertInfo{baked.vertices[v].position, baked.vertices[v].normal, Vec3(t)});
+  }
+}
+
+bool RunKernel(ComputeShader& shader, int vertexCount, int frames, std::span<const VertInfo> records,
                const ClipTextures& textures) {
-  ComputeBuffer buffer(count, stride);
-  buffer.SetBytes(static_cast<const uint8_t*>(records), count * stride);
   const int kernel = shader.FindKernel("CSMain");
-  if (kernel < 0) return false;
+  if (kernel < 0) {
+    Log::Error("The animation baking shader '" + shader.Name() + "' has no kernel \"CSMain\"");
+    return false;
+  }
+  ComputeBuffer buffer(records.size(), sizeof(VertInfo));
+  buffer.SetBytes(reinterpret_cast<const uint8_t*>(records.data()), records.size_bytes());
   uint32_t gx = 1, gy = 1, gz = 1;
   shader.GetKernelThreadGroupSizes(kernel, gx, gy, gz);
   shader.SetInt("VertCount", vertexCount);

@@ -6,6 +6,7 @@
 /// from a buffer of per-vertex records gathered on the CPU, frame-major.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,19 +36,21 @@ struct ClipTextures {
 ClipTextures CreateClipTextures(const std::string& objectName, const std::string& clipName, int width, int frames,
                                 const char* tangentSuffix);
 
-/// Appends one record per vertex of the baked pose: position, normal, tangent without its w.
-template <class Record>
-void AppendPose(const MeshData& baked, std::vector<Record>& records) {
-  for (size_t v = 0; v < baked.vertices.size(); ++v) {
-    const Vec4& t = v < baked.tangents.size() ? baked.tangents[v] : Vec4(0.0f);
-    records.push_back(Record{baked.vertices[v].position, baked.vertices[v].normal, Vec3(t)});
-  }
-}
+/// One vertex at one sampled time, the layout of the kernel's buffer "Info": nine floats back to back.
+struct VertInfo {
+  Vec3 position;
+  Vec3 normal;
+  Vec3 tangent;
+};
+static_assert(sizeof(VertInfo) == 36, "VertInfo is nine floats, back to back");
 
-/// Uploads the records (`stride` bytes each) to a compute buffer, binds it and the textures to
-/// "CSMain", dispatches ⌊V / gx⌋ + 1 by ⌊F / gy⌋ + 1 by 1 groups, and releases the buffer.
-/// Returns false (logged) when the shader has no "CSMain".
-bool RunKernel(ComputeShader& shader, int vertexCount, int frames, const void* records, size_t count, size_t stride,
+/// Appends one record per vertex of the baked pose: position, normal, tangent without its w.
+void AppendPose(const MeshData& baked, std::vector<VertInfo>& records);
+
+/// Uploads the records (frame-major, `vertexCount` a frame) to a compute buffer, binds it and the
+/// textures to "CSMain", dispatches ⌊V / gx⌋ + 1 by ⌊F / gy⌋ + 1 by 1 groups, and releases the
+/// buffer. Returns false, logged, when the shader has no "CSMain".
+bool RunKernel(ComputeShader& shader, int vertexCount, int frames, std::span<const VertInfo> records,
                const ClipTextures& textures);
 
 /// Leaves the textures in the RenderTextureStore, where tools find them by name.
