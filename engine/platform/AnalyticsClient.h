@@ -49,6 +49,18 @@ class AnalyticsEventFactory {
   AnalyticsEvent Design(const std::string& text, float value);
   AnalyticsEvent Design(const std::string& text, const std::map<std::string, std::string>& fields, bool merge);
   static std::string NewId();
+  /// One request's body in the collector's wire format: the session, the count of events dropped
+  /// so far and the batch's stored event bodies (each already JSON), oldest first.
+  template <class Stored>
+  static std::string BatchBody(const std::string& session, int64_t dropped, const std::vector<Stored>& batch) {
+    std::string body = "{\"session\":\"" + session + "\",\"dropped\":" + std::to_string(dropped) + ",\"events\":[";
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (i) body += ',';
+      body += batch[i].body;
+    }
+    body += "]}";
+    return body;
+  }
 
  private:
   AnalyticsEvent Base();

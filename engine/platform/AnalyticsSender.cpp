@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AnalyticsClient.h"
 
 namespace engine {
 
@@ -146,13 +147,7 @@ bool AnalyticsSender::WaitFor(double seconds) {
 }
 
 bool AnalyticsSender::Send(const std::vector<AnalyticsQueue::Stored>& batch) {
-  std::string body =
-      "{\"session\":\"" + _session + "\",\"dropped\":" + std::to_string(_queue.Dropped()) + ",\"events\":[";
-  for (size_t i = 0; i < batch.size(); ++i) {
-    if (i) body += ',';
-    body += batch[i].body;
-  }
-  body += "]}";
+  const std::string body = AnalyticsEventFactory::BatchBody(_session, _queue.Dropped(), batch);
   Clock::time_point deadline = Clock::now() + Milliseconds(_config.requestTimeoutSeconds);
   {
     std::lock_guard lock(_mutex);

@@ -54,14 +54,9 @@ void WebAnalytics::SendNext() {
   PostRequest request;
   request.url = _config.collectorUrl;
   request.apiKey = _config.apiKey;
-  request.body = "{\"session\":\"" + Session() + "\",\"dropped\":" + std::to_string(_queue.Dropped()) + ",\"events\":[";
+  request.body = AnalyticsEventFactory::BatchBody(Session(), _queue.Dropped(), batch);
   std::vector<int64_t> seqs;
-  for (size_t i = 0; i < batch.size(); ++i) {
-    if (i) request.body += ',';
-    request.body += batch[i].body;
-    seqs.push_back(batch[i].seq);
-  }
-  request.body += "]}";
+  for (const WebAnalyticsQueue::Stored& stored : batch) seqs.push_back(stored.seq);
   _busy = true;
   std::weak_ptr<WebAnalytics*> alive = _alive;
   _network.Post(request, [alive, seqs = std::move(seqs)](const PostResult& result) {
