@@ -157,6 +157,27 @@ EM_BOOL HandleContextLost(int, const void*, void* data) {
   return EM_TRUE;
 }
 
+// Installs the window's page callbacks for `self`, or removes every one of them when `self` is null:
+// one list, so that what is installed is what is removed.
+void ListenToPage(const char* canvas, void* self) {
+  auto installed = [self](auto handler) { return self ? handler : nullptr; };
+  emscripten_set_touchstart_callback(canvas, self, EM_TRUE, installed(HandleTouch));
+  emscripten_set_touchmove_callback(canvas, self, EM_TRUE, installed(HandleTouch));
+  emscripten_set_touchend_callback(canvas, self, EM_TRUE, installed(HandleTouch));
+  emscripten_set_touchcancel_callback(canvas, self, EM_TRUE, installed(HandleTouch));
+  emscripten_set_mousedown_callback(canvas, self, EM_TRUE, installed(HandleMouse));
+  emscripten_set_mousemove_callback(canvas, self, EM_TRUE, installed(HandleMouse));
+  // A button let go outside the canvas still ends the drag.
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, installed(HandleMouse));
+  emscripten_set_mouseleave_callback(canvas, self, EM_TRUE, installed(HandleMouseLeave));
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, installed(HandleKey));
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, installed(HandleKey));
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, installed(HandleBlur));
+  emscripten_set_visibilitychange_callback(self, EM_TRUE, installed(HandleVisibility));
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, installed(HandleResize));
+  emscripten_set_webglcontextlost_callback(canvas, self, EM_TRUE, installed(HandleContextLost));
+}
+
 }  // namespace
 
 std::unique_ptr<WebWindow> WebWindow::Create(const WebWindowOptions& options, std::string& error) {
@@ -184,41 +205,13 @@ std::unique_ptr<WebWindow> WebWindow::Create(const WebWindowOptions& options, st
   Log::Info(std::string("WebGL: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
-  void* self = window.get();
-  emscripten_set_touchstart_callback(canvas, self, EM_TRUE, HandleTouch);
-  emscripten_set_touchmove_callback(canvas, self, EM_TRUE, HandleTouch);
-  emscripten_set_touchend_callback(canvas, self, EM_TRUE, HandleTouch);
-  emscripten_set_touchcancel_callback(canvas, self, EM_TRUE, HandleTouch);
-  emscripten_set_mousedown_callback(canvas, self, EM_TRUE, HandleMouse);
-  emscripten_set_mousemove_callback(canvas, self, EM_TRUE, HandleMouse);
-  // A button let go outside the canvas still ends the drag.
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, HandleMouse);
-  emscripten_set_mouseleave_callback(canvas, self, EM_TRUE, HandleMouseLeave);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, HandleKey);
-  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, HandleKey);
-  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, HandleBlur);
-  emscripten_set_visibilitychange_callback(self, EM_TRUE, HandleVisibility);
-  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, HandleResize);
-  emscripten_set_webglcontextlost_callback(canvas, self, EM_TRUE, HandleContextLost);
+  ListenToPage(canvas, window.get());
   return window;
 }
 
 WebWindow::~WebWindow() {
   const char* canvas = _options.canvas.c_str();
-  emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mouseleave_callback(canvas, nullptr, EM_TRUE, nullptr);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-  emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
-  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-  emscripten_set_webglcontextlost_callback(canvas, nullptr, EM_TRUE, nullptr);
+  ListenToPage(canvas, nullptr);
   if (_context > 0) emscripten_webgl_destroy_context(_context);
 }
 
