@@ -64,8 +64,10 @@ std::string CrowdLevel(int workers) {
     }
   }
   children.push_back({{"id", "start"}, {"transform", {{"position", {side * 5, 0, side * 5}}}}});
+  // The crowd itself is placed by the bench (see Measure): a level file may hold far fewer workers
+  // than the sizes measured here.
   nlohmann::json spawn = nlohmann::json::array();
-  for (const char* t : {"BUILDER", "COOK", "MEDIC", "FARMER"}) spawn.push_back({{"type", t}, {"count", workers / 4}});
+  for (const char* t : {"BUILDER", "COOK", "MEDIC", "FARMER"}) spawn.push_back({{"type", t}, {"count", 1}});
   return nlohmann::json{{"name", "Bench level"},
                         {"components",
                          {{{"type", "Level"},
@@ -99,10 +101,19 @@ Result Measure(int workers, bool reference, int frames, int threads) {
   }
   e.Instantiate(*scene.Value());
   auto level = e.Assets().LoadTemplateFromText("bench.json", CrowdLevel(workers));
+  if (!level) {
+    fmt::print(stderr, "{}\n", level.Error().ToString());
+    std::exit(1);
+  }
   GameController* game = GameController::Instance(e);
   game->gameSettings->levelsList = {engine::TemplateRef<Source::Level>(level.Value())};
   e.Step(1.0f / 60.0f);
   CrowdController& crowd = *game->crowdController;
+  // Past the level file's limit: the crowd is placed as the level would place it, on its areas.
+  std::vector<Source::CrowdSpawnDescription> spawn;
+  for (EWorkerTypes t : {EWorkerTypes::BUILDER, EWorkerTypes::COOK, EWorkerTypes::MEDIC, EWorkerTypes::FARMER})
+    spawn.push_back({t, workers / 4});
+  crowd.Setup(spawn, crowd.crowdStartBounds);
   if (reference) crowd.SetPipeline(std::make_unique<reference::ReferenceCrowdPipeline>());
   // A realistic mix: a tenth of the crowd parked (topped up), the leader carrying builders and
   // standing by a building that wants some of them.
