@@ -31,6 +31,9 @@ namespace {
 constexpr uint32_t kUnlisted = UINT32_MAX;       // Disabled, Spawn: never a neighbour
 constexpr uint32_t kNonFinite = UINT32_MAX - 1;  // returned for every query
 constexpr uint32_t kListed = 0;                  // until its bucket is known
+
+// The cells' counters are shared by the chunks that count at once: every count is atomic.
+void CountOne(uint32_t& counter) { __atomic_fetch_add(&counter, 1u, __ATOMIC_RELAXED); }
 }  // namespace
 
 template <class Body>
@@ -104,17 +107,21 @@ void NeighbourGrid::Build(std::span<const PointTransformData> points, float cell
     while (buckets < n * 2) buckets <<= 1;
     _mask = buckets - 1;
   }
+  // Each record's bucket, counted as it is found.
+  _bucketStart.assign(buckets + 1, 0);
   ForChunks(n, jobs, [&](size_t, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       if (_bucketOf[i] == kNonFinite) {
         _bucketOf[i] = kUnlisted;  // listed apart, in _nonFinite
       } else if (_bucketOf[i] == kListed) {
-        _bucketOf[i] = static_cast<uint32_t>(_dense ? DenseCell(_cellX[i], _cellZ[i]) : Bucket(_cellX[i], _cellZ[i]));
+        const size_t b = _dense ? DenseCell(_cellX[i], _cellZ[i]) : Bucket(_cellX[i], _cellZ[i]);
+        _bucketOf[i] = static_cast<uint32_t>(b);
+        CountOne(_bucketStart[b]);
       }
     }
   });
   GroupRecords(buckets);
-  FindPiles(buckets);
+  FindPiles(buckets, jobs);
 }
 
 void NeighbourGrid::GroupRecords(size_t buckets) {
@@ -125,7 +132,7 @@ void NeighbourGrid::GroupRecords(size_t buckets) {
   }
 }
 
-void NeighbourGrid::FindPiles(size_t buckets) {
+void NeighbourGrid::FindPiles(size_t buckets, engine::JobSystem* jobs) {
   _piles.clear();
   _pileMembers.clear();
   auto bits = [](float v) { return engine::BitCast<uint32_t>(v); };
@@ -164,35 +171,41 @@ void NeighbourGrid::FindPiles(size_t buckets) {
     }
   }
   if (_piles.empty()) return;
+  CountRecords(buckets, jobs);
   GroupRecords(buckets);
   std::sort(_piles.begin(), _piles.end(), [](const Pile& a, const Pile& b) {
     return a.cx != b.cx ? a.cx < b.cx : a.cz != b.cz ? a.cz < b.cz : a.first < b.first;
   });
 }
 
+void NeighbourGrid::CountRecords(size_t buckets, engine::JobSystem* jobs) {
+  _bucketStart.assign(buckets + 1, 0);
+  ForChunks(_bucketOf.size(), jobs, [&](size_t, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      if (_bucketOf[i] != kUnlisted) CountOne(_bucketStart[_bucketOf[i]]);
+    }
+  });
+}
+
 template <class Out, class Make>
 void NeighbourGrid::GroupByBucket(size_t buckets, std::vector<Out>& out, Make make) {
-  _bucketStart.assign(buckets + 1, 0);
-  size_t used = 0;
-  const size_t n = _bucketOf.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (_bucketOf[i] == kUnlisted) continue;
-    ++_bucketStart[_bucketOf[i] + 1];
-    ++used;
-  }
+  // The counts become running ends, and the records, last to first, take the slot below their
+  // bucket's end: every bucket lists its records in ascending order and ends up starting where its
+  // end was. (Filling in parallel costs more than it saves: the workers of a crowd share cells, and
+  // their threads would fight over the same counters.)
   _crowdedBuckets.clear();
+  uint32_t running = 0;
   for (size_t b = 0; b < buckets; ++b) {
-    if (_bucketStart[b + 1] >= kPileSize) _crowdedBuckets.push_back(static_cast<uint32_t>(b));  // may hold a pile
-    _bucketStart[b + 1] += _bucketStart[b];
+    const uint32_t count = _bucketStart[b];
+    if (count >= kPileSize) _crowdedBuckets.push_back(static_cast<uint32_t>(b));  // may hold a pile
+    running += count;
+    _bucketStart[b] = running;
   }
-  out.resize(used);
-  // Filled in index order, so every bucket lists its records in ascending order.
-  for (size_t i = 0; i < n; ++i) {
-    if (_bucketOf[i] != kUnlisted) out[_bucketStart[_bucketOf[i]]++] = make(i);
+  _bucketStart[buckets] = running;
+  out.resize(running);
+  for (size_t i = _bucketOf.size(); i-- > 0;) {
+    if (_bucketOf[i] != kUnlisted) out[--_bucketStart[_bucketOf[i]]] = make(i);
   }
-  // The fill advanced every start to the next bucket's start: shift them back.
-  for (size_t b = buckets; b > 0; --b) _bucketStart[b] = _bucketStart[b - 1];
-  _bucketStart[0] = 0;
 }
 
 void NeighbourGrid::Gather(const engine::Vec3& p, float reach, Candidates& candidates) const {

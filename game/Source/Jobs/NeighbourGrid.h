@@ -39,8 +39,8 @@ class NeighbourGrid {
   };
 
   /// Rebuilds the grid; with `jobs`, the passes over the records (positions, cells, the crowd's
-  /// extent, each record's cell) run in parallel and only the counting sort of compact cell numbers
-  /// runs on the caller's thread. The grid is the same either way.
+  /// extent, each record's cell and the cells' counts) run in parallel and only the counting sort's
+  /// sums and fill run on the caller's thread. The grid is the same either way.
   void Build(std::span<const PointTransformData> points, float cellSize, engine::JobSystem* jobs = nullptr);
   float CellSize() const { return _cellSize; }
   /// Finds every record whose cell overlaps the square of `reach` around `p` (so every record within
@@ -66,10 +66,12 @@ class NeighbourGrid {
     int64_t cx, cz;
     uint32_t first, end;  // its members in _pileMembers
   };
-  /// Groups the records with a bucket in `_bucketOf` into the dense cells' or the buckets' lists.
+  /// Counts the records of every bucket of `_bucketOf` into `_bucketStart`.
+  void CountRecords(size_t buckets, engine::JobSystem* jobs);
+  /// Groups the records with a bucket in `_bucketOf`, counted, into the dense cells' or the buckets' lists.
   void GroupRecords(size_t buckets);
   /// Takes the piles out of the buckets' lists (grouping them again when there are any).
-  void FindPiles(size_t buckets);
+  void FindPiles(size_t buckets, engine::JobSystem* jobs);
   size_t Bucket(int64_t cx, int64_t cz) const;
   int64_t Cell(float v) const;
   /// Dense cell number of cell (cx, cz), which must lie inside the dense extent.
@@ -79,9 +81,9 @@ class NeighbourGrid {
   /// Runs body(chunk, begin, end) over `_chunks` equal slices of [0, count).
   template <class Body>
   void ForChunks(size_t count, engine::JobSystem* jobs, Body body);
-  /// Counting sort of the points with a bucket in `_bucketOf` into `buckets` buckets:
-  /// `_bucketStart` gets each bucket's first slot in `out`, and out holds make(i) for every such
-  /// point, ascending within each bucket.
+  /// Counting sort of the points with a bucket in `_bucketOf` into `buckets` buckets, their counts
+  /// in `_bucketStart`: `_bucketStart` gets each bucket's first slot in `out`, and out holds make(i)
+  /// for every such point, ascending within each bucket.
   template <class Out, class Make>
   void GroupByBucket(size_t buckets, std::vector<Out>& out, Make make);
 
