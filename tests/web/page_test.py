@@ -8,6 +8,8 @@ Builds the page (scripts/build_web.sh), serves it on 127.0.0.1 and checks, as a 
   - the screenshot shows the level's ground, the first building's plot and the tutorial's text;
   - the profile is read back from browser storage after a reload, and that level shows the HUD: its
     name and the money at the top of the screen;
+  - a collector that takes the connection and never answers is given up after the request's deadline,
+    with a warning that names it;
   - once loaded, the page starts again with the server gone (the service worker's copy);
   - a level file that does not load is named in an error on the page, not a blank canvas.
 The screenshots are kept as <output>/web-page*.png.
@@ -17,9 +19,11 @@ The screenshots are kept as <output>/web-page*.png.
 import argparse
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, PageServer, decode_png  # noqa: E402
@@ -125,6 +129,36 @@ def hud(png):
     return white / len(band), money / len(band)
 
 
+def stalled_collector(browser, server):
+    """A collector that accepts the page's connections and never answers: the page gives the request up
+    after its deadline (5 s) and says so, rather than waiting on it for as long as the browser would."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(8)
+    held = []
+
+    def hold():
+        while True:
+            try:
+                connection, _ = listener.accept()
+            except OSError:
+                return
+            held.append(connection)  # kept open, never read nor answered
+
+    threading.Thread(target=hold, daemon=True).start()
+    collector = "http://127.0.0.1:%d/events" % listener.getsockname()[1]
+    try:
+        browser.navigate(server.url + "?analytics=" + collector)
+        check(browser.wait_for_console("Level 0 started", 60) is not None, "the page starts with a collector set")
+        warning = browser.wait_for_console("no answer within 5 s", 30)
+        check(warning is not None and collector in warning,
+              "a collector that never answers is given up after the request's deadline, and named", str(warning))
+    finally:
+        listener.close()
+        for connection in held:
+            connection.close()
+
+
 def reload_keeps_profile(browser, server, output):
     stored = browser.evaluate("JSON.parse(localStorage.getItem('tradesfolk.prefs') || 'null')")
     check(bool(stored) and "PLAYER_MONEY" in stored.get("values", {}), "the profile is saved in browser storage",
@@ -197,6 +231,7 @@ def main():
     browser = Browser(WIDTH, HEIGHT)
     try:
         play(browser, server.url, args.output)
+        stalled_collector(browser, server)
         reload_keeps_profile(browser, server, args.output)
     finally:
         browser.close()

@@ -12,6 +12,9 @@ struct PostRequest {
   std::string url;
   std::string body;    // JSON
   std::string apiKey;  // sent as "X-Api-Key" when not empty
+  /// The request is given up (an answer with status 0) when it has not answered by then: a collector
+  /// that accepts and then stalls must not hold the queue up until the browser gives up on its own.
+  double timeoutSeconds = 5.0;
 };
 
 /// The outcome of a POST: the HTTP status, or 0 with `error` set when no answer came.

@@ -54,6 +54,7 @@ void WebAnalytics::SendNext() {
   PostRequest request;
   request.url = _config.collectorUrl;
   request.apiKey = _config.apiKey;
+  request.timeoutSeconds = _config.requestTimeoutSeconds;
   request.body = AnalyticsEventFactory::BatchBody(Session(), _queue.Dropped(), batch);
   std::vector<int64_t> seqs;
   for (const WebAnalyticsQueue::Stored& stored : batch) seqs.push_back(stored.seq);

@@ -24,6 +24,8 @@ struct WebAnalyticsConfig {
   int batchSize = 100;
   double minBackoffSeconds = 0.25;
   double maxBackoffSeconds = 30.0;
+  /// Each POST's deadline, as the desktop sender's.
+  double requestTimeoutSeconds = 5.0;
 };
 
 class WebAnalytics final : public AnalyticsClient {

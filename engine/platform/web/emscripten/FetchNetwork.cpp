@@ -18,11 +18,17 @@ std::map<int, Done>& Waiting() {
 }
 
 // clang-format off
-EM_JS(void, TradesfolkFetchPost, (int request, const char* url, const char* body, const char* apiKey), {
+EM_JS(void, TradesfolkFetchPost, (int request, const char* url, const char* body, const char* apiKey,
+                                  double timeoutMs), {
   var headers = {'Content-Type' : 'application/json'};
   var key = UTF8ToString(apiKey);
   if (key) headers['X-Api-Key'] = key;
+  var answered = false;
+  var timer = 0;
   var answer = function(status, error) {
+    if (answered) return;
+    answered = true;
+    if (timer) clearTimeout(timer);
     var size = lengthBytesUTF8(error) + 1;
     var text = _malloc(size);
     stringToUTF8(error, text, size);
@@ -30,7 +36,17 @@ EM_JS(void, TradesfolkFetchPost, (int request, const char* url, const char* body
     _free(text);
   };
   try {
-    fetch(UTF8ToString(url), {method : 'POST', headers : headers, body : UTF8ToString(body)})
+    var options = {method : 'POST', headers : headers, body : UTF8ToString(body)};
+    // The deadline aborts the request; the answer names it instead of the abort's own message.
+    if (typeof AbortController !== 'undefined') {
+      var controller = new AbortController();
+      options.signal = controller.signal;
+      timer = setTimeout(function() {
+        answer(0, 'no answer within ' + (timeoutMs / 1000) + ' s');
+        controller.abort();
+      }, timeoutMs);
+    }
+    fetch(UTF8ToString(url), options)
         .then(function(response) { answer(response.status, ''); })
         .catch(function(e) { answer(0, String(e)); });
   } catch (e) {
@@ -64,7 +80,8 @@ void FetchNetwork::Post(const PostRequest& request, std::function<void(const Pos
   static int next = 1;
   const int id = next++;
   Waiting().emplace(id, std::move(done));
-  TradesfolkFetchPost(id, request.url.c_str(), request.body.c_str(), request.apiKey.c_str());
+  TradesfolkFetchPost(id, request.url.c_str(), request.body.c_str(), request.apiKey.c_str(),
+                      request.timeoutSeconds * 1000.0);
 }
 
 void FetchNetwork::After(double seconds, std::function<void()> callback) {
