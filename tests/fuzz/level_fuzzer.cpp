@@ -36,9 +36,10 @@ engine::Engine& Game() {
   return *e;
 }
 
-// Levels whose starting crowd is larger are instantiated without the game's crowd: a crowd that
-// starts on one spot costs time quadratic in its size until the crowd's separation step is made
-// near-linear for that case, and a few thousand workers would then take longer than the time-out.
+// Levels whose starting crowd is larger are instantiated without the game's crowd. Separation is
+// near-linear even for a crowd on one spot, so this is no longer about time-outs: it keeps the
+// fuzzer's inputs cheap (placing thousands of characters would dwarf the rest of an input), for
+// crowd sizes the shipped-level and crowd tests already play.
 constexpr int64_t kMostWorkersPlayed = 300;
 
 /// The level's starting crowd, or -1 when the template is no level. The loader has checked the
