@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CharacterAnimationFiles.h"
+#include "WindowBench.h"
 #include "engine/animation/AnimationLibrary.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/BakedAnimation.h"
@@ -24,7 +25,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
-#include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Material.h"
@@ -138,21 +138,11 @@ double FrameMs(Mode mode, int count, int frames, engine::RenderStats& stats) {
 
 int main(int argc, char** argv) {
   engine::Log::SetConsoleEnabled(false);
-  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
-  if (argc > 1 && !quick) {
-    fmt::print(stderr, "usage: {} [--quick]\n", argv[0]);
-    return 2;
-  }
-  engine::WindowOptions windowOptions;
-  windowOptions.width = kWidth;
-  windowOptions.height = kHeight;
-  windowOptions.hidden = true;
-  std::string error;
-  auto window = engine::SdlWindow::Create(windowOptions, error);
-  if (!window) {
-    fmt::print(stderr, "animation_bench needs a display with OpenGL 3.3: {}\n", error);
-    return 1;
-  }
+  const std::optional<bool> quickOption = bench::ParseQuickOption(argc, argv);
+  if (!quickOption) return 2;
+  const bool quick = *quickOption;
+  auto window = bench::CreateHiddenWindow("animation_bench", kWidth, kHeight);
+  if (!window) return 1;
 
   const int runs = quick ? 2 : 7;
   fmt::print("{:<16} {:>12} {:>12}\n", "bake", "cpu ms", "gl ms");
@@ -174,8 +164,12 @@ int main(int argc, char** argv) {
 
   // The crowd plays what the shipped characters bake to.
   for (const char* mesh : kMeshes) {
+    std::string error;
     auto baked = CharacterAnimationFiles::Bake(mesh, error);
-    if (!baked) return 1;
+    if (!baked) {
+      fmt::print(stderr, "cannot bake {}: {}\n", mesh, error);
+      return 1;
+    }
     engine::BakedAnimationLibrary::Register(baked);
   }
   // "static" draws the same crowd unanimated (no bakes registered): what drawing alone costs, so the

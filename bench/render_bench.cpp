@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "WindowBench.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
-#include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshLibrary.h"
@@ -299,21 +299,11 @@ bool ParseCount(const char* text, long min, long max, int& out) {
 
 int main(int argc, char** argv) {
   engine::Log::SetConsoleEnabled(false);
-  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
-  if (argc > 1 && !quick) {
-    fmt::print(stderr, "usage: {} [--quick]\n", argv[0]);
-    return 2;
-  }
-  engine::WindowOptions windowOptions;
-  windowOptions.width = kWidth;
-  windowOptions.height = kHeight;
-  windowOptions.hidden = true;
-  std::string error;
-  auto window = engine::SdlWindow::Create(windowOptions, error);
-  if (!window) {
-    fmt::print(stderr, "render_bench needs a display with OpenGL 3.3: {}\n", error);
-    return 1;
-  }
+  const std::optional<bool> quickOption = bench::ParseQuickOption(argc, argv);
+  if (!quickOption) return 2;
+  const bool quick = *quickOption;
+  auto window = bench::CreateHiddenWindow("render_bench", kWidth, kHeight);
+  if (!window) return 1;
 
   if (const char* only = std::getenv("RENDER_ONLY")) {
     const char* framesText = std::getenv("FRAMES");
