@@ -18,23 +18,22 @@ void ReferenceCrowdPipeline::SnapshotAndFindPath(CrowdFrame& frame) {
   FindPathsByFullScan(frame.points, frame.areas, frame.random);
 }
 
-void ReferenceCrowdPipeline::Collide(CrowdFrame& frame) {
+void ReferenceCrowdPipeline::CollideAndSteer(CrowdFrame& frame) {
+  // Separation over the whole crowd, then steering over its result: two passes, each its own job.
   _jobOutput.Storage().resize(frame.points.size());
-  auto& job = frame.collision;
-  job.PointTransformDatas = frame.points;
-  job.ResultPointTransformDatas = _jobOutput.Span();
+  auto& collision = frame.collision;
+  collision.PointTransformDatas = frame.points;
+  collision.ResultPointTransformDatas = _jobOutput.Span();
   frame.jobs.ParallelFor(static_cast<int>(frame.points.size()), kBatch,
-                         [&](int i, int /*worker*/) { job.ExecuteFullScan(i); });
+                         [&](int i, int /*worker*/) { collision.ExecuteFullScan(i); });
   frame.points.swap(_jobOutput.Storage());
-}
 
-void ReferenceCrowdPipeline::Steer(CrowdFrame& frame) {
   _jobOutput.Storage().resize(frame.points.size());
-  auto& job = frame.steering;
-  job.PointTransformDatas = frame.points;
-  job.ResultPointTransformDatas = _jobOutput.Span();
+  auto& steering = frame.steering;
+  steering.PointTransformDatas = frame.points;
+  steering.ResultPointTransformDatas = _jobOutput.Span();
   frame.jobs.ParallelFor(static_cast<int>(frame.points.size()), kBatch,
-                         [&](int i, int /*worker*/) { SteerWithOwnCounts(job, i); });
+                         [&](int i, int /*worker*/) { SteerWithOwnCounts(steering, i); });
   frame.points.swap(_jobOutput.Storage());
 }
 

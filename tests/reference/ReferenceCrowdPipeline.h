@@ -20,8 +20,7 @@ class ReferenceCrowdPipeline final : public Source::Controllers::CrowdPipeline {
 
   const char* Name() const override { return "reference"; }
   void SnapshotAndFindPath(CrowdFrame& frame) override;
-  void Collide(CrowdFrame& frame) override;
-  void Steer(CrowdFrame& frame) override;
+  void CollideAndSteer(CrowdFrame& frame) override;
   void RotateAndShow(CrowdFrame& frame) override;
 
  private:

@@ -251,12 +251,10 @@ void CrowdController::RunFrame(const std::function<void(const char* step)>& afte
   stepDone("areas");
   _pipeline->SnapshotAndFindPath(frame);
   stepDone("path");
-  _pipeline->Collide(frame);
-  stepDone("collide");
-  _pipeline->Steer(frame);
+  _pipeline->CollideAndSteer(frame);
   auto& onCrowdUpdate = GameController::OnCrowdUpdate(e);
   if (!onCrowdUpdate.Empty()) onCrowdUpdate.Invoke(_crowdPoints);
-  stepDone("steer");
+  stepDone("collide+steer");
   _pipeline->RotateAndShow(frame);
   stepDone("rotate+characters");
 }

@@ -21,54 +21,52 @@ constexpr int kShowBatch = 64;
 
 void CrowdFastPipeline::SnapshotAndFindPath(CrowdFrame& frame) {
   frame.pointsBeforeMove.resize(frame.points.size());  // filled by the path finding's pass
-  _pathFinder.Run(frame.points, frame.pointsBeforeMove, frame.areas, frame.random, frame.jobs);
+  _followCounts = _pathFinder.Run(frame.points, frame.pointsBeforeMove, frame.areas, frame.random, frame.jobs);
 }
 
-void CrowdFastPipeline::Collide(CrowdFrame& frame) {
+void CrowdFastPipeline::CollideAndSteer(CrowdFrame& frame) {
   const int n = static_cast<int>(frame.points.size());
   _jobOutput.Storage().resize(frame.points.size());
-  Source::Jobs::CrowdPointsCollisionJob& job = frame.collision;
-  job.PointTransformDatas = frame.points;
-  job.ResultPointTransformDatas = _jobOutput.Span();
-  _grid.Build(frame.points, job.CellSize(), &frame.jobs);
+  Source::Jobs::CrowdPointsCollisionJob& collision = frame.collision;
+  collision.PointTransformDatas = frame.points;
+  collision.ResultPointTransformDatas = _jobOutput.Span();
+  // Steering reads and writes the separation's output in place, record by record.
+  Source::Jobs::CrowdPointsMoveJob& steering = frame.steering;
+  steering.PointTransformDatas = _jobOutput.Span();
+  steering.ResultPointTransformDatas = _jobOutput.Span();
+  _grid.Build(frame.points, collision.CellSize(), &frame.jobs);
   _collisionScratch.resize(static_cast<size_t>(frame.jobs.ThreadCount()));
   for (WorkerScratch& scratch : _collisionScratch) {
-    scratch.followers = scratch.buildingWalkers = 0;
     // Once per worker, room for a crowded block: no growth in play.
     if (scratch.candidates.records.capacity() < 1024) scratch.candidates.records.reserve(1024);
     if (scratch.candidates.piles.capacity() < 64) scratch.candidates.piles.reserve(64);
     if (scratch.pileCursors.capacity() < 64) scratch.pileCursors.reserve(64);
   }
-  frame.jobs.ParallelFor(n, kBatch, [&](int i, int worker) {
-    WorkerScratch& scratch = _collisionScratch[static_cast<size_t>(worker)];
-    job.Execute(i, _grid, scratch.candidates, scratch.pileCursors);
-    // Steering's counts, taken here while the record is at hand instead of in a pass of their own.
-    const EFollowState state = job.ResultPointTransformDatas[static_cast<size_t>(i)].FollowState;
-    scratch.followers += state == EFollowState::FollowPlayer ? 1 : 0;
-    scratch.buildingWalkers += state == EFollowState::FollowBuilding ? 1 : 0;
-  });
-  frame.points.swap(_jobOutput.Storage());  // the results become the crowd; the old storage is reused
-  _statesCounted = true;
-}
-
-void CrowdFastPipeline::Steer(CrowdFrame& frame) {
-  const int n = static_cast<int>(frame.points.size());
-  _jobOutput.Storage().resize(frame.points.size());
-  Source::Jobs::CrowdPointsMoveJob& job = frame.steering;
-  job.PointTransformDatas = frame.points;
-  job.ResultPointTransformDatas = _jobOutput.Span();
-  int followers = 0, walkers = 0;
-  if (_statesCounted) {
+  // One pass does both steps for each record: separation reads only the crowd as it stood (the
+  // input array and the grid), so a record can be steered as soon as it is separated. Steering
+  // wants the follow counts after separation. Those are the path finding's counts unless separation
+  // took a worker out of play (a position that is not a number): the pass counts what separation
+  // left and, should the two differ, runs again with those counts over the same input.
+  auto pass = [&](const CrowdPathFinder::FollowCounts& counts) {
+    for (WorkerScratch& scratch : _collisionScratch) scratch.separated = {};
+    frame.jobs.ParallelFor(n, kBatch, [&](int i, int worker) {
+      WorkerScratch& scratch = _collisionScratch[static_cast<size_t>(worker)];
+      collision.Execute(i, _grid, scratch.candidates, scratch.pileCursors);
+      const EFollowState state = collision.ResultPointTransformDatas[static_cast<size_t>(i)].FollowState;
+      scratch.separated.followers += state == EFollowState::FollowPlayer ? 1 : 0;
+      scratch.separated.buildingWalkers += state == EFollowState::FollowBuilding ? 1 : 0;
+      steering.Execute(i, counts.followers, counts.buildingWalkers);
+    });
+    CrowdPathFinder::FollowCounts separated;
     for (const WorkerScratch& scratch : _collisionScratch) {
-      followers += scratch.followers;
-      walkers += scratch.buildingWalkers;
+      separated.followers += scratch.separated.followers;
+      separated.buildingWalkers += scratch.separated.buildingWalkers;
     }
-  } else {
-    Source::Jobs::CrowdPointsMoveJob::CountStates(frame.points, followers, walkers);
-  }
-  _statesCounted = false;
-  frame.jobs.ParallelFor(n, kBatch, [&](int i, int /*worker*/) { job.Execute(i, followers, walkers); });
-  frame.points.swap(_jobOutput.Storage());
+    return separated;
+  };
+  const CrowdPathFinder::FollowCounts separated = pass(_followCounts);
+  if (!(separated == _followCounts)) pass(separated);
+  frame.points.swap(_jobOutput.Storage());  // the results become the crowd; the old storage is reused
 }
 
 void CrowdFastPipeline::RotateAndShow(CrowdFrame& frame) {

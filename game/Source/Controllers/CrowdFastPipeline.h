@@ -1,9 +1,9 @@
 #pragma once
-/// The crowd's steps as the game runs them: path finding's area checks in parallel with hints,
-/// the state counts taken once per frame, separation through a spatial grid, and rotation, transfer
-/// and the characters' updates in one parallel pass. Scratch arrays are kept between frames, one
-/// per worker where a job needs its own, so a crowd that stops growing allocates nothing. The
-/// records it leaves are the reference pipeline's, bit for bit.
+/// The crowd's steps as the game runs them: path finding's area checks in parallel with hints
+/// (counting follow states on the way), separation through a spatial grid and steering in one
+/// parallel pass, and rotation, transfer and the characters' updates in another. Scratch arrays are kept between
+/// frames, one per worker where a job needs its own, so a crowd that stops growing allocates nothing. The records it
+/// leaves are the reference pipeline's, bit for bit.
 
 #include <cstdint>
 #include <vector>
@@ -19,8 +19,7 @@ class CrowdFastPipeline final : public CrowdPipeline {
  public:
   const char* Name() const override { return "fast"; }
   void SnapshotAndFindPath(CrowdFrame& frame) override;
-  void Collide(CrowdFrame& frame) override;
-  void Steer(CrowdFrame& frame) override;
+  void CollideAndSteer(CrowdFrame& frame) override;
   void RotateAndShow(CrowdFrame& frame) override;
 
  private:
@@ -30,10 +29,10 @@ class CrowdFastPipeline final : public CrowdPipeline {
   struct alignas(64) WorkerScratch {
     Source::Jobs::NeighbourGrid::Candidates candidates;
     std::vector<uint32_t> pileCursors;
-    int followers = 0, buildingWalkers = 0;  // states in the separation's output
+    CrowdPathFinder::FollowCounts separated;  // states in the separation's output
   };
   std::vector<WorkerScratch> _collisionScratch;  // per worker
-  bool _statesCounted = false;                   // the workers' counts describe the records as separation left them
+  CrowdPathFinder::FollowCounts _followCounts;   // as the path finding left the records
   std::vector<uint8_t> _needsMainThread;         // per character: effects or visibility to apply
   CrowdPathFinder _pathFinder;
 };

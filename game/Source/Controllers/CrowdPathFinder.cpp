@@ -41,9 +41,20 @@ bool PassesGridCheck(const Vec3& p, const Box& current) {
 }
 }  // namespace
 
-void CrowdPathFinder::Run(std::span<PointTransformData> points, std::span<PointTransformData> before,
-                          const std::vector<BoundsData*>& areas, engine::Random& random, engine::JobSystem& jobs) {
-  if (areas.empty()) return;
+CrowdPathFinder::FollowCounts CrowdPathFinder::Run(std::span<PointTransformData> points,
+                                                   std::span<PointTransformData> before,
+                                                   const std::vector<BoundsData*>& areas, engine::Random& random,
+                                                   engine::JobSystem& jobs) {
+  if (areas.empty()) {
+    // Nothing to find; the copy and the counts are still wanted.
+    FollowCounts counts;
+    for (size_t k = 0; k < points.size(); ++k) {
+      if (before.size() == points.size()) before[k] = points[k];
+      counts.followers += points[k].FollowState == EFollowState::FollowPlayer ? 1 : 0;
+      counts.buildingWalkers += points[k].FollowState == EFollowState::FollowBuilding ? 1 : 0;
+    }
+    return counts;
+  }
   RefreshAreas(areas);
   const size_t n = points.size();
   // Hints only speed the searches up, so stale ones (the crowd changed) are harmless.
@@ -51,22 +62,33 @@ void CrowdPathFinder::Run(std::span<PointTransformData> points, std::span<PointT
   _targetHints.resize(n, -1);
   _needsDraw.resize(n);
   const bool copy = before.size() == n;
-  auto keepAreas = [&](int begin, int end) {
+  _workerCounts.assign(static_cast<size_t>(jobs.ThreadCount()), WorkerCounts{});
+  auto keepAreas = [&](int begin, int end, int worker) {
     // Parked workers all stand on one spot: the answer for the point asked last is kept.
     Vec3 lastPoint(std::numeric_limits<float>::quiet_NaN());
     size_t lastAnswer = 0;
+    FollowCounts& counts = _workerCounts[static_cast<size_t>(worker)].counts;
     for (int i = begin; i < end; ++i) {
       const size_t k = static_cast<size_t>(i);
       if (copy) before[k] = points[k];
       _needsDraw[k] = KeepAreas(points[k], _currentHints[k], _targetHints[k], lastPoint, lastAnswer) ? 1 : 0;
+      counts.followers += points[k].FollowState == EFollowState::FollowPlayer ? 1 : 0;
+      counts.buildingWalkers += points[k].FollowState == EFollowState::FollowBuilding ? 1 : 0;
     }
   };
   // Handed over by a one-pointer capture, which the job system's std::function holds without allocating.
   jobs.ParallelForRanges(static_cast<int>(n), kBatch,
-                         [&keepAreas](int begin, int end, int /*worker*/) { keepAreas(begin, end); });
+                         [&keepAreas](int begin, int end, int worker) { keepAreas(begin, end, worker); });
   for (size_t k = 0; k < n; ++k) {
     if (_needsDraw[k]) Draw(points[k], _currentHints[k], _targetHints[k], areas, random);
   }
+  // The draws change target areas only: the counts stand.
+  FollowCounts all;
+  for (const WorkerCounts& w : _workerCounts) {
+    all.followers += w.counts.followers;
+    all.buildingWalkers += w.counts.buildingWalkers;
+  }
+  return all;
 }
 
 bool CrowdPathFinder::KeepAreas(PointTransformData& r, int& currentHint, int& targetHint, Vec3& lastPoint,

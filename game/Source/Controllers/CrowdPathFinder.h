@@ -36,10 +36,19 @@ class CrowdPathFinder {
  public:
   using PointTransformData = Source::Structs_and_enums::PointTransformData;
 
+  /// Follow states among the records, which path finding leaves as they are: the steering that
+  /// comes after wants them, and the pass over the records is there anyway.
+  struct FollowCounts {
+    int followers = 0;        // FollowPlayer
+    int buildingWalkers = 0;  // FollowBuilding
+    bool operator==(const FollowCounts&) const = default;
+  };
+
   /// One pass over `points` on the registered `areas`, drawing from `random`. When `before` is given
-  /// (as long as `points`), every record is copied there as it was before the pass.
-  void Run(std::span<PointTransformData> points, std::span<PointTransformData> before,
-           const std::vector<BoundsData*>& areas, engine::Random& random, engine::JobSystem& jobs);
+  /// (as long as `points`), every record is copied there as it was before the pass. Returns the
+  /// records' follow counts.
+  FollowCounts Run(std::span<PointTransformData> points, std::span<PointTransformData> before,
+                   const std::vector<BoundsData*>& areas, engine::Random& random, engine::JobSystem& jobs);
 
  private:
   /// Refreshes the areas' boxes; rebuilds what is derived from them only when they changed.
@@ -71,6 +80,11 @@ class CrowdPathFinder {
   int _areaColumns = 0, _areaRows = 0;
   std::vector<int> _currentHints, _targetHints;  // per record
   std::vector<uint8_t> _needsDraw;               // per record, this pass
+  /// A worker's counts, on a cache line of its own.
+  struct alignas(64) WorkerCounts {
+    FollowCounts counts;
+  };
+  std::vector<WorkerCounts> _workerCounts;  // per worker
   std::vector<BoundsData*> _neighbourScratch;
 };
 

@@ -4,8 +4,7 @@
 /// byte. The crowd controller is given its pipeline when it is made, and calls the steps in order:
 ///
 ///   pipeline.SnapshotAndFindPath(frame);
-///   pipeline.Collide(frame);
-///   pipeline.Steer(frame);
+///   pipeline.CollideAndSteer(frame);
 ///   // the crowd-update listeners see the records here
 ///   pipeline.RotateAndShow(frame);
 
@@ -23,10 +22,10 @@ class CrowdPipeline {
   /// Keeps the records as they are before this frame's moves in frame.pointsBeforeMove, then finds
   /// paths (current and target areas).
   virtual void SnapshotAndFindPath(CrowdFrame& frame) = 0;
-  /// Separation: every worker clamped into its area and pushed away from the others.
-  virtual void Collide(CrowdFrame& frame) = 0;
-  /// Steering: whom each worker follows and where it walks.
-  virtual void Steer(CrowdFrame& frame) = 0;
+  /// Separation, then steering: every worker clamped into its area and pushed away from the others
+  /// (as they all stood before the pushes), then whom it follows and where it walks (with the counts
+  /// of followers and building walkers that separation left).
+  virtual void CollideAndSteer(CrowdFrame& frame) = 0;
   /// Rotation and speed, then the characters: moved toward their records, given their speed,
   /// updated, their effects played and their visibility set.
   virtual void RotateAndShow(CrowdFrame& frame) = 0;

@@ -10,7 +10,9 @@
 #include "GameFixture.h"
 #include "Source/CharacterView.h"
 #include "Source/Configuration/GameSettings.h"
+#include "Source/Controllers/CrowdFastPipeline.h"
 #include "Source/PlayerView.h"
+#include "engine/core/Random.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/render/Renderer.h"
 #include "reference/ReferenceCrowdPipeline.h"
@@ -232,6 +234,65 @@ INSTANTIATE_TEST_SUITE_P(JobSystems, CrowdPipelineComparisonTest, ::testing::Val
                            return std::string(engine::JobBackendName(info.param.backend)) + "_" +
                                   std::to_string(info.param.threads);
                          });
+
+/// One frame of `pipeline` over `records` with no walkable areas registered and no characters, on
+/// four worker threads; the leader stands at the origin leading builders.
+std::vector<PointTransformData> OneFrameWithoutAreas(Source::Controllers::CrowdPipeline& pipeline,
+                                                     std::vector<PointTransformData> records) {
+  auto jobs = engine::CreateJobSystem(engine::JobBackend::Threads, 4);
+  engine::Random random;
+  random.Seed(3);
+  const std::vector<BoundsData*> noAreas;
+  std::vector<PointTransformData> before;
+  Source::Controllers::CrowdFrame frame{records, before, {}, *jobs, noAreas, random, {}, {}, {}, {}};
+  frame.collision.Radius = 0.3f;
+  frame.collision.Speed = 4.0f;
+  frame.collision.DeltaTime = 1.0f / 60.0f;
+  frame.steering.Radius = 0.3f;
+  frame.steering.PlayerRadius = 1.0f;
+  frame.steering.MaxFollowDistance = 8.0f;
+  frame.steering.Speed = 4.0f;
+  frame.steering.DeltaTime = 1.0f / 60.0f;
+  frame.steering.PlayerColor = EWorkerTypes::BUILDER;
+  frame.rotation.Speed = 4.0f;
+  frame.rotation.DeltaTime = 1.0f / 60.0f;
+  pipeline.SnapshotAndFindPath(frame);
+  pipeline.CollideAndSteer(frame);
+  pipeline.RotateAndShow(frame);
+  return records;
+}
+
+// A frame with no walkable areas registered (between levels, or a level without any) finds no paths,
+// yet rotation and speed must still compare each record with where it stood before the frame: the
+// walkers below face and animate along their moves, as the reference steps have them.
+TEST(CrowdPipelineWithoutAreasTest, RotationComparesWithTheRecordsBeforeTheMoves) {
+  const Box area{engine::Vec3(0.0f), engine::Vec3(20.0f, 1.0f, 20.0f)};
+  std::vector<PointTransformData> records;
+  for (int i = 0; i < 12; ++i) {
+    PointTransformData r;
+    r._currentPosition = engine::Vec3(static_cast<float>(i % 4) * 2.0f + 3.0f, 0.0f, static_cast<float>(i / 4) * 2.0f);
+    r.Type = EWorkerTypes::COOK;
+    r.FollowState = EFollowState::FreeRide;
+    r.FreeRideSpeed = 1.0f;
+    r.SetCurrentBounds(area);
+    r.TargetBounds = Box{engine::Vec3(-15.0f, 0.0f, 0.0f), engine::Vec3(5.0f, 1.0f, 20.0f)};
+    records.push_back(r);
+  }
+  Source::Controllers::CrowdFastPipeline fast;
+  reference::ReferenceCrowdPipeline reference;
+  const std::vector<PointTransformData> ours = OneFrameWithoutAreas(fast, records);
+  const std::vector<PointTransformData> theirs = OneFrameWithoutAreas(reference, records);
+  for (size_t i = 0; i < records.size(); ++i) {
+    // Walking toward the target area on -x at full speed, facing along the step.
+    const engine::Vec3 step = ours[i].CurrentPosition() - records[i].CurrentPosition();
+    EXPECT_LT(step.x, 0.0f) << "record " << i;
+    EXPECT_NEAR(ours[i].Speed, 1.0f, 1e-4f) << "record " << i;
+    const engine::Quat facing(ours[i].Rotation.w, ours[i].Rotation.x, ours[i].Rotation.y, ours[i].Rotation.z);
+    const engine::Vec3 forward = facing * engine::Vec3(0.0f, 0.0f, 1.0f);
+    EXPECT_GT(glm::dot(forward, glm::normalize(step)), 0.9999f) << "record " << i;
+  }
+  EXPECT_TRUE(SameBytes(ours, theirs));
+}
 
 TEST_F(CrowdPipelineTest, SetupPlacesTheStartingCrowdInItsAreasInDescriptionOrder) {
   StartCrowdLevel(3, false);
