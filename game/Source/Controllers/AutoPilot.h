@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Button;
@@ -55,6 +56,18 @@ class AutoPilot final : public engine::Component {
   void WatchProgress();
   /// Why nothing moves on for the current job, for the stall line.
   std::string StallReason(const Job& job) const;
+  /// The ground, on the x-z plane, where the leader stands in the trigger of a building.
+  struct Zone {
+    engine::Vec3 min{0.0f}, max{0.0f};
+    bool Contains(const engine::Vec3& p) const { return p.x > min.x && p.x < max.x && p.z > min.z && p.z < max.z; }
+  };
+  /// The triggers of the numbered buildings other than `job` that need no more of `trade`: there the
+  /// crowd hands the leader's followers to that building, which turns them away, so they never
+  /// arrive where they are wanted and a worker standing inside one cannot be gathered.
+  std::vector<Zone> RefusingZones(const Building* job, Source::Enums::EWorkerTypes trade) const;
+  /// Where to head for on the way to `target`: round the first refusing zone in the way, by the
+  /// walkable corner of it that makes the shorter walk.
+  engine::Vec3 Detour(const engine::Vec3& leader, const engine::Vec3& target, const std::vector<Zone>& zones) const;
 
   static constexpr int kTapFinger = 9;
   /// Game seconds without progress before the autopilot gives up on its current job.
@@ -64,6 +77,8 @@ class AutoPilot final : public engine::Component {
   int _skipped = 0;
   /// What counted as progress last time, and when it last changed.
   std::string _progress;
+  /// The most followers gathered since the last step of `_progress`.
+  int _mostFollowing = 0;
   double _progressTime = 0.0;
   /// When the current level was first seen, for the game time it took.
   double _levelStartTime = 0.0;
