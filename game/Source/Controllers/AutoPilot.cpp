@@ -145,9 +145,10 @@ void AutoPilot::WatchProgress() {
     _progressTime = now;
     return;
   }
-  // Progress: a worker delivered, a building recorded, money collected or spent, or more followers
-  // gathered than ever since then. Followers lost and gathered again (turned away on the way, say)
-  // are no progress, however often the count changes.
+  // Progress: a worker delivered, a building recorded, money collected or spent, more followers
+  // gathered than ever since then, or the leader well away from where it stood then (the long walk
+  // to a far pickup zone or crowd). Followers lost and gathered again near one place (turned away
+  // on the way, say) are no progress, however often the count changes.
   int delivered = 0, following = 0;
   for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
     for (auto& w : b->_workers) delivered += w.CurrentCount();
@@ -158,6 +159,7 @@ void AutoPilot::WatchProgress() {
   // Money counts only once no building needs workers: collecting full stores meanwhile is no step
   // towards the building tasks.
   const bool buildingsDone = NextJob().building == nullptr;
+  const Vec3 leader = GameController::PlayerPosition(GetEngine());
   std::string progress =
       fmt::format("{0}/{1}/{2}/{3}", level->GetGameObject().InstanceId(), delivered, level->_completedBuildings.size(),
                   buildingsDone ? game->GetPlayerProfile()->Money() : 0);
@@ -169,11 +171,13 @@ void AutoPilot::WatchProgress() {
     _progress = std::move(progress);
     _mostFollowing = following;
     _progressTime = now;
+    _progressPlace = leader;
     return;
   }
-  if (following > _mostFollowing) {
-    _mostFollowing = following;
+  if (following > _mostFollowing || Flat(leader, _progressPlace) > kProgressDistance) {
+    _mostFollowing = std::max(_mostFollowing, following);
     _progressTime = now;
+    _progressPlace = leader;
     return;
   }
   if (now - _progressTime < kStallSeconds) return;

@@ -79,6 +79,9 @@ class AutoPilot final : public engine::Component {
   std::string _progress;
   /// The most followers gathered since the last step of `_progress`.
   int _mostFollowing = 0;
+  /// Where the leader stood at the last progress, and how far from it a walk counts as progress.
+  engine::Vec3 _progressPlace{0.0f};
+  static constexpr float kProgressDistance = 8.0f;
   double _progressTime = 0.0;
   /// When the current level was first seen, for the game time it took.
   double _levelStartTime = 0.0;
