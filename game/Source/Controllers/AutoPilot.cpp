@@ -170,12 +170,18 @@ void AutoPilot::WatchProgress() {
     }
     _progress = std::move(progress);
     _mostFollowing = following;
-    _progressTime = now;
+    _progressTime = _workTime = now;
     _progressPlace = leader;
     return;
   }
-  if (following > _mostFollowing || Flat(leader, _progressPlace) > kProgressDistance) {
-    _mostFollowing = std::max(_mostFollowing, following);
+  if (following > _mostFollowing) {
+    _mostFollowing = following;
+    _progressTime = _workTime = now;
+    _progressPlace = leader;
+    return;
+  }
+  // Walking counts for a while, not for ever: a walk to and fro between the same places is no work done.
+  if (Flat(leader, _progressPlace) > kProgressDistance && now - _workTime < kWalkingSeconds) {
     _progressTime = now;
     _progressPlace = leader;
     return;
@@ -192,7 +198,7 @@ void AutoPilot::WatchProgress() {
   _progressTime = now;
 }
 
-std::vector<AutoPilot::Zone> AutoPilot::RefusingZones(const Building* job, EWorkerTypes trade) const {
+std::vector<AutoPilot::Zone> AutoPilot::ZonesToAvoid(const Building* job, EWorkerTypes trade) const {
   GameController* game = GameController::Instance(GetEngine());
   PlayerController* player = game ? game->playerController.Get() : nullptr;
   // The leader's own volume reaches into a trigger before its centre does.
@@ -209,6 +215,13 @@ std::vector<AutoPilot::Zone> AutoPilot::RefusingZones(const Building* job, EWork
     if (b == job || b->_id == 0 || b->_workers.empty() || b->RemainCount(trade) > 0) continue;
     auto* trigger = b->GetGameObject().GetComponent<engine::BoxCollider>();
     if (!trigger || !trigger->isTrigger || !trigger->IsActiveAndEnabled()) continue;
+    const engine::WorldVolume v = trigger->ComputeWorldVolume();
+    zones.push_back({v.min - margin, v.max + margin});
+  }
+  for (ColorPickupView* pickup : GetEngine().GetScene().FindAll<ColorPickupView>()) {
+    if (pickup->_currentColor == trade) continue;
+    auto* trigger = pickup->GetGameObject().GetComponent<engine::BoxCollider>();
+    if (!trigger || !trigger->IsActiveAndEnabled()) continue;
     const engine::WorldVolume v = trigger->ComputeWorldVolume();
     zones.push_back({v.min - margin, v.max + margin});
   }
@@ -233,7 +246,9 @@ Vec3 AutoPilot::Detour(const Vec3& leader, const Vec3& target, const std::vector
       for (float zc : {z.min.z - kClearance, z.max.z + kClearance}) {
         const Vec3 corner(x, leader.y, zc);
         // The corner the leader stands at is no step forward; one off the walkable ground cannot be reached.
-        if (Flat(leader, corner) < 0.5f || !walkable(corner) || SegmentCrosses(leader, corner, z.min, z.max)) continue;
+        if (Flat(leader, corner) < 0.5f || !walkable(corner) || SegmentCrosses(leader, corner, z.min, z.max) ||
+            std::any_of(zones.begin(), zones.end(), [&](const Zone& other) { return other.Contains(corner); }))
+          continue;
         const float onward =
             Flat(corner, target) + (SegmentCrosses(corner, target, z.min, z.max) ? roundTheSide : 0.0f);
         const float length = Flat(leader, corner) + onward;
@@ -301,11 +316,12 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
   if (!building) return false;
   const EWorkerTypes trade = job.trade;
   const int remain = building->RemainCount(trade);
+  const std::vector<Zone> zones = ZonesToAvoid(building, trade);
   // 1. The trade, at the building's zone for it.
   if (game->GetPlayerPickupType() != trade) {
     for (ColorPickupView* zone : GetEngine().GetScene().FindAll<ColorPickupView>()) {
       if (zone->_currentColor == trade) {
-        target = zone->GetTransform().Position();
+        target = Detour(leader, zone->GetTransform().Position(), zones);
         return true;
       }
     }
@@ -315,7 +331,6 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
   const auto& records = game->crowdController->GetCrowdPoints();
   int following = 0;
   std::vector<std::pair<float, Vec3>> free, refused;
-  const std::vector<Zone> zones = RefusingZones(building, trade);
   for (const auto& r : records) {
     if (r.Type != trade) continue;
     if (r.FollowState == EFollowState::FollowPlayer || r.FollowState == EFollowState::FollowBuilding) ++following;
@@ -324,7 +339,7 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
     const bool inZone = std::any_of(zones.begin(), zones.end(), [&](const Zone& z) { return z.Contains(at); });
     (inZone ? refused : free).emplace_back(Flat(at, leader), at);
   }
-  // Workers in another building's trigger are gathered only when nobody else is free.
+  // Workers in a zone to avoid are gathered only when nobody else is free.
   if (free.empty()) free = std::move(refused);
   leading = following > 0;
   if (following >= remain || free.empty()) {

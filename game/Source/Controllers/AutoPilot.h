@@ -61,12 +61,13 @@ class AutoPilot final : public engine::Component {
     engine::Vec3 min{0.0f}, max{0.0f};
     bool Contains(const engine::Vec3& p) const { return p.x > min.x && p.x < max.x && p.z > min.z && p.z < max.z; }
   };
-  /// The triggers of the numbered buildings other than `job` that need no more of `trade`: there the
-  /// crowd hands the leader's followers to that building, which turns them away, so they never
-  /// arrive where they are wanted and a worker standing inside one cannot be gathered.
-  std::vector<Zone> RefusingZones(const Building* job, Source::Enums::EWorkerTypes trade) const;
-  /// Where to head for on the way to `target`: round the first refusing zone in the way, by the
-  /// walkable corner of it that makes the shorter walk.
+  /// The ground the leader keeps off while it works for `job` with `trade`: the triggers of the
+  /// numbered buildings that need no more of the trade (there the crowd hands the leader's followers
+  /// to that building, which turns them away, so a worker standing inside one cannot be gathered
+  /// either) and the pickup zones of other trades (which would take the trade from the leader).
+  std::vector<Zone> ZonesToAvoid(const Building* job, Source::Enums::EWorkerTypes trade) const;
+  /// Where to head for on the way to `target`: round the first zone in the way, by the walkable
+  /// corner of it, outside the other zones, that makes the shorter walk.
   engine::Vec3 Detour(const engine::Vec3& leader, const engine::Vec3& target, const std::vector<Zone>& zones) const;
 
   static constexpr int kTapFinger = 9;
@@ -82,6 +83,9 @@ class AutoPilot final : public engine::Component {
   /// Where the leader stood at the last progress, and how far from it a walk counts as progress.
   engine::Vec3 _progressPlace{0.0f};
   static constexpr float kProgressDistance = 8.0f;
+  /// When the last progress other than walking was made, and how long walking alone counts.
+  double _workTime = 0.0;
+  static constexpr double kWalkingSeconds = 60.0;
   double _progressTime = 0.0;
   /// When the current level was first seen, for the game time it took.
   double _levelStartTime = 0.0;
