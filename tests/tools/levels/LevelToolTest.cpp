@@ -153,7 +153,8 @@ TEST(LevelToolTest, CheckFailsALevelThatCannotBeFinishedAndSaysWhy) {
   // clang-format off
   const std::vector<FinishCase> cases = {
       // Workers.
-      {"enough builders, and one farmer released again and again", andAFarmer, buildersThenNext, farm, "0", buildIt, {}},
+      {"enough builders, and one farmer released again and again", andAFarmer, buildersThenNext, farm, "0", buildIt,
+       {}},
       {"once the farm stands no stand-ins come: builders short",
        R"([{"type": "BUILDER", "count": 2}, {"type": "FARMER", "count": 2}])", buildersThenNext, farm, "0", buildIt,
        {at + "crowdSpawnDescriptions: level 'Case': 'Mill' (stage 'stage1.json') needs 3 BUILDER, but the crowd's 2 "
@@ -169,19 +170,20 @@ TEST(LevelToolTest, CheckFailsALevelThatCannotBeFinishedAndSaysWhy) {
              "FARMER the stages need never come"}},
       {"without a producing building stand-ins come", "[]", buildersThenNext, cooks, "0", buildIt, {}},
       // Money for upgrades and land.
-      {"an upgrade no task needs may stay unbought", threeBuilders, Stage(builders + ", " + next + ", " + upgrade), cooks,
-       "100", "[]", {}},
+      {"an upgrade no task needs may stay unbought", threeBuilders, Stage(builders + ", " + next + ", " + upgrade),
+       cooks, "100", "[]", {}},
       {"an upgrade a task needs and nobody can pay", threeBuilders, Stage(builders + ", " + next + ", " + upgrade),
        cooks, "100", buildIt,
-       {at + "tasks[0]: level 'Case': task 'Build the mill' takes buying the upgrade of 'Mill' (150$), 150$ in all, but "
-             "the level never holds more than 100$ and no building that earns money can be reached first"}},
+       {at + "tasks[0]: level 'Case': task 'Build the mill' takes buying the upgrade of 'Mill' (150$), 150$ in "
+             "all, but the level never holds more than 100$ and no building that earns money can be reached first"}},
       {"an upgrade paid from the start money", threeBuilders, Stage(builders + ", " + next + ", " + upgrade), cooks,
        "150", buildIt, {}},
       {"the income behind the upgrade cannot pay for it", threeBuilders,
        Stage(builders + ", " + next + ", " + upgrade), earningShop, "100", buildIt,
-       {at + "tasks[0]: level 'Case': task 'Build the mill' takes buying the upgrade of 'Mill' (150$), 150$ in all, but "
-             "the level never holds more than 100$ and no building that earns money can be reached first"}},
-      {"a plot bought from the start money", threeBuilders, buildersThenNext, cooks, "100", buildIt, {}, R"({"Connections": [{"ref": "b"}]})", "100"},
+       {at + "tasks[0]: level 'Case': task 'Build the mill' takes buying the upgrade of 'Mill' (150$), 150$ in "
+             "all, but the level never holds more than 100$ and no building that earns money can be reached first"}},
+      {"a plot bought from the start money", threeBuilders, buildersThenNext, cooks, "100", buildIt, {},
+       R"({"Connections": [{"ref": "b"}]})", "100"},
       {"a plot nobody can pay", threeBuilders, buildersThenNext, cooks, "99", buildIt,
        {at + "tasks[0]: level 'Case': task 'Build the mill' takes buying the plot 'Field' (100$), 100$ in all, but the "
              "level never holds more than 99$ and no building that earns money can be reached first"},
@@ -193,7 +195,8 @@ TEST(LevelToolTest, CheckFailsALevelThatCannotBeFinishedAndSaysWhy) {
       // Money to hold at the finish.
       {"build money reaches the target", threeBuilders, buildersThenNext, cooks, "100", buildAndEarn(150), {}},
       {"the first stage's build money is never paid", threeBuilders,
-       Stage(builders + R"(, "addMoneyOnBuild": 50, )" + next), Stage(R"("isCompletedBuildingForm": true, "buildingLevel": 1)"),
+       Stage(builders + R"(, "addMoneyOnBuild": 50, )" + next),
+       Stage(R"("isCompletedBuildingForm": true, "buildingLevel": 1)"),
        "100", buildAndEarn(150),
        {at + "tasks[1].targetMoney: level 'Case': task 'Earn' asks for 150$ when the car is taken, but the level can "
              "hold at most 100$ then (100$ to start and in build money) and no building that earns money can be "
