@@ -81,10 +81,10 @@ def earn(text, money):
 
 def main():
     # Cooks and medics: a restaurant and a hospital, and a house with its upper floor.
-    level(L + 'level_2.json', 2, 'Riverside', 3, 9,
+    level(L + 'level_2.json', 2, 'Riverside', 3, 10,
           [('restaurant', 'Restaurant', 'restaurant_1', 10, 20, -1, 4),
-           ('hospital', 'Hospital', 'hospital_1', 10, 70, -1, 4),
-           ('house', 'House', 'house_1', 20, 45, -1, 4)],
+           ('hospital', 'Hospital', 'hospital_1', 10, 80, -1, 4),
+           ('house', 'House', 'house_1', 20, 50, -1, 4)],
           [('BUILDER', 12), ('COOK', 12), ('MEDIC', 8), ('FARMER', 3)],
           [build('Open the restaurant', (0, 1)), build('Build the hospital', (1, 1)),
            build('Build the house and its upper floor', (2, 2))], 150, 150)
