@@ -9,6 +9,7 @@
 // cheapest first, are tried instead.
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -54,14 +55,14 @@ std::vector<Purchase> Purchases(const LevelPlan& plan) {
   return out;
 }
 
-bool Bought(const std::vector<Purchase>& purchases, unsigned mask, int entry, int stage) {
+bool Bought(const std::vector<Purchase>& purchases, uint64_t mask, int entry, int stage) {
   for (size_t p = 0; p < purchases.size(); ++p) {
-    if ((mask >> p & 1u) && purchases[p].entry == entry && purchases[p].stage == stage) return true;
+    if ((mask >> p & 1) && purchases[p].entry == entry && purchases[p].stage == stage) return true;
   }
   return false;
 }
 
-Outcome Play(const LevelPlan& plan, const std::vector<Purchase>& purchases, unsigned mask) {
+Outcome Play(const LevelPlan& plan, const std::vector<Purchase>& purchases, uint64_t mask) {
   const size_t n = plan.entries.size();
   Outcome o;
   o.complete.assign(n, false);
@@ -104,7 +105,7 @@ Outcome Play(const LevelPlan& plan, const std::vector<Purchase>& purchases, unsi
     }
   }
   for (size_t p = 0; p < purchases.size(); ++p) {
-    if (mask >> p & 1u) {
+    if (mask >> p & 1) {
       o.spent += purchases[p].price;
       continue;
     }
@@ -132,11 +133,13 @@ bool AllMet(const LevelPlan& plan, const Outcome& o, bool earnTasks) {
 }
 
 constexpr size_t kMaxExactPurchases = 16;
+/// A set of purchases is one bit each of a 64-bit word.
+constexpr size_t kMaxPurchases = 64;
 
 /// Every set of purchases, played forward, and which of them the player can reach.
 struct Search {
   std::vector<Purchase> purchases;
-  std::vector<unsigned> masks;  // the sets tried
+  std::vector<uint64_t> masks;  // the sets tried
   std::vector<Outcome> outcomes;
   std::vector<bool> reachable;
 };
@@ -149,23 +152,23 @@ Search SearchPurchases(const LevelPlan& plan) {
     return o.offered[p] && (o.income || o.Money() >= s.purchases[p].price);
   };
   if (count <= kMaxExactPurchases) {
-    const unsigned sets = 1u << count;
-    for (unsigned mask = 0; mask < sets; ++mask) {
+    const uint64_t sets = uint64_t{1} << count;
+    for (uint64_t mask = 0; mask < sets; ++mask) {
       s.masks.push_back(mask);
       s.outcomes.push_back(Play(plan, s.purchases, mask));
     }
     s.reachable.assign(sets, false);
     s.reachable[0] = true;
     // A set's subsets are smaller numbers, so they are decided first.
-    for (unsigned mask = 1; mask < sets; ++mask) {
+    for (uint64_t mask = 1; mask < sets; ++mask) {
       for (size_t p = 0; p < count && !s.reachable[mask]; ++p) {
-        const unsigned before = mask & ~(1u << p);
-        if ((mask >> p & 1u) && s.reachable[before] && affordable(s.outcomes[before], p)) s.reachable[mask] = true;
+        const uint64_t before = mask & ~(uint64_t{1} << p);
+        if ((mask >> p & 1) && s.reachable[before] && affordable(s.outcomes[before], p)) s.reachable[mask] = true;
       }
     }
     return s;
   }
-  unsigned mask = 0;
+  uint64_t mask = 0;
   for (;;) {
     s.masks.push_back(mask);
     s.outcomes.push_back(Play(plan, s.purchases, mask));
@@ -176,15 +179,15 @@ Search SearchPurchases(const LevelPlan& plan) {
         cheapest = p;
     }
     if (!cheapest) break;
-    mask |= 1u << *cheapest;
+    mask |= uint64_t{1} << *cheapest;
   }
   return s;
 }
 
-std::string Bought(const Search& s, unsigned mask) {
+std::string Bought(const Search& s, uint64_t mask) {
   std::string out;
   for (size_t p = 0; p < s.purchases.size(); ++p) {
-    if (!(mask >> p & 1u)) continue;
+    if (!(mask >> p & 1)) continue;
     out += fmt::format("{0}{1} ({2}$)", out.empty() ? "" : ", ", s.purchases[p].what, s.purchases[p].price);
   }
   return out;
@@ -270,15 +273,20 @@ std::vector<PlanProblem> WorkerProblems(const LevelPlan& level) {
 
 std::vector<PlanProblem> MoneyProblems(const LevelPlan& level) {
   std::vector<PlanProblem> problems;
+  if (const size_t count = Purchases(level).size(); count > kMaxPurchases) {
+    problems.push_back({"buildings", fmt::format("level '{0}' sells {1} plots and upgrades; the check can follow at "
+                                                 "most {2}",
+                                                 level.name, count, kMaxPurchases)});
+    return problems;
+  }
   const Search s = SearchPurchases(level);
   for (size_t i = 0; i < s.masks.size(); ++i) {
     if (s.reachable[i] && AllMet(level, s.outcomes[i], true)) return problems;
   }
   // The most the level lets the player hold, before any purchase and at best.
   const long long most = s.outcomes[*Richest(s, [](const Outcome&) { return true; })].Money();
-  const unsigned everything = s.purchases.size() <= kMaxExactPurchases
-                                  ? static_cast<unsigned>((1ull << s.purchases.size()) - 1)
-                                  : s.masks.back();
+  const size_t count = s.purchases.size();
+  const uint64_t everything = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
   const Outcome all = Play(level, s.purchases, everything);
   for (size_t t = 0; t < level.tasks.size(); ++t) {
     const TaskPlan& task = level.tasks[t];
@@ -300,12 +308,12 @@ std::vector<PlanProblem> MoneyProblems(const LevelPlan& level) {
       if (TaskMet(task, s.outcomes[i]) && (!cheapest || s.outcomes[i].spent < s.outcomes[*cheapest].spent))
         cheapest = i;
     }
-    problems.push_back(
-        {field,
-         cheapest ? fmt::format("level '{0}': task '{1}' takes buying {2}, {3}$ in all, but the level never holds "
-                                "more than {4}$ and no building that earns money can be reached first",
-                                level.name, task.text, Bought(s, s.masks[*cheapest]), s.outcomes[*cheapest].spent, most)
-                  : fmt::format("level '{0}': task '{1}' can never be done", level.name, task.text)});
+    // Past the exact search only the sets bought one by one were tried: buying everything is the plan then.
+    const uint64_t plan = cheapest ? s.masks[*cheapest] : everything;
+    const long long cost = cheapest ? s.outcomes[*cheapest].spent : all.spent;
+    problems.push_back({field, fmt::format("level '{0}': task '{1}' takes buying {2}, {3}$ in all, but the level never "
+                                           "holds more than {4}$ and no building that earns money can be reached first",
+                                           level.name, task.text, Bought(s, plan), cost, most)});
   }
   if (!problems.empty()) return problems;
   // The building tasks can be met: then it is the money to hold at the finish.
@@ -332,6 +340,7 @@ std::vector<PlanProblem> MoneyProblems(const LevelPlan& level) {
 
 MoneyFigures MoneyOf(const LevelPlan& level) {
   MoneyFigures f;
+  if (Purchases(level).size() > kMaxPurchases) return f;  // check says why
   const Search s = SearchPurchases(level);
   for (size_t i = 0; i < s.masks.size(); ++i) {
     if (!s.reachable[i]) continue;

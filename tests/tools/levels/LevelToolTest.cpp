@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "BoundsData.h"
@@ -225,6 +226,55 @@ TEST(LevelToolTest, CheckFailsALevelThatCannotBeFinishedAndSaysWhy) {
     Write(assets / "stage2.json", c.stage2);
     Write(assets / "money.json", R"({"name": "Money", "components": [{"type": "MoneyProgressView"}]})");
     Write(assets / "levels/case.json", FinishLevel(c));
+    EXPECT_EQ(Lines(tools::CheckAssets(assets.Path())), c.problems);
+  }
+}
+
+/// A level of `plots` land plots at 10$ each, with one task to build on every one of them.
+std::string PlotsLevel(int plots, int startMoney) {
+  std::string children, table, targets;
+  for (int i = 0; i < plots; ++i) {
+    const std::string id = "p" + std::to_string(i);
+    children += R"({"id": ")" + id + R"(", "components": [{"type": "LandBuyArea", "fields": {"price": 10,
+        "buildingTemplate": {"template": "cottage.json"}}}]},)";
+    table += std::string(i ? "," : "") + R"({"building": {"ref": ")" + id + R"("}, "bounds": {"ref": "a"}})";
+    targets += std::string(i ? "," : "") + R"({"buildingNumber": )" + std::to_string(i) + R"(, "buildingLevel": 1})";
+  }
+  return R"({"components": [{"type": "Level", "fields": {"levelName": "Plots", "startMoney": )" +
+         std::to_string(startMoney) + R"(, "startBounds": [{"ref": "a"}], "buildings": [)" + table +
+         R"(], "tasks": [{"taskString": "Build on every plot", "targetBuildings": [)" + targets + R"(]}]}}],
+    "children": [)" +
+         children + R"({"id": "a", "components": [{"type": "BoundsData"}]}]})";
+}
+
+TEST(LevelToolTest, CheckBuysManyPlotsOneByOneAndRefusesMoreThanItCanFollow) {
+  struct Case {
+    const char* what;
+    int plots, startMoney;
+    std::vector<std::string> problems;
+  };
+  const std::string at = "levels/plots.json: $.components[0].fields.";
+  std::string twentyPlots;
+  for (int i = 0; i < 20; ++i) twentyPlots += (i ? ", " : "") + fmt::format("the plot 'p{0}' (10$)", i);
+  const std::vector<Case> cases = {
+      {"twenty plots, paid for", 20, 200, {}},
+      {"twenty plots, one short",
+       20,
+       190,
+       {at + "tasks[0]: level 'Plots': task 'Build on every plot' takes buying " + twentyPlots +
+        ", 200$ in all, but the level never holds more than 190$ and no building that earns money can be reached "
+        "first"}},
+      {"more plots than a set of purchases can hold",
+       65,
+       1000,
+       {at + "buildings: level 'Plots' sells 65 plots and upgrades; the check can follow at most 64"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir assets;
+    Write(assets / "cottage.json", R"({"components": [{"type": "Building", "fields": {
+        "isCompletedBuildingForm": true, "buildingLevel": 1}}]})");
+    Write(assets / "levels/plots.json", PlotsLevel(c.plots, c.startMoney));
     EXPECT_EQ(Lines(tools::CheckAssets(assets.Path())), c.problems);
   }
 }
