@@ -132,7 +132,8 @@ TEST(AppTest, TheHeadlessAutoplayWinsTheFirstShippedLevel) {
   // The shipped levels and stage templates, played through the joystick by the autopilot: the
   // house's three stages get built, the car is reached, and the next run would start level 1.
   test::TempDir data;
-  ASSERT_EQ(RunApp({"--headless", "--frames", "4800", "--data-dir", data.Path().string()}, {}), 0);
+  // Five minutes of game time, the longest a level may take; it stops once the level is won.
+  ASSERT_EQ(RunApp({"--headless", "--frames", "18000", "--wins", "1", "--data-dir", data.Path().string()}, {}), 0);
   auto prefs = engine::SqlitePreferenceStore::Open(data / "prefs.db");
   EXPECT_EQ(prefs->GetInt("GAME_LEVEL", 0), 1);
 }
@@ -162,7 +163,7 @@ SeededRun PlaySeeded(const std::string& seed, int frames) {
 
 TEST(AppTest, TheSameSeedAndFrameCountReplayTheSameEventsAndTheSameCrowd) {
   // Long enough to win the first level and start the second: the tutorial, a win and a level change.
-  constexpr int kFrames = 3600;
+  constexpr int kFrames = 60 * 240;
   const SeededRun first = PlaySeeded("31", kFrames);
   const SeededRun again = PlaySeeded("31", kFrames);
   const SeededRun other = PlaySeeded("32", kFrames);

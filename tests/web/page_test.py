@@ -90,19 +90,20 @@ def play(browser, url, output):
     browser.touch("touchEnd", 0, 0)
     browser.pump(0.5)
     before = browser.evaluate("Module.leaderPosition()")
-    # A drag up and to the right: north-east on the ground, towards the first building.
+    # A drag up and a little to the right: north by north-east on the ground, up the lane towards
+    # the first building, 100 m north of the start.
     browser.touch("touchStart", WIDTH / 2, 300)
     for i in range(1, 11):
-        browser.touch("touchMove", WIDTH / 2 + 6 * i, 300 - 8 * i)
+        browser.touch("touchMove", WIDTH / 2 + 1 * i, 300 - 8 * i)
         browser.pump(0.05)
-    # Held until the leader is about 14 m on (or 5 s went by): the same place in front of the plot
+    # Held until the leader is about 90 m on (or 25 s went by): the same place in front of the plot
     # however fast the machine runs the page.
     after, dx, dz = before, 0.0, 0.0
-    for _ in range(100):
+    for _ in range(500):
         browser.pump(0.05)
         after = browser.evaluate("Module.leaderPosition()")
         dx, dz = after[0] - before[0], after[1] - before[1]
-        if dx * dx + dz * dz > 14 * 14:
+        if dz > 90:
             break
     browser.touch("touchEnd", 0, 0)
     check(dx > 2 and dz > 2 and (dx * dx + dz * dz) ** 0.5 > 5, "a touch drag moves the leader the way it points",

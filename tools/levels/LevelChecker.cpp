@@ -1,5 +1,7 @@
 #include "LevelChecker.h"
 
+#include "LevelPlan.h"
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -115,9 +117,6 @@ struct LevelFigures {
   std::string name;
   int buildings = 0, plots = 0, stages = 0;
   std::map<std::string, int> needed, starting;
-  std::set<std::string> produced;
-  long long moneyNeeded = 0, moneyAvailable = 0;
-  bool moneyGenerated = false;
   int areas = 0, links = 0;
   std::vector<std::string> cutOff;  // ids of areas the start cannot reach
 };
@@ -162,12 +161,6 @@ void AddStages(const std::filesystem::path& assetsRoot, json fields, LevelFigure
       for (const json& w : fields["_workers"])
         f.needed[w.value("Color", std::string("BUILDER"))] += w.value("_targetCount", 0);
     }
-    if (fields.contains("_spawn")) {
-      for (const json& t : fields["_spawn"]) f.produced.insert(t.get<std::string>());
-    }
-    f.moneyAvailable += fields.value("addMoneyOnBuild", 0);
-    if (fields.value("isMoneyGeneratingBuilding", false)) f.moneyGenerated = true;
-    if (fields.value("canPurchaseUpgrade", false)) f.moneyNeeded += fields.value("upgradePrice", 0);
     if (!fields.contains("_nextLevelBuilding") || !fields["_nextLevelBuilding"].contains("template")) return;
     auto next = StageFields(assetsRoot, fields["_nextLevelBuilding"]["template"].get<std::string>());
     if (!next) return;
@@ -193,7 +186,6 @@ LevelFigures Figures(const std::filesystem::path& assetsRoot, const json& doc, c
   for (const json& c : level.value("crowdSpawnDescriptions", json::array())) {
     f.starting[c.value("type", std::string("BUILDER"))] += c.value("count", 0);
   }
-  f.moneyAvailable = level.value("startMoney", 0);
   for (const json& d : level.value("buildings", json::array())) {
     auto it = nodes.find(d.value("building", json::object()).value("ref", std::string()));
     if (it == nodes.end()) continue;
@@ -201,7 +193,6 @@ LevelFigures Figures(const std::filesystem::path& assetsRoot, const json& doc, c
     if (const json* plot = FindComponent(node, "LandBuyArea")) {
       ++f.plots;
       const json& fields = FieldsOf(plot);
-      f.moneyNeeded += fields.value("price", 0);
       if (fields.contains("buildingTemplate") && fields["buildingTemplate"].contains("template")) {
         if (auto stage = StageFields(assetsRoot, fields["buildingTemplate"]["template"].get<std::string>())) {
           AddStages(assetsRoot, *stage, f);
@@ -215,10 +206,6 @@ LevelFigures Figures(const std::filesystem::path& assetsRoot, const json& doc, c
     } else if (node.contains("template")) {
       if (auto stage = StageFields(assetsRoot, node["template"].get<std::string>())) AddStages(assetsRoot, *stage, f);
     }
-  }
-  for (const json& t : level.value("tasks", json::array())) {
-    if (t.value("type", std::string()) == "EARN_MONEY")
-      f.moneyNeeded = std::max<long long>(f.moneyNeeded, t.value("targetMoney", 0));
   }
   // The walkable graph: from the start areas along the areas' connections.
   std::map<std::string, std::vector<std::string>> graph;
@@ -249,6 +236,93 @@ LevelFigures Figures(const std::filesystem::path& assetsRoot, const json& doc, c
   return f;
 }
 
+/// One stage as the checker's plan of the level sees it.
+StagePlan StageOf(const json& fields, const std::string& name) {
+  StagePlan s;
+  s.name = name;
+  for (const json& w : fields.value("_workers", json::array()))
+    s.workers[w.value("Color", std::string("BUILDER"))] += w.value("_targetCount", 0);
+  for (const json& t : fields.value("_spawn", json::array())) s.produces.insert(t.get<std::string>());
+  s.buildMoney = fields.value("addMoneyOnBuild", 0);
+  s.buildingLevel = fields.value("buildingLevel", 0);
+  s.completedForm = fields.value("isCompletedBuildingForm", false);
+  // The store fills only with an indicator to show it, a cap and an income.
+  const bool indicator = fields.contains("_moneyProgressTemplate") && !fields["_moneyProgressTemplate"].is_null();
+  s.earns = fields.value("isMoneyGeneratingBuilding", false) && indicator && fields.value("maxMoney", 0) > 0 &&
+            fields.value("moneyIncomeRate", 0) > 0;
+  s.upgradeBought = fields.value("canPurchaseUpgrade", false);
+  s.hasUpgradeButton = fields.contains("upgradeButton") && !fields["upgradeButton"].is_null();
+  s.upgradePrice = fields.value("upgradePrice", 0);
+  return s;
+}
+
+/// A stage and its successors, each read from the template its predecessor names.
+std::vector<StagePlan> ChainOf(const std::filesystem::path& assetsRoot, json fields, std::string name) {
+  std::vector<StagePlan> chain;
+  for (int depth = 0; depth < 16; ++depth) {
+    chain.push_back(StageOf(fields, name));
+    if (!fields.contains("_nextLevelBuilding") || !fields["_nextLevelBuilding"].contains("template")) break;
+    name = fields["_nextLevelBuilding"]["template"].get<std::string>();
+    auto next = StageFields(assetsRoot, name);
+    if (!next) break;
+    fields = *next;
+  }
+  return chain;
+}
+
+LevelPlan PlanOf(const std::filesystem::path& assetsRoot, const json& doc, const json& level) {
+  LevelPlan plan;
+  plan.name = level.value("levelName", std::string());
+  plan.startMoney = level.value("startMoney", 0);
+  for (const json& c : level.value("crowdSpawnDescriptions", json::array()))
+    plan.crowd[c.value("type", std::string("BUILDER"))] += c.value("count", 0);
+  std::map<std::string, const json*> nodes;
+  std::vector<const json*> stack{&doc};
+  while (!stack.empty()) {
+    const json* node = stack.back();
+    stack.pop_back();
+    if (node->contains("id") && (*node)["id"].is_string()) nodes[(*node)["id"].get<std::string>()] = node;
+    if (node->contains("children") && (*node)["children"].is_array()) {
+      for (const json& child : (*node)["children"]) stack.push_back(&child);
+    }
+  }
+  for (const json& d : level.value("buildings", json::array())) {
+    EntryPlan entry;
+    entry.unlockAfter = d.value("unlockAfter", -1);
+    const std::string id = d.value("building", json::object()).value("ref", std::string());
+    if (auto it = nodes.find(id); it != nodes.end()) {
+      const json& node = *it->second;
+      entry.name = node.value("name", id);
+      if (const json* plot = FindComponent(node, "LandBuyArea")) {
+        const json& fields = FieldsOf(plot);
+        entry.plot = true;
+        entry.plotPrice = fields.value("price", 0);
+        if (fields.contains("buildingTemplate") && fields["buildingTemplate"].contains("template")) {
+          const std::string stage = fields["buildingTemplate"]["template"].get<std::string>();
+          if (auto first = StageFields(assetsRoot, stage)) entry.stages = ChainOf(assetsRoot, *first, stage);
+        }
+      } else if (const json* b = FindComponent(node, "Building")) {
+        entry.stages = ChainOf(assetsRoot, FieldsOf(b), entry.name);
+      } else if (node.contains("template")) {
+        const std::string stage = node["template"].get<std::string>();
+        if (auto first = StageFields(assetsRoot, stage)) entry.stages = ChainOf(assetsRoot, *first, stage);
+      }
+    }
+    plan.entries.push_back(std::move(entry));
+  }
+  for (const json& t : level.value("tasks", json::array())) {
+    TaskPlan task;
+    task.text = t.value("taskString", std::string());
+    task.earnMoney = t.value("type", std::string("BUILD")) == "EARN_MONEY";
+    task.targetMoney = t.value("targetMoney", 0);
+    task.anyOf = t.value("detectionType", std::string("AND")) == "OR";
+    for (const json& target : t.value("targetBuildings", json::array()))
+      task.targets.emplace_back(target.value("buildingNumber", 0), target.value("buildingLevel", 0));
+    plan.tasks.push_back(std::move(task));
+  }
+  return plan;
+}
+
 /// Calls `visit(file, doc, levelFields, jsonPath)` for every Level component in `files`, which must
 /// be files that load cleanly (so every value has the type the game declares).
 template <typename Visit>
@@ -272,25 +346,10 @@ void ForEachLevel(engine::AssetDatabase& db, const std::vector<std::string>& fil
 
 void CheckWinnable(const std::filesystem::path& assetsRoot, const std::string& file, const json& doc, const json& level,
                    const std::string& path, std::vector<LoadError>& problems) {
+  const LevelPlan plan = PlanOf(assetsRoot, doc, level);
+  for (const PlanProblem& p : WorkerProblems(plan)) problems.push_back({file, path + "." + p.field, p.message});
+  for (const PlanProblem& p : MoneyProblems(plan)) problems.push_back({file, path + "." + p.field, p.message});
   const LevelFigures f = Figures(assetsRoot, doc, level);
-  // While a producing building stands, the crowd sends no stand-ins for a missing trade: the
-  // starting crowd (or the produce) must bring every worker the stages ask for.
-  if (!f.produced.empty()) {
-    for (const auto& [trade, count] : f.needed) {
-      const int have = f.starting.count(trade) ? f.starting.at(trade) : 0;
-      if (count > have && !f.produced.count(trade)) {
-        problems.push_back(
-            {file, path + ".crowdSpawnDescriptions",
-             fmt::format("the stages need {0} {1} but the crowd brings {2} and no building produces them", count, trade,
-                         have)});
-      }
-    }
-  }
-  if (!f.moneyGenerated && f.moneyNeeded > f.moneyAvailable) {
-    problems.push_back({file, path + ".startMoney",
-                        fmt::format("the level needs {0}$ but can never earn more than {1}$ (no building makes money)",
-                                    f.moneyNeeded, f.moneyAvailable)});
-  }
   for (const std::string& id : f.cutOff) {
     problems.push_back({file, path + ".startBounds", "area '" + id + "' cannot be reached from the start areas"});
   }
@@ -344,6 +403,7 @@ std::vector<std::string> LevelStats(const std::filesystem::path& assetsRoot) {
   for (const LoadError& p : problems) lines.push_back(p.file + ": not counted, it does not load (see check)");
   ForEachLevel(db, clean, [&](const std::string& file, const json& doc, const json& level, const std::string&) {
     const LevelFigures f = Figures(assetsRoot, doc, level);
+    const MoneyFigures money = MoneyOf(PlanOf(assetsRoot, doc, level));
     std::string trades;
     for (const auto& [trade, count] : f.needed) {
       trades += fmt::format(" {0} {1}/{2}", trade, count, f.starting.count(trade) ? f.starting.at(trade) : 0);
@@ -351,8 +411,8 @@ std::vector<std::string> LevelStats(const std::filesystem::path& assetsRoot) {
     lines.push_back(fmt::format(
         "{0} \"{1}\" | buildings {2} | plots {3} | stages {4} | workers needed/starting:{5} | money needed {6} / "
         "available {7}{8} | walkable areas {9}, links {10} | {11}",
-        file, f.name, f.buildings, f.plots, f.stages, trades.empty() ? std::string(" none") : trades, f.moneyNeeded,
-        f.moneyAvailable, f.moneyGenerated ? " + income" : "", f.areas, f.links,
+        file, f.name, f.buildings, f.plots, f.stages, trades.empty() ? std::string(" none") : trades, money.needed,
+        money.available, money.unbounded ? " + income" : "", f.areas, f.links,
         f.cutOff.empty() ? std::string("every area reachable from the start")
                          : fmt::format("{0} areas cut off from the start", f.cutOff.size())));
   });

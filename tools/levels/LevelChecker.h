@@ -1,8 +1,10 @@
 #pragma once
 /// Checks the assets folder for what the game cannot detect while playing: every template and
 /// asset must load, every level's building table and tasks must make sense, and every level must be
-/// possible to finish: each trade its stages need can be brought, the money it asks for can be had,
-/// and every walkable area can be reached from the start.
+/// possible to finish: each trade its stages need can be brought in whatever order they are built,
+/// some order of purchases pays for every plot and upgrade its tasks take and leaves the money an
+/// earn-money task asks for (LevelPlan.h says how workers and money are counted), and every
+/// walkable area can be reached from the start.
 
 #include <filesystem>
 #include <string>

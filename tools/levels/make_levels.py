@@ -81,18 +81,18 @@ def earn(text, money):
 
 def main():
     # Cooks and medics: a restaurant and a hospital, and a house with its upper floor.
-    level(L + 'level_2.json', 2, 'Riverside', 3, 5,
+    level(L + 'level_2.json', 2, 'Riverside', 3, 10,
           [('restaurant', 'Restaurant', 'restaurant_1', 10, 20, -1, 4),
-           ('hospital', 'Hospital', 'hospital_1', 10, 40, -1, 4),
-           ('house', 'House', 'house_1', 20, 30, -1, 4)],
+           ('hospital', 'Hospital', 'hospital_1', 10, 80, -1, 4),
+           ('house', 'House', 'house_1', 20, 50, -1, 4)],
           [('BUILDER', 12), ('COOK', 12), ('MEDIC', 8), ('FARMER', 3)],
           [build('Open the restaurant', (0, 1)), build('Build the hospital', (1, 1)),
            build('Build the house and its upper floor', (2, 2))], 150, 150)
     # A producing farm, a house unlocked by it, an AND task over both.
-    level(L + 'level_3.json', 3, 'Stonebridge', 4, 5,
+    level(L + 'level_3.json', 3, 'Stonebridge', 4, 8,
           [('farm', 'Farm', 'farm_1', 10, 20, -1, 4),
-           ('house', 'House', 'house_1', 30, 20, 0, 4),
-           ('restaurant', 'Restaurant', 'restaurant_1', 20, 40, -1, 4)],
+           ('house', 'House', 'house_1', 30, 40, 0, 4),
+           ('restaurant', 'Restaurant', 'restaurant_1', 10, 60, -1, 4)],
           [('BUILDER', 16), ('FARMER', 6), ('COOK', 8)],
           [build('Build the farm and the house', (0, 1), (1, 2)), build('Open the restaurant', (2, 1))], 150, 200)
     # An upgradable stage bought with money, and money to earn.
@@ -106,11 +106,11 @@ def main():
            build('Buy the hill and build a house', (3, 2)), earn('Earn 400$', 400)],
           150, 250, 400)
     # An OR task: either the house or the hospital will do.
-    level(L + 'level_5.json', 5, 'Two Rivers', 5, 6,
+    level(L + 'level_5.json', 5, 'Two Rivers', 5, 7,
           [('house', 'House', 'house_1', 10, 20, -1, 4),
-           ('hospital', 'Hospital', 'hospital_1', 30, 20, -1, 4),
-           ('restaurant', 'Restaurant', 'restaurant_1', 20, 40, -1, 6),
-           ('market', 'Market', 'market_1', 40, 40, 2, 4)],
+           ('hospital', 'Hospital', 'hospital_1', 40, 20, -1, 4),
+           ('restaurant', 'Restaurant', 'restaurant_1', 20, 45, -1, 6),
+           ('market', 'Market', 'market_1', 40, 50, 2, 4)],
           [('BUILDER', 16), ('COOK', 12), ('MEDIC', 6), ('FARMER', 6)],
           [build('Build a house or a hospital', (0, 2), (1, 1), any_of=True), build('Open the restaurant', (2, 1)),
            build('Upgrade the market', (3, 1))], 200, 300)

@@ -1,10 +1,12 @@
 #include "Source/Controllers/AutoPilot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <fmt/format.h>
 
+#include "BoundsData.h"
 #include "FinishView.h"
 #include "LandBuyArea.h"
 #include "Source/Building.h"
@@ -15,6 +17,7 @@
 #include "Source/Controllers/TutorialController.h"
 #include "Source/Level.h"
 #include "Source/PlayerProfile.h"
+#include "Source/PlayerView.h"
 #include "TriggerButton.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/EnumInfo.h"
@@ -23,6 +26,7 @@
 #include "engine/input/Pointer.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/loop/Engine.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -37,6 +41,24 @@ using Source::Structs_and_enums::EFollowState;
 
 namespace {
 float Flat(const Vec3& a, const Vec3& b) { return glm::length(Vec3(a.x - b.x, 0.0f, a.z - b.z)); }
+
+/// Whether the segment from `a` to `b` passes through the inside of the box (slab test on x and z).
+bool SegmentCrosses(const Vec3& a, const Vec3& b, const Vec3& min, const Vec3& max) {
+  float t0 = 0.0f, t1 = 1.0f;
+  for (int axis : {0, 2}) {
+    const float d = b[axis] - a[axis];
+    if (std::fabs(d) < 1e-6f) {
+      if (a[axis] <= min[axis] || a[axis] >= max[axis]) return false;
+      continue;
+    }
+    float lo = (min[axis] - a[axis]) / d, hi = (max[axis] - a[axis]) / d;
+    if (lo > hi) std::swap(lo, hi);
+    t0 = std::max(t0, lo);
+    t1 = std::min(t1, hi);
+    if (t0 >= t1) return false;
+  }
+  return true;
+}
 }  // namespace
 
 void AutoPilot::Start() { _stick = &GetEngine().Input().AddSource<engine::ScriptedInputSource>(); }
@@ -123,7 +145,10 @@ void AutoPilot::WatchProgress() {
     _progressTime = now;
     return;
   }
-  // Progress: a worker delivered or gathered, a building recorded, money collected or spent.
+  // Progress: a worker delivered, a building recorded, money collected or spent, more followers
+  // gathered than ever since then, or the leader well away from where it stood then (the long walk
+  // to a far pickup zone or crowd). Followers lost and gathered again near one place (turned away
+  // on the way, say) are no progress, however often the count changes.
   int delivered = 0, following = 0;
   for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
     for (auto& w : b->_workers) delivered += w.CurrentCount();
@@ -134,16 +159,31 @@ void AutoPilot::WatchProgress() {
   // Money counts only once no building needs workers: collecting full stores meanwhile is no step
   // towards the building tasks.
   const bool buildingsDone = NextJob().building == nullptr;
+  const Vec3 leader = GameController::PlayerPosition(GetEngine());
   std::string progress =
-      fmt::format("{0}/{1}/{2}/{3}/{4}", level->GetGameObject().InstanceId(), delivered, following,
-                  level->_completedBuildings.size(), buildingsDone ? game->GetPlayerProfile()->Money() : 0);
+      fmt::format("{0}/{1}/{2}/{3}", level->GetGameObject().InstanceId(), delivered, level->_completedBuildings.size(),
+                  buildingsDone ? game->GetPlayerProfile()->Money() : 0);
   if (progress != _progress) {
     if (progress.substr(0, progress.find('/')) != _progress.substr(0, _progress.find('/'))) {
       _skipped = 0;
       _levelStartTime = now;
     }
     _progress = std::move(progress);
+    _mostFollowing = following;
+    _progressTime = _workTime = now;
+    _progressPlace = leader;
+    return;
+  }
+  if (following > _mostFollowing) {
+    _mostFollowing = following;
+    _progressTime = _workTime = now;
+    _progressPlace = leader;
+    return;
+  }
+  // Walking counts for a while, not for ever: a walk to and fro between the same places is no work done.
+  if (Flat(leader, _progressPlace) > kProgressDistance && now - _workTime < kWalkingSeconds) {
     _progressTime = now;
+    _progressPlace = leader;
     return;
   }
   if (now - _progressTime < kStallSeconds) return;
@@ -156,6 +196,71 @@ void AutoPilot::WatchProgress() {
                                                             next.building->GetGameObject().Name())
                                               : std::string("the money stores")));
   _progressTime = now;
+}
+
+std::vector<AutoPilot::Zone> AutoPilot::ZonesToAvoid(const Building* job, EWorkerTypes trade) const {
+  GameController* game = GameController::Instance(GetEngine());
+  PlayerController* player = game ? game->playerController.Get() : nullptr;
+  // The leader's own volume reaches into a trigger before its centre does.
+  float reach = 0.5f;
+  if (player && player->playerView) {
+    if (auto* body = player->playerView->GetGameObject().GetComponent<engine::Collider>()) {
+      const engine::WorldVolume v = body->ComputeWorldVolume();
+      reach = 0.5f * std::max(v.max.x - v.min.x, v.max.z - v.min.z);
+    }
+  }
+  const Vec3 margin(reach, 0.0f, reach);
+  std::vector<Zone> zones;
+  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+    if (b == job || b->_id == 0 || b->_workers.empty() || b->RemainCount(trade) > 0) continue;
+    auto* trigger = b->GetGameObject().GetComponent<engine::BoxCollider>();
+    if (!trigger || !trigger->isTrigger || !trigger->IsActiveAndEnabled()) continue;
+    const engine::WorldVolume v = trigger->ComputeWorldVolume();
+    zones.push_back({v.min - margin, v.max + margin});
+  }
+  for (ColorPickupView* pickup : GetEngine().GetScene().FindAll<ColorPickupView>()) {
+    if (pickup->_currentColor == trade) continue;
+    auto* trigger = pickup->GetGameObject().GetComponent<engine::BoxCollider>();
+    if (!trigger || !trigger->IsActiveAndEnabled()) continue;
+    const engine::WorldVolume v = trigger->ComputeWorldVolume();
+    zones.push_back({v.min - margin, v.max + margin});
+  }
+  return zones;
+}
+
+Vec3 AutoPilot::Detour(const Vec3& leader, const Vec3& target, const std::vector<Zone>& zones) const {
+  const std::vector<BoundsData*>& areas = BoundsData::AllBounds(GetEngine());
+  const auto walkable = [&](const Vec3& p) {
+    return std::any_of(areas.begin(), areas.end(), [&](BoundsData* a) { return a->GetBounds().Contains(p); });
+  };
+  for (const Zone& z : zones) {
+    // A zone the leader is already in is left the straight way; one round the target cannot be avoided.
+    if (z.Contains(leader) || z.Contains(target) || !SegmentCrosses(leader, target, z.min, z.max)) continue;
+    // The corners stand a little off the zone, so that the walk along its side stays out of it.
+    constexpr float kClearance = 0.6f;
+    // Walking once round the zone's side costs about half its perimeter more.
+    const float roundTheSide = (z.max.x - z.min.x) + (z.max.z - z.min.z);
+    Vec3 best = target;
+    float bestLength = std::numeric_limits<float>::max();
+    for (float x : {z.min.x - kClearance, z.max.x + kClearance}) {
+      for (float zc : {z.min.z - kClearance, z.max.z + kClearance}) {
+        const Vec3 corner(x, leader.y, zc);
+        // The corner the leader stands at is no step forward; one off the walkable ground cannot be reached.
+        if (Flat(leader, corner) < 0.5f || !walkable(corner) || SegmentCrosses(leader, corner, z.min, z.max) ||
+            std::any_of(zones.begin(), zones.end(), [&](const Zone& other) { return other.Contains(corner); }))
+          continue;
+        const float onward =
+            Flat(corner, target) + (SegmentCrosses(corner, target, z.min, z.max) ? roundTheSide : 0.0f);
+        const float length = Flat(leader, corner) + onward;
+        if (length < bestLength) {
+          bestLength = length;
+          best = corner;
+        }
+      }
+    }
+    return best;
+  }
+  return target;
 }
 
 bool AutoPilot::MoneyWanted() const {
@@ -211,11 +316,12 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
   if (!building) return false;
   const EWorkerTypes trade = job.trade;
   const int remain = building->RemainCount(trade);
+  const std::vector<Zone> zones = ZonesToAvoid(building, trade);
   // 1. The trade, at the building's zone for it.
   if (game->GetPlayerPickupType() != trade) {
     for (ColorPickupView* zone : GetEngine().GetScene().FindAll<ColorPickupView>()) {
       if (zone->_currentColor == trade) {
-        target = zone->GetTransform().Position();
+        target = Detour(leader, zone->GetTransform().Position(), zones);
         return true;
       }
     }
@@ -224,13 +330,17 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
   // 2. Enough followers (or nobody else free): to the building. Otherwise to the nearest free one.
   const auto& records = game->crowdController->GetCrowdPoints();
   int following = 0;
-  std::vector<std::pair<float, Vec3>> free;
+  std::vector<std::pair<float, Vec3>> free, refused;
   for (const auto& r : records) {
     if (r.Type != trade) continue;
     if (r.FollowState == EFollowState::FollowPlayer || r.FollowState == EFollowState::FollowBuilding) ++following;
-    if (r.FollowState == EFollowState::FreeRide)
-      free.emplace_back(Flat(r.CurrentPosition(), leader), r.CurrentPosition());
+    if (r.FollowState != EFollowState::FreeRide) continue;
+    const Vec3 at = r.CurrentPosition();
+    const bool inZone = std::any_of(zones.begin(), zones.end(), [&](const Zone& z) { return z.Contains(at); });
+    (inZone ? refused : free).emplace_back(Flat(at, leader), at);
   }
+  // Workers in a zone to avoid are gathered only when nobody else is free.
+  if (free.empty()) free = std::move(refused);
   leading = following > 0;
   if (following >= remain || free.empty()) {
     target = building->GetTransform().Position();
@@ -242,6 +352,7 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     target = free[pick].second;
   }
+  target = Detour(leader, target, zones);
   return true;
 }
 

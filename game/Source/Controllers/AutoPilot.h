@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Button;
@@ -55,6 +56,19 @@ class AutoPilot final : public engine::Component {
   void WatchProgress();
   /// Why nothing moves on for the current job, for the stall line.
   std::string StallReason(const Job& job) const;
+  /// The ground, on the x-z plane, where the leader stands in the trigger of a building.
+  struct Zone {
+    engine::Vec3 min{0.0f}, max{0.0f};
+    bool Contains(const engine::Vec3& p) const { return p.x > min.x && p.x < max.x && p.z > min.z && p.z < max.z; }
+  };
+  /// The ground the leader keeps off while it works for `job` with `trade`: the triggers of the
+  /// numbered buildings that need no more of the trade (there the crowd hands the leader's followers
+  /// to that building, which turns them away, so a worker standing inside one cannot be gathered
+  /// either) and the pickup zones of other trades (which would take the trade from the leader).
+  std::vector<Zone> ZonesToAvoid(const Building* job, Source::Enums::EWorkerTypes trade) const;
+  /// Where to head for on the way to `target`: round the first zone in the way, by the walkable
+  /// corner of it, outside the other zones, that makes the shorter walk.
+  engine::Vec3 Detour(const engine::Vec3& leader, const engine::Vec3& target, const std::vector<Zone>& zones) const;
 
   static constexpr int kTapFinger = 9;
   /// Game seconds without progress before the autopilot gives up on its current job.
@@ -64,6 +78,14 @@ class AutoPilot final : public engine::Component {
   int _skipped = 0;
   /// What counted as progress last time, and when it last changed.
   std::string _progress;
+  /// The most followers gathered since the last step of `_progress`.
+  int _mostFollowing = 0;
+  /// Where the leader stood at the last progress, and how far from it a walk counts as progress.
+  engine::Vec3 _progressPlace{0.0f};
+  static constexpr float kProgressDistance = 8.0f;
+  /// When the last progress other than walking was made, and how long walking alone counts.
+  double _workTime = 0.0;
+  static constexpr double kWalkingSeconds = 60.0;
   double _progressTime = 0.0;
   /// When the current level was first seen, for the game time it took.
   double _levelStartTime = 0.0;

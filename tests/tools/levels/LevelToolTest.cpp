@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "BoundsData.h"
@@ -27,7 +28,8 @@ TEST(LevelToolTest, CheckReportsEveryProblemOfALevelWithItsFileAndPath) {
   Write(assets / "levels/good.json", R"({"components": [{"type": "Level", "fields": {
       "buildings": [{"building": {"ref": "h"}, "bounds": {"ref": "a"}}],
       "tasks": [{"taskString": "t", "targetBuildings": [{"buildingNumber": 0}]}]}}],
-    "children": [{"id": "h", "components": [{"type": "Building"}]}, {"id": "a", "components": [{"type": "BoundsData"}]}]})");
+    "children": [{"id": "h", "components": [{"type": "Building", "fields": {"isCompletedBuildingForm": true}}]},
+                 {"id": "a", "components": [{"type": "BoundsData"}]}]})");
   Write(assets / "levels/bad.json", R"({"components": [{"type": "Level", "fields": {
       "buildings": [{"building": {"ref": "h"}},
                     {"bounds": {"ref": "a"}, "unlockAfter": 5},
@@ -88,84 +90,191 @@ TEST(LevelToolTest, NeighborsLinksAreasWithinHalfAMetreAndWritesTheLinksBack) {
                                               "levels/lonely.json: $.children[1].components[0]: No connection found"}));
 }
 
-// A level for the finishability checks: one building whose two stages come from templates, two
-// linked areas and the start in the first. Each case changes one thing.
+// A level for the finishability checks: one building (or a land plot selling it) whose two stages
+// come from templates, two linked areas and the start in the first. Each case changes one thing.
 struct FinishCase {
   const char* what;
-  std::string crowd, stage2, startMoney, tasks, startAreaFields;
+  std::string crowd, stage1, stage2, startMoney, tasks;
   std::vector<std::string> problems;
+  std::string startAreaFields = R"({"Connections": [{"ref": "b"}]})";
+  std::string plotPrice = "";  // a price: the building is a land plot that sells the first stage
 };
 
 std::string FinishLevel(const FinishCase& c) {
+  const std::string building =
+      c.plotPrice.empty()
+          ? R"({"id": "h", "name": "Mill", "template": "stage1.json"})"
+          : R"({"id": "h", "name": "Field", "components": [{"type": "LandBuyArea", "fields": {"price": )" +
+                c.plotPrice + R"(, "buildingTemplate": {"template": "stage1.json"}}}]})";
   return R"({"components": [{"type": "Level", "fields": {"levelName": "Case", "startMoney": )" + c.startMoney +
          R"(, "crowdSpawnDescriptions": )" + c.crowd + R"(, "startBounds": [{"ref": "a"}], "tasks": )" + c.tasks + R"(,
       "buildings": [{"building": {"ref": "h"}, "bounds": {"ref": "a"}}]}}],
-    "children": [{"id": "h", "template": "stage1.json"},
+    "children": [)" +
+         building + R"(,
       {"id": "a", "components": [{"type": "BoundsData", "fields": )" +
          c.startAreaFields + R"(}]},
       {"id": "b", "transform": {"position": [10, 0, 0]},
        "components": [{"type": "BoundsData", "fields": {"Connections": [{"ref": "a"}]}}]}]})";
 }
 
-TEST(LevelToolTest, CheckFailsALevelThatCannotBeFinishedAndStatsShowWhy) {
-  const std::string linked = R"({"Connections": [{"ref": "b"}]})";
-  const std::string farm = R"({"components": [{"type": "Building", "fields": {
-      "_workers": [{"Color": "FARMER", "_targetCount": 2}], "_spawn": ["FARMER"], "isMoneyGeneratingBuilding": true}}]})";
-  const std::string upgrade = R"({"components": [{"type": "Building", "fields": {
-      "_workers": [{"Color": "COOK", "_targetCount": 1}], "canPurchaseUpgrade": true, "upgradePrice": 150}}]})";
-  const std::string at = "levels/case.json: $.components[0].fields.";
-  const std::vector<FinishCase> cases = {
-      {"enough builders, produced farmers", R"([{"type": "BUILDER", "count": 3}])", farm, "0", "[]", linked, {}},
-      {"a producing building stops stand-ins: builders short",
-       R"([{"type": "BUILDER", "count": 2}])",
-       farm,
-       "0",
-       "[]",
-       linked,
-       {at + "crowdSpawnDescriptions: the stages need 3 BUILDER but the crowd brings 2 and no building produces them"}},
-      {"without a producing building stand-ins come",
-       R"([{"type": "BUILDER", "count": 2}])",
-       upgrade,
-       "150",
-       "[]",
-       linked,
-       {}},
-      {"an upgrade nobody can pay",
-       R"([{"type": "BUILDER", "count": 3}])",
-       upgrade,
-       "100",
-       "[]",
-       linked,
-       {at + "startMoney: the level needs 150$ but can never earn more than 100$ (no building makes money)"}},
-      {"an earn-money task past what can be had",
-       R"([])",
-       upgrade,
-       "150",
-       R"([{"taskString": "t", "type": "EARN_MONEY", "targetMoney": 400}])",
-       linked,
-       {at + "startMoney: the level needs 400$ but can never earn more than 150$ (no building makes money)"}},
-      {"income pays for any target",
-       R"([{"type": "BUILDER", "count": 3}])",
-       farm,
-       "0",
-       R"([{"taskString": "t", "type": "EARN_MONEY", "targetMoney": 400}])",
-       linked,
-       {}},
-      {"an area the start cannot reach",
-       R"([{"type": "BUILDER", "count": 3}])",
-       farm,
-       "0",
-       "[]",
-       "{}",
-       {at + "startBounds: area 'b' cannot be reached from the start areas"}},
+/// A stage template: one Building with these fields (and a button for an upgrade to name).
+std::string Stage(const std::string& fields) {
+  return R"({"components": [{"type": "Building", "fields": {)" + fields + R"(}}],
+    "children": [{"id": "button", "components": [{"type": "Button"}]}]})";
+}
+
+TEST(LevelToolTest, CheckFailsALevelThatCannotBeFinishedAndSaysWhy) {
+  const std::string builders = R"("_workers": [{"Color": "BUILDER", "_targetCount": 3}])";
+  const std::string next = R"("_nextLevelBuilding": {"template": "stage2.json"})";
+  const std::string buildersThenNext = Stage(builders + ", " + next);
+  const std::string upgrade = R"("canPurchaseUpgrade": true, "upgradePrice": 150,
+      "upgradeButton": {"ref": "button", "component": "Button"})";
+  const std::string income = R"("isMoneyGeneratingBuilding": true, "maxMoney": 60, "moneyIncomeRate": 5,
+      "_moneyProgressTemplate": {"template": "money.json"})";
+  // A farm: a producing stage in its finished form that earns money.
+  const std::string farm = Stage(R"("_workers": [{"Color": "FARMER", "_targetCount": 2}], "_spawn": ["FARMER"],
+      "isCompletedBuildingForm": true, "buildingLevel": 1, )" +
+                                 income);
+  const std::string cooks =
+      Stage(R"("_workers": [{"Color": "COOK", "_targetCount": 1}], "isCompletedBuildingForm": true,
+      "buildingLevel": 1, "addMoneyOnBuild": 50)");
+  const std::string earningShop = Stage(R"("_workers": [{"Color": "COOK", "_targetCount": 1}],
+      "isCompletedBuildingForm": true, "buildingLevel": 1, )" +
+                                        income);
+  const std::string threeBuilders = R"([{"type": "BUILDER", "count": 3}])";
+  const std::string andAFarmer = R"([{"type": "BUILDER", "count": 3}, {"type": "FARMER", "count": 1}])";
+  const std::string buildIt =
+      R"([{"taskString": "Build the mill", "targetBuildings": [{"buildingNumber": 0, "buildingLevel": 1}]}])";
+  const auto buildAndEarn = [&](int money) {
+    return R"([{"taskString": "Build the mill", "targetBuildings": [{"buildingNumber": 0, "buildingLevel": 1}]},
+               {"taskString": "Earn", "type": "EARN_MONEY", "targetMoney": )" +
+           std::to_string(money) + "}]";
   };
+  const std::string at = "levels/case.json: $.components[0].fields.";
+  // clang-format off
+  const std::vector<FinishCase> cases = {
+      // Workers.
+      {"enough builders, and one farmer released again and again", andAFarmer, buildersThenNext, farm, "0", buildIt,
+       {}},
+      {"once the farm stands no stand-ins come: builders short",
+       R"([{"type": "BUILDER", "count": 2}, {"type": "FARMER", "count": 2}])", buildersThenNext, farm, "0", buildIt,
+       {at + "crowdSpawnDescriptions: level 'Case': 'Mill' (stage 'stage1.json') needs 3 BUILDER, but the crowd's 2 "
+             "BUILDER may all be spent on other stages by then (the stages need 3 in all), and once 'Mill' stands the "
+             "crowd sends no stand-ins and no building releases BUILDER"}},
+      {"a producing stage not yet in its finished form lets stand-ins come",
+       R"([{"type": "BUILDER", "count": 2}])", buildersThenNext,
+       Stage(R"("_workers": [{"Color": "FARMER", "_targetCount": 2}], "_spawn": ["FARMER"])"), "0", "[]", {}},
+      {"a farm releases farmers only once one was parked",
+       R"([{"type": "BUILDER", "count": 3}, {"type": "COOK", "count": 2}])", buildersThenNext, farm, "0", buildIt,
+       {at + "crowdSpawnDescriptions: level 'Case': 'Mill' (stage 'stage2.json') releases FARMER only from those "
+             "parked in buildings, but the crowd starts without FARMER and no stage before it takes one in: the 2 "
+             "FARMER the stages need never come"}},
+      {"without a producing building stand-ins come", "[]", buildersThenNext, cooks, "0", buildIt, {}},
+      // Money for upgrades and land.
+      {"an upgrade no task needs may stay unbought", threeBuilders, Stage(builders + ", " + next + ", " + upgrade),
+       cooks, "100", "[]", {}},
+      {"an upgrade a task needs and nobody can pay", threeBuilders, Stage(builders + ", " + next + ", " + upgrade),
+       cooks, "100", buildIt,
+       {at + "tasks[0]: level 'Case': task 'Build the mill' takes buying the upgrade of 'Mill' (150$), 150$ in "
+             "all, but the level never holds more than 100$ and no building that earns money can be reached first"}},
+      {"an upgrade paid from the start money", threeBuilders, Stage(builders + ", " + next + ", " + upgrade), cooks,
+       "150", buildIt, {}},
+      {"the income behind the upgrade cannot pay for it", threeBuilders,
+       Stage(builders + ", " + next + ", " + upgrade), earningShop, "100", buildIt,
+       {at + "tasks[0]: level 'Case': task 'Build the mill' takes buying the upgrade of 'Mill' (150$), 150$ in "
+             "all, but the level never holds more than 100$ and no building that earns money can be reached first"}},
+      {"a plot bought from the start money", threeBuilders, buildersThenNext, cooks, "100", buildIt, {},
+       R"({"Connections": [{"ref": "b"}]})", "100"},
+      {"a plot nobody can pay", threeBuilders, buildersThenNext, cooks, "99", buildIt,
+       {at + "tasks[0]: level 'Case': task 'Build the mill' takes buying the plot 'Field' (100$), 100$ in all, but the "
+             "level never holds more than 99$ and no building that earns money can be reached first"},
+       R"({"Connections": [{"ref": "b"}]})", "100"},
+      {"a building level that no stage reaches", threeBuilders, buildersThenNext, cooks, "0",
+       R"([{"taskString": "Build a tower", "targetBuildings": [{"buildingNumber": 0, "buildingLevel": 3}]}])",
+       {at + "tasks[0]: level 'Case': task 'Build a tower' can never be done: with every plot and upgrade bought, no "
+             "finished stage reaches the building level it asks for"}},
+      // Money to hold at the finish.
+      {"build money reaches the target", threeBuilders, buildersThenNext, cooks, "100", buildAndEarn(150), {}},
+      {"the first stage's build money is never paid", threeBuilders,
+       Stage(builders + R"(, "addMoneyOnBuild": 50, )" + next),
+       Stage(R"("isCompletedBuildingForm": true, "buildingLevel": 1)"),
+       "100", buildAndEarn(150),
+       {at + "tasks[1].targetMoney: level 'Case': task 'Earn' asks for 150$ when the car is taken, but the level can "
+             "hold at most 100$ then (100$ to start and in build money) and no building that earns money can be "
+             "reached"}},
+      {"what an upgrade costs is gone at the finish", threeBuilders, Stage(builders + ", " + next + ", " + upgrade),
+       cooks, "200", buildAndEarn(100),
+       {at + "tasks[1].targetMoney: level 'Case': task 'Earn' asks for 100$ when the car is taken, but the level can "
+             "hold at most 50$ then (200$ to start and in build money, less 150$ for the upgrade of 'Mill' (150$)) and "
+             "no building that earns money can be reached"}},
+      {"income pays for any target", andAFarmer, buildersThenNext, farm, "0", buildAndEarn(100000), {}},
+      {"a money stage without its indicator earns nothing", threeBuilders, buildersThenNext,
+       Stage(R"("_workers": [{"Color": "COOK", "_targetCount": 1}], "isCompletedBuildingForm": true, "buildingLevel": 1,
+             "isMoneyGeneratingBuilding": true, "maxMoney": 60, "moneyIncomeRate": 5)"),
+       "0", buildAndEarn(400),
+       {at + "tasks[1].targetMoney: level 'Case': task 'Earn' asks for 400$ when the car is taken, but the level can "
+             "hold at most 0$ then (0$ to start and in build money) and no building that earns money can be reached"}},
+      // The walkable graph.
+      {"an area the start cannot reach", andAFarmer, buildersThenNext, farm, "0", buildIt,
+       {at + "startBounds: area 'b' cannot be reached from the start areas"}, "{}"},
+  };
+  // clang-format on
   for (const FinishCase& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempDir assets;
-    Write(assets / "stage1.json", R"({"components": [{"type": "Building", "fields": {
-        "_workers": [{"Color": "BUILDER", "_targetCount": 3}], "_nextLevelBuilding": {"template": "stage2.json"}}}]})");
+    Write(assets / "stage1.json", c.stage1);
     Write(assets / "stage2.json", c.stage2);
+    Write(assets / "money.json", R"({"name": "Money", "components": [{"type": "MoneyProgressView"}]})");
     Write(assets / "levels/case.json", FinishLevel(c));
+    EXPECT_EQ(Lines(tools::CheckAssets(assets.Path())), c.problems);
+  }
+}
+
+/// A level of `plots` land plots at 10$ each, with one task to build on every one of them.
+std::string PlotsLevel(int plots, int startMoney) {
+  std::string children, table, targets;
+  for (int i = 0; i < plots; ++i) {
+    const std::string id = "p" + std::to_string(i);
+    children += R"({"id": ")" + id + R"(", "components": [{"type": "LandBuyArea", "fields": {"price": 10,
+        "buildingTemplate": {"template": "cottage.json"}}}]},)";
+    table += std::string(i ? "," : "") + R"({"building": {"ref": ")" + id + R"("}, "bounds": {"ref": "a"}})";
+    targets += std::string(i ? "," : "") + R"({"buildingNumber": )" + std::to_string(i) + R"(, "buildingLevel": 1})";
+  }
+  return R"({"components": [{"type": "Level", "fields": {"levelName": "Plots", "startMoney": )" +
+         std::to_string(startMoney) + R"(, "startBounds": [{"ref": "a"}], "buildings": [)" + table +
+         R"(], "tasks": [{"taskString": "Build on every plot", "targetBuildings": [)" + targets + R"(]}]}}],
+    "children": [)" +
+         children + R"({"id": "a", "components": [{"type": "BoundsData"}]}]})";
+}
+
+TEST(LevelToolTest, CheckBuysManyPlotsOneByOneAndRefusesMoreThanItCanFollow) {
+  struct Case {
+    const char* what;
+    int plots, startMoney;
+    std::vector<std::string> problems;
+  };
+  const std::string at = "levels/plots.json: $.components[0].fields.";
+  std::string twentyPlots;
+  for (int i = 0; i < 20; ++i) twentyPlots += (i ? ", " : "") + fmt::format("the plot 'p{0}' (10$)", i);
+  const std::vector<Case> cases = {
+      {"twenty plots, paid for", 20, 200, {}},
+      {"twenty plots, one short",
+       20,
+       190,
+       {at + "tasks[0]: level 'Plots': task 'Build on every plot' takes buying " + twentyPlots +
+        ", 200$ in all, but the level never holds more than 190$ and no building that earns money can be reached "
+        "first"}},
+      {"more plots than a set of purchases can hold",
+       65,
+       1000,
+       {at + "buildings: level 'Plots' sells 65 plots and upgrades; the check can follow at most 64"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir assets;
+    Write(assets / "cottage.json", R"({"components": [{"type": "Building", "fields": {
+        "isCompletedBuildingForm": true, "buildingLevel": 1}}]})");
+    Write(assets / "levels/plots.json", PlotsLevel(c.plots, c.startMoney));
     EXPECT_EQ(Lines(tools::CheckAssets(assets.Path())), c.problems);
   }
 }
@@ -177,19 +286,17 @@ TEST(LevelToolTest, StatsSumEveryStageAndFollowTheWalkableGraphFromTheStart) {
   Write(assets / "stage2.json", R"({"components": [{"type": "Building", "fields": {"addMoneyOnBuild": 30,
       "_workers": [{"Color": "BUILDER", "_targetCount": 1}, {"Color": "COOK", "_targetCount": 2}]}}]})");
   // The start area links nowhere: the second area is cut off.
-  FinishCase c{"",
-               R"([{"type": "BUILDER", "count": 5}])",
-               "",
-               "100",
-               R"([{"taskString": "t", "type": "EARN_MONEY", "targetMoney": 120}])",
-               "{}",
-               {}};
+  FinishCase c{"",    R"([{"type": "BUILDER", "count": 5}])",
+               "",    "",
+               "100", R"([{"taskString": "t", "type": "EARN_MONEY", "targetMoney": 120}])",
+               {},    "{}"};
   Write(assets / "levels/case.json", FinishLevel(c));
   EXPECT_EQ(
       tools::LevelStats(assets.Path()),
       (std::vector<std::string>{
           "levels/case.json \"Case\" | buildings 1 | plots 0 | stages 2 | workers needed/starting: BUILDER 4/5 "
-          "COOK 2/0 | money needed 120 / available 150 | walkable areas 2, links 1 | 1 areas cut off from the start"}));
+          "COOK 2/0 | money needed 120 / available 130 | walkable areas 2, links 1 | 1 areas cut off from the start"}))
+      << "the first stage's build money is never paid";
 }
 
 }  // namespace

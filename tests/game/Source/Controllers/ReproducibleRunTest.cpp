@@ -62,7 +62,7 @@ bool SameRecords(std::vector<PointTransformData> a, std::vector<PointTransformDa
 // cannot disturb each other, and one seed gives one run. The first level is won and the second
 // played on in the frames given, so the comparison covers a win, the tutorial and a level change.
 TEST(ReproducibleRunTest, TheSameSeedGivesTheSameEventsAndCrowdAndAnotherSeedAnotherCrowd) {
-  constexpr int kFrames = 4800;
+  constexpr int kFrames = 60 * 240;
   AutoplayRun first(21), second(21), other(22);
   ASSERT_NE(GameController::Instance(first.engine), GameController::Instance(second.engine));
   for (int i = 0; i < kFrames; ++i) {
