@@ -10,7 +10,6 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Object.h"
-#include "engine/core/Prefetch.h"
 
 namespace engine {
 
@@ -40,13 +39,6 @@ class Ref {
 
   /// The identity number of the target; stays the same after the target is destroyed. 0 if unset.
   int32_t InstanceId() const { return _life ? _life->id : 0; }
-
-  /// Starts loading the target and its life record into the cache, reading neither: for loops
-  /// over many handles, a few steps ahead of the one they work on.
-  void Prefetch() const {
-    PrefetchForWrite(_ptr);
-    PrefetchForRead(_life.get());
-  }
 
   void Reset() {
     _ptr = nullptr;

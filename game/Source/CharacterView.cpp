@@ -41,16 +41,6 @@ bool CharacterView::VisibilityDiffers(bool value) const {
   return (r && r->Enabled() != value) || (s && s->ActiveSelf() != value);
 }
 
-void CharacterView::PrefetchParts() const {
-  engine::PrefetchForWrite(&GetGameObject().GetTransform());
-  renderer.Prefetch();
-  shadow.Prefetch();
-}
-
-void CharacterView::PrefetchPropertyValues() const {
-  if (const engine::Renderer* r = renderer.Get()) engine::PrefetchForWrite(r->PropertyBlock().Values().data());
-}
-
 void CharacterView::SetVisibility(bool value) {
   if (renderer) renderer->SetEnabled(value);
   if (shadow) shadow->SetActive(value);

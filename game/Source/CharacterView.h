@@ -39,12 +39,6 @@ class CharacterView final : public engine::Component {
   /// blend alone, whenever it differs from the one sent.
   void UpdateCharacter();
 
-  /// Cache hints for the crowd's per-frame pass over thousands of views, given a few records ahead
-  /// (see engine/core/Prefetch.h): the first starts loading the parts this view points to (its
-  /// transform, renderer and shadow); the second, once those are in, the renderer's property values.
-  void PrefetchParts() const;
-  void PrefetchPropertyValues() const;
-
   void Awake() override;
   void Reflect(engine::FieldVisitor& v) override;
 

@@ -12,8 +12,6 @@ using Source::Structs_and_enums::EFollowState;
 
 namespace {
 constexpr int kBatch = 8;
-// The characters' pass looks a few records ahead: ranges long enough that most of them are its own.
-constexpr int kShowBatch = 64;
 }  // namespace
 
 // The jobs read the crowd array itself as their input (nothing writes it while they run) and
@@ -85,41 +83,19 @@ void CrowdFastPipeline::RotateAndShow(CrowdFrame& frame) {
   _needsMainThread.assign(characters, 0);
   // Each character is touched by its record's batch alone: its transform, its speed and its
   // renderer's property block are its own.
-  auto show = [&](size_t k) {
-    if (rotate) rotation.Execute(static_cast<int>(k));
+  frame.jobs.ParallelFor(static_cast<int>(n), kBatch, [&](int i, int /*worker*/) {
+    if (rotate) rotation.Execute(i);
+    const size_t k = static_cast<size_t>(i);
     CharacterView* c = k < characters ? frame.characters[k].Get() : nullptr;
     if (!c) return;
     const PointTransformData& r = transfer.CrowdPositions[k];
-    transfer.Execute(static_cast<int>(k), c->GetTransform());
+    transfer.Execute(i, c->GetTransform());
     c->SetSpeed(r.Speed);
     c->UpdateCharacter();
     // Effects start routines and visibility switches components, which the main thread does
     // below, for the characters that need it only.
     _needsMainThread[k] = r.NeedToPlayPickupFX == 1 || r.NeedToPlaySpawnFX == 1 || c->VisibilityDiffers(Visible(r));
-  };
-  // The characters are scene objects spread over the heap, and each is a chain of a few of them (the
-  // view, its transform, renderer, shadow and their life records): the pass is bound by those
-  // loads. It asks for them ahead in three steps, each once the step before has brought in the
-  // pointers it follows, and only within its own range: the characters past it are another
-  // thread's, which may be changing them.
-  constexpr size_t kViewsAhead = 12, kPartsAhead = 6, kValuesAhead = 3;
-  const std::span<const engine::Ref<CharacterView>> views = frame.characters;
-  auto range = [&](int first, int last) {
-    const size_t begin = static_cast<size_t>(first), end = std::min(static_cast<size_t>(last), characters);
-    for (size_t k = begin; k < static_cast<size_t>(last); ++k) {
-      if (k + kViewsAhead < end) views[k + kViewsAhead].Prefetch();
-      if (k + kPartsAhead < end) {
-        if (const CharacterView* c = views[k + kPartsAhead].Get()) c->PrefetchParts();
-      }
-      if (k + kValuesAhead < end) {
-        if (const CharacterView* c = views[k + kValuesAhead].Get()) c->PrefetchPropertyValues();
-      }
-      show(k);
-    }
-  };
-  // Handed over by a one-pointer capture, which the job system's std::function holds without allocating.
-  frame.jobs.ParallelForRanges(static_cast<int>(n), kShowBatch,
-                               [&range](int begin, int end, int /*worker*/) { range(begin, end); });
+  });
   if (rotate) frame.points.swap(_jobOutput.Storage());
   for (size_t i = 0; i < characters; ++i) {
     if (!_needsMainThread[i]) continue;
