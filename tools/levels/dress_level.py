@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Dresses a level file with scenery: a grass ground under everything, a sandy path tile under each
-walkable area, and trees, bushes, rocks, flowers and lamps around the edges, never on a walkable area
-or a building plot. The scenery lives in one child object named "Scenery", which is replaced on every
+"""Dresses a level file with scenery: a grass ground under everything, a sandy patch under each
+building plot, a hedge with lamps along the walkable ground's edge, and trees, bushes, rocks and flowers
+around the town, never on a walkable area or a building plot. The scenery lives in one child object named "Scenery", which is replaced on every
 run, so the rest of the file is left as it was. Placement is seeded by the file name: running it twice
 gives the same town.
 
@@ -105,11 +105,13 @@ def dress(path, seed):
                     children.append(mesh("Bush", "painted", (x, 0, z), (s, s, s), rng.uniform(0, 360), label="Hedge"))
                 placed.append((x, z))
 
-    # A ring of trees and bushes around the town, denser further out.
+    # A ring of trees and bushes around the town, counted apart from the hedge (a long, narrow town
+    # has as much hedge as it has room for trees).
     kinds = [("Tree", 0.35), ("PineTree", 0.25), ("Bush", 0.2), ("Rock", 0.1), ("Flowers", 0.1)]
     tries = 0
+    trees = 0
     target = int((x1 - x0 + z1 - z0) * 1.2)
-    while len(placed) < target and tries < target * 40:
+    while trees < target and tries < target * 40:
         tries += 1
         x = rng.uniform(x0 - margin, x1 + margin)
         z = rng.uniform(z0 - margin, z1 + margin)
@@ -125,6 +127,7 @@ def dress(path, seed):
         s = rng.uniform(0.8, 1.25)
         children.append(mesh(name, "painted", (x, 0, z), (s, s, s), rng.uniform(0, 360)))
         placed.append((x, z))
+        trees += 1
     scenery = {"id": "scenery", "name": "Scenery", "children": children}
     level["children"] = [c for c in level.get("children", []) if c.get("id") != "scenery"] + [scenery]
     with open(path, "w") as f:
