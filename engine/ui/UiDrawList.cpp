@@ -44,14 +44,19 @@ void UiDrawList::Build(Engine& engine, const FontAtlas* font, UiDrawList& out) {
     if (const Image* target = button->TargetImage()) out._tints.emplace_back(target, button->StateColor());
   }
 
-  // Sorting order, then creation (FindAll's order): an insertion sort keeps equal orders stable
-  // without the buffer std::stable_sort would allocate, and there are only a few canvases.
+  // World-space canvases first (they are part of the scene, under whatever is drawn over the screen),
+  // then by sorting order, then creation (FindAll's order): an insertion sort keeps equal orders
+  // stable without the buffer std::stable_sort would allocate, and there are only a few canvases.
   scene.FindAll(out._canvases);
   auto& canvases = out._canvases;
+  auto drawsAfter = [](const Canvas* a, const Canvas* b) {
+    if (IsScreenSpace(*a) != IsScreenSpace(*b)) return IsScreenSpace(*a);
+    return a->sortingOrder > b->sortingOrder;
+  };
   for (size_t i = 1; i < canvases.size(); ++i) {
     Canvas* c = canvases[i];
     size_t j = i;
-    for (; j > 0 && canvases[j - 1]->sortingOrder > c->sortingOrder; --j) canvases[j] = canvases[j - 1];
+    for (; j > 0 && drawsAfter(canvases[j - 1], c); --j) canvases[j] = canvases[j - 1];
     canvases[j] = c;
   }
   for (Canvas* canvas : canvases) {

@@ -94,7 +94,7 @@ void ExpectNear(const Vec4& got, const Vec4& expected, const char* what) {
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], expected[i], kEps) << what << "[" << i << "]";
 }
 
-TEST_F(UiDrawListTest, CanvasesDrawBySortingOrderThenCreationAndElementsInHierarchyOrder) {
+TEST_F(UiDrawListTest, CanvasesDrawWorldFirstThenBySortingOrderThenCreationAndElementsInHierarchyOrder) {
   GameObject& a = MakeCanvas(engine, "a", 5);
   engine::Image& panel = TaggedImage(engine, a, 10);
   engine::Image& first = TaggedImage(engine, panel.GetGameObject(), 11);
@@ -107,15 +107,19 @@ TEST_F(UiDrawListTest, CanvasesDrawBySortingOrderThenCreationAndElementsInHierar
   TaggedImage(engine, MakeCanvas(engine, "nested", 100, CanvasRenderMode::ScreenSpaceOverlay, &panel.GetGameObject()),
               50);
 
+  // A label in the world stays under the screen's canvases, whatever its order and however late it
+  // was made (a building's progress label must not cover the HUD).
+  TaggedImage(engine, MakeCanvas(engine, "label", 200, CanvasRenderMode::WorldSpace), 60);
+
   Build();
-  EXPECT_EQ(QuadTags(list), (std::vector<int>{40, 20, 10, 11, 12, 13, 30, 50}));
-  ASSERT_EQ(list.Batches().size(), 5u);
-  const char* canvases[] = {"d", "b", "a", "c", "nested"};
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(list.Batches()[i].canvas->GetGameObject().Name(), canvases[i]);
+  EXPECT_EQ(QuadTags(list), (std::vector<int>{60, 40, 20, 10, 11, 12, 13, 30, 50}));
+  ASSERT_EQ(list.Batches().size(), 6u);
+  const char* canvases[] = {"label", "d", "b", "a", "c", "nested"};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(list.Batches()[i].canvas->GetGameObject().Name(), canvases[i]);
 
   first.GetTransform().SetAsLastSibling();
   Build();
-  EXPECT_EQ(QuadTags(list), (std::vector<int>{40, 20, 10, 13, 11, 12, 30, 50})) << "siblings in sibling order";
+  EXPECT_EQ(QuadTags(list), (std::vector<int>{60, 40, 20, 10, 13, 11, 12, 30, 50})) << "siblings in sibling order";
 
   ASSERT_EQ(list.Indices().size(), list.QuadCount() * 6u);
   for (uint32_t q = 0; q < list.QuadCount(); ++q) {
@@ -257,15 +261,15 @@ TEST_F(UiDrawListTest, WorldSpaceCanvasesAreInTheirOwnUnitsAndCarryTheirMatrix) 
 
   Build();
   ASSERT_EQ(list.Batches().size(), 2u);
-  const engine::UiBatch& hud = list.Batches()[0];
-  EXPECT_EQ(hud.renderMode, CanvasRenderMode::ScreenSpaceOverlay);
-  EXPECT_EQ(hud.canvasToWorld, engine::Mat4(1.0f));
-  ExpectNear(Corners(0), Vec4(80, 190, 120, 210), "hud quad in pixels");
-
-  const engine::UiBatch& sign = list.Batches()[1];
+  const engine::UiBatch& sign = list.Batches()[0];  // the world's canvases come first
   EXPECT_EQ(sign.renderMode, CanvasRenderMode::WorldSpace);
   EXPECT_EQ(sign.canvasToWorld, world.GetTransform().LocalToWorld());
-  ExpectNear(Corners(1), Vec4(-50, -30, 150, 70), "sign quad in canvas units");
+  ExpectNear(Corners(0), Vec4(-50, -30, 150, 70), "sign quad in canvas units");
+
+  const engine::UiBatch& hud = list.Batches()[1];
+  EXPECT_EQ(hud.renderMode, CanvasRenderMode::ScreenSpaceOverlay);
+  EXPECT_EQ(hud.canvasToWorld, engine::Mat4(1.0f));
+  ExpectNear(Corners(1), Vec4(80, 190, 120, 210), "hud quad in pixels");
   const Vec3 centreInWorld = Vec3(sign.canvasToWorld * Vec4(50, 20, 0, 1));
   const Vec3 expected = label.GetTransform().Position();
   EXPECT_NEAR(glm::length(centreInWorld - expected), 0.0f, kEps) << "the matrix puts the quad where the label is";
