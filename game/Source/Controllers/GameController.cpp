@@ -307,6 +307,19 @@ void GameController::FixedUpdate() {
       MoveTutorial(ETutorialState::BRING_BUILDERS, target, true);
     }
   }
+  // A stage finished while the builders are being brought replaces the house with its next stage:
+  // the arrow follows the house to it.
+  if (level == 0 && _currentLevelObject && tutorialController->state == ETutorialState::BRING_BUILDERS &&
+      tutorialController->objectToPoint.IsSet() && !tutorialController->objectToPoint.Alive() &&
+      !_currentLevelObject->buildings.empty()) {
+    const int32_t house = _currentLevelObject->buildings.front().ID();
+    for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+      if (b->GetID() == house) {
+        tutorialController->objectToPoint = engine::Ref<engine::GameObject>(&b->GetGameObject());
+        break;
+      }
+    }
+  }
   if (level == 0 && _currentLevelObject && tutorialController->isEnabled && uiController && uiController->gameCanvas) {
     uiController->gameCanvas->SetEnabled(tutorialController->state > ETutorialState::BRING_BUILDERS);
   }

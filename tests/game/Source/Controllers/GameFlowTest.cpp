@@ -170,6 +170,31 @@ TEST_F(GameFlowTest, TheFirstLevelsTutorialFollowsTheLeader) {
   EXPECT_EQ(Tutorial().objectToPoint.Get(), &CurrentLevel().finishView->GetGameObject());
 }
 
+TEST_F(GameFlowTest, TheTutorialsArrowFollowsTheHouseToItsNextStage) {
+  StartGame();
+  Advance(1.1);
+  Game().UserStartedMove();
+  Game().ChangePlayerPickupType(Source::Enums::EWorkerTypes::BUILDER);
+  Game().GetCrowdPoints()[0].FollowState = Source::Structs_and_enums::EFollowState::FollowPlayer;
+  Step(1, 0.02f);
+  ASSERT_EQ(Tutorial().state, ETutorialState::BRING_BUILDERS);
+
+  // The first stage finished by its builders: the house is replaced by its next stage, a new object.
+  auto* firstStage = CurrentLevel().buildings[0].building->GetComponent<Source::Building>();
+  auto nextStage = engine.Assets().LoadTemplate("game/templates/stage_b.json");
+  ASSERT_TRUE(nextStage.Ok()) << nextStage.Error().ToString();
+  firstStage->_nextLevelBuilding = engine::TemplateRef<Source::Building>(nextStage.Value());
+  for (auto& need : firstStage->_workers) need.SetCurrentCount(need.TargetCount());
+  firstStage->WorkersCheck();
+  Step(2, 0.02f);
+  ASSERT_FALSE(CurrentLevel().buildings[0].building.Alive()) << "the first stage made way for the next";
+  EXPECT_EQ(Tutorial().state, ETutorialState::BRING_BUILDERS);
+  ASSERT_TRUE(Tutorial().objectToPoint.Alive()) << "the arrow lost the house with its first stage";
+  auto* house = Tutorial().objectToPoint->GetComponent<Source::Building>();
+  ASSERT_NE(house, nullptr);
+  EXPECT_EQ(house->GetID(), CurrentLevel().buildings[0].ID()) << "the house's next stage";
+}
+
 TEST_F(GameFlowTest, TheSecondLevelsTutorialReactsToTheFarmAndToCollectedMoney) {
   engine.Preferences().SetInt("GAME_LEVEL", 1);
   StartGame();
