@@ -8,7 +8,6 @@
 
 namespace Source::Controllers {
 
-using Source::Structs_and_enums::EFollowState;
 
 namespace {
 constexpr int kBatch = 8;
@@ -50,16 +49,11 @@ void CrowdFastPipeline::CollideAndSteer(CrowdFrame& frame) {
     frame.jobs.ParallelFor(n, kBatch, [&](int i, int worker) {
       WorkerScratch& scratch = _collisionScratch[static_cast<size_t>(worker)];
       collision.Execute(i, _grid, scratch.candidates, scratch.pileCursors);
-      const EFollowState state = collision.ResultPointTransformDatas[static_cast<size_t>(i)].FollowState;
-      scratch.separated.followers += state == EFollowState::FollowPlayer ? 1 : 0;
-      scratch.separated.buildingWalkers += state == EFollowState::FollowBuilding ? 1 : 0;
+      scratch.separated.Count(collision.ResultPointTransformDatas[static_cast<size_t>(i)]);
       steering.Execute(i, counts.followers, counts.buildingWalkers);
     });
     CrowdPathFinder::FollowCounts separated;
-    for (const WorkerScratch& scratch : _collisionScratch) {
-      separated.followers += scratch.separated.followers;
-      separated.buildingWalkers += scratch.separated.buildingWalkers;
-    }
+    for (const WorkerScratch& scratch : _collisionScratch) separated += scratch.separated;
     return separated;
   };
   const CrowdPathFinder::FollowCounts separated = pass(_followCounts);

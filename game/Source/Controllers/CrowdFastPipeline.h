@@ -1,9 +1,9 @@
 #pragma once
 /// The crowd's steps as the game runs them: path finding's area checks in parallel with hints
 /// (counting follow states on the way), separation through a spatial grid and steering in one
-/// parallel pass, and rotation, transfer and the characters' updates in another. Scratch arrays are kept between
-/// frames, one per worker where a job needs its own, so a crowd that stops growing allocates nothing. The records it
-/// leaves are the reference pipeline's, bit for bit.
+/// parallel pass, and rotation, transfer and the characters' updates in another. Scratch arrays are
+/// kept between frames, one per worker where a job needs its own, so a crowd that stops growing
+/// allocates nothing. The records it leaves are the reference pipeline's, bit for bit.
 
 #include <cstdint>
 #include <vector>

@@ -7,6 +7,7 @@
 
 #include "BoundsData.h"
 #include "Source/Extensions_And_Helpers/RandomHelpers.h"
+#include "Source/Jobs/CrowdPointsMoveJob.h"
 #include "engine/core/Random.h"
 #include "engine/jobs/JobSystem.h"
 
@@ -47,13 +48,8 @@ CrowdPathFinder::FollowCounts CrowdPathFinder::Run(std::span<PointTransformData>
                                                    engine::JobSystem& jobs) {
   if (areas.empty()) {
     // Nothing to find; the copy and the counts are still wanted.
-    FollowCounts counts;
-    for (size_t k = 0; k < points.size(); ++k) {
-      if (before.size() == points.size()) before[k] = points[k];
-      counts.followers += points[k].FollowState == EFollowState::FollowPlayer ? 1 : 0;
-      counts.buildingWalkers += points[k].FollowState == EFollowState::FollowBuilding ? 1 : 0;
-    }
-    return counts;
+    if (before.size() == points.size()) std::copy(points.begin(), points.end(), before.begin());
+    return Source::Jobs::CrowdPointsMoveJob::CountStates(points);
   }
   RefreshAreas(areas);
   const size_t n = points.size();
@@ -72,8 +68,7 @@ CrowdPathFinder::FollowCounts CrowdPathFinder::Run(std::span<PointTransformData>
       const size_t k = static_cast<size_t>(i);
       if (copy) before[k] = points[k];
       _needsDraw[k] = KeepAreas(points[k], _currentHints[k], _targetHints[k], lastPoint, lastAnswer) ? 1 : 0;
-      counts.followers += points[k].FollowState == EFollowState::FollowPlayer ? 1 : 0;
-      counts.buildingWalkers += points[k].FollowState == EFollowState::FollowBuilding ? 1 : 0;
+      counts.Count(points[k]);
     }
   };
   // Handed over by a one-pointer capture, which the job system's std::function holds without allocating.
@@ -84,10 +79,7 @@ CrowdPathFinder::FollowCounts CrowdPathFinder::Run(std::span<PointTransformData>
   }
   // The draws change target areas only: the counts stand.
   FollowCounts all;
-  for (const WorkerCounts& w : _workerCounts) {
-    all.followers += w.counts.followers;
-    all.buildingWalkers += w.counts.buildingWalkers;
-  }
+  for (const WorkerCounts& w : _workerCounts) all += w.counts;
   return all;
 }
 

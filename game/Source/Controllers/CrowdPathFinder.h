@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Box.h"
+#include "Source/Structs_and_enums/FollowCounts.h"
 #include "Source/Structs_and_enums/PointTransformData.h"
 
 class BoundsData;
@@ -36,17 +37,12 @@ class CrowdPathFinder {
  public:
   using PointTransformData = Source::Structs_and_enums::PointTransformData;
 
-  /// Follow states among the records, which path finding leaves as they are: the steering that
-  /// comes after wants them, and the pass over the records is there anyway.
-  struct FollowCounts {
-    int followers = 0;        // FollowPlayer
-    int buildingWalkers = 0;  // FollowBuilding
-    bool operator==(const FollowCounts&) const = default;
-  };
+  using FollowCounts = Source::Structs_and_enums::FollowCounts;
 
   /// One pass over `points` on the registered `areas`, drawing from `random`. When `before` is given
   /// (as long as `points`), every record is copied there as it was before the pass. Returns the
-  /// records' follow counts.
+  /// records' follow counts, which path finding leaves as they are: steering wants them, and the
+  /// pass over the records is there anyway.
   FollowCounts Run(std::span<PointTransformData> points, std::span<PointTransformData> before,
                    const std::vector<BoundsData*>& areas, engine::Random& random, engine::JobSystem& jobs);
 

@@ -12,13 +12,10 @@ using engine::Vec3;
 using Source::Extensions_And_Helpers::MathHelpers;
 using Source::Structs_and_enums::EFollowState;
 
-void CrowdPointsMoveJob::CountStates(std::span<const PointTransformData> points, int& followers, int& buildingWalkers) {
-  followers = 0;
-  buildingWalkers = 0;
-  for (const PointTransformData& p : points) {
-    if (p.FollowState == EFollowState::FollowPlayer) ++followers;
-    if (p.FollowState == EFollowState::FollowBuilding) ++buildingWalkers;
-  }
+Source::Structs_and_enums::FollowCounts CrowdPointsMoveJob::CountStates(std::span<const PointTransformData> points) {
+  Source::Structs_and_enums::FollowCounts counts;
+  for (const PointTransformData& p : points) counts.Count(p);
+  return counts;
 }
 
 void CrowdPointsMoveJob::Execute(int index, int nFollow, int nBuilding) const {

@@ -7,6 +7,7 @@
 
 #include "Box.h"
 #include "Source/Enums/EWorkerTypes.h"
+#include "Source/Structs_and_enums/FollowCounts.h"
 #include "Source/Structs_and_enums/PointTransformData.h"
 
 namespace Source::Jobs {
@@ -33,7 +34,7 @@ struct CrowdPointsMoveJob {
   /// index, so they are taken once per frame: see CountStates).
   void Execute(int index, int followers, int buildingWalkers) const;
   /// The snapshot's FollowPlayer and FollowBuilding counts.
-  static void CountStates(std::span<const PointTransformData> points, int& followers, int& buildingWalkers);
+  static Source::Structs_and_enums::FollowCounts CountStates(std::span<const PointTransformData> points);
 };
 
 }  // namespace Source::Jobs

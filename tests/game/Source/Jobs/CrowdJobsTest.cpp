@@ -109,8 +109,7 @@ TEST(CrowdJobsTest, SteeringWithCountsTakenOnceMatchesTheReferenceBitForBit) {
     job.PointTransformDatas = crowd;
     job.ResultPointTransformDatas = literal;
     for (int i = 0; i < static_cast<int>(crowd.size()); ++i) reference::SteerWithOwnCounts(job, i);
-    int followers, walkers;
-    CrowdPointsMoveJob::CountStates(crowd, followers, walkers);
+    const auto [followers, walkers] = CrowdPointsMoveJob::CountStates(crowd);
     for (auto& jobs : JobSystemsToCompareOn()) {
       std::fill(fast.begin(), fast.end(), PointTransformData{});
       job.ResultPointTransformDatas = fast;
