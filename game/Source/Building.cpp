@@ -276,6 +276,7 @@ void Building::ReplaceWithSuccessor() {
   } else {
     engine::Log::Error("Building '" + GetGameObject().Name() + "': its successor template has no Building");
   }
+  if (GameController* game = GameController::Instance(GetEngine())) game->BuildingReplaced(GetGameObject(), next);
   GetEngine().GetScene().Destroy(GetGameObject());
   _id = 0;
 }

@@ -117,6 +117,12 @@ void GameController::Start() {
   }
 }
 
+void GameController::BuildingReplaced(const engine::GameObject& stage, engine::GameObject& nextStage) {
+  if (tutorialController && tutorialController->objectToPoint.Get() == &stage) {
+    tutorialController->objectToPoint = engine::Ref<engine::GameObject>(&nextStage);
+  }
+}
+
 void GameController::MoveTutorial(ETutorialState state, engine::GameObject* pointTo, bool show) {
   if (!tutorialController) return;
   tutorialController->isEnabled = false;
@@ -305,19 +311,6 @@ void GameController::FixedUpdate() {
       engine::GameObject* target =
           _currentLevelObject->buildings.empty() ? nullptr : _currentLevelObject->buildings.front().building.Get();
       MoveTutorial(ETutorialState::BRING_BUILDERS, target, true);
-    }
-  }
-  // A stage finished while the builders are being brought replaces the house with its next stage:
-  // the arrow follows the house to it.
-  if (level == 0 && _currentLevelObject && tutorialController->state == ETutorialState::BRING_BUILDERS &&
-      tutorialController->objectToPoint.IsSet() && !tutorialController->objectToPoint.Alive() &&
-      !_currentLevelObject->buildings.empty()) {
-    const int32_t house = _currentLevelObject->buildings.front().ID();
-    for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
-      if (b->GetID() == house) {
-        tutorialController->objectToPoint = engine::Ref<engine::GameObject>(&b->GetGameObject());
-        break;
-      }
     }
   }
   if (level == 0 && _currentLevelObject && tutorialController->isEnabled && uiController && uiController->gameCanvas) {

@@ -77,6 +77,9 @@ class GameController final : public engine::Component {
   void Win();
   void TasksComplete();
   void BuildingComplete(Building& b);
+  /// A finished stage made way for the building's next stage, a new object: what pointed at the
+  /// old one (the tutorial's arrow) points at the new one.
+  void BuildingReplaced(const engine::GameObject& stage, engine::GameObject& nextStage);
   void UserStartedMove();
   void AddMoney(int value, std::optional<engine::Vec3> from = std::nullopt);
   void ChangePlayerPickupType(Source::Enums::EWorkerTypes color);
