@@ -75,13 +75,13 @@ int CrowdPointsCollisionJob::Execute(int index, const NeighbourGrid& grid, Neigh
       }
     }
   };
-  // A record outside the candidates of an anchor lies more than `reach` (2.75 radii) from it on x
-  // or z. While the worker stays within half a radius of the anchor, such a record is more than 2.25
-  // radii away: beyond the 2 radii of a push, with room to spare for rounding. When the pushes carry
-  // the worker farther, the candidates are gathered again around where it is now, and the scan goes
-  // on after the last record it visited, in the same order as the full scan.
+  // A record left out of the candidates of an anchor lies more than `reach` (2.6 radii) from it.
+  // While the worker stays within half a radius of the anchor, such a record is more than 2.1 radii
+  // away: beyond the 2 radii of a push, with room to spare for rounding. When the pushes carry the
+  // worker farther, the candidates are gathered again around where it is now, and the scan goes on
+  // after the last record it visited, in the same order as the full scan.
   const float slack = 0.5f * Radius;
-  const float reach = 2.75f * Radius;
+  const float reach = 2.6f * Radius;
   const float beyondPush = 4.0f * Radius * Radius * 1.001f;
   // A grid of cells much smaller than the reach would make every query visit many cells.
   if (!(std::isfinite(Radius) && Radius > 0.0f && grid.CellSize() >= CellSize())) {
@@ -101,7 +101,7 @@ int CrowdPointsCollisionJob::Execute(int index, const NeighbourGrid& grid, Neigh
       fullScanFrom(next);
       break;
     }
-    grid.Gather(anchor, reach, scratch);
+    grid.Gather(anchor, reach, scratch, reach);
     const size_t piles = scratch.piles.size();
     cursors.resize(piles);
     auto cursorAtNext = [&](size_t k) {

@@ -32,7 +32,7 @@ struct CrowdPointsCollisionJob {
   /// whole crowd stands on one spot.
   int Execute(int index, const NeighbourGrid& grid, NeighbourGrid::Candidates& scratch,
               std::vector<uint32_t>& cursors) const;
-  /// The grid's cell size for this radius: 4 radii, so a query (2.75 radii each way) covers two or
+  /// The grid's cell size for this radius: 4 radii, so a query (2.6 radii each way) covers two or
   /// three cells a side. Cells of a push's reach (2 radii) meet fewer candidates but make four times
   /// as many cells for the grid to count and sum every frame, which cost more than the candidates.
   float CellSize() const { return 4.0f * Radius; }

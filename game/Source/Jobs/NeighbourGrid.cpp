@@ -208,12 +208,18 @@ void NeighbourGrid::GroupByBucket(size_t buckets, std::vector<Out>& out, Make ma
   }
 }
 
-void NeighbourGrid::Gather(const engine::Vec3& p, float reach, Candidates& candidates) const {
+void NeighbourGrid::Gather(const engine::Vec3& p, float reach, Candidates& candidates, float within) const {
   std::vector<int>& out = candidates.records;
   out.clear();
   candidates.piles.clear();
   // Every cell that overlaps the square of `reach` around p: a record in any other cell is farther
   // than `reach` from p on x or z.
+  // The cells' lists hold finite positions only: the ones not finite are added below, whatever `within`.
+  const float withinSquared = within * within * 1.001f;
+  auto near = [&](int j) {
+    const engine::Vec3 d = _positions[static_cast<size_t>(j)] - p;
+    return glm::dot(d, d) <= withinSquared;
+  };
   const int64_t x0 = Cell(p.x - reach), x1 = Cell(p.x + reach);
   const int64_t z0 = Cell(p.z - reach), z1 = Cell(p.z + reach);
   if (!_piles.empty()) {
@@ -231,8 +237,10 @@ void NeighbourGrid::Gather(const engine::Vec3& p, float reach, Candidates& candi
     const int64_t cz0 = std::max(z0, _minZ), cz1 = std::min(z1, _minZ + _rows - 1);
     for (int64_t x = cx0; x <= cx1 && cz0 <= cz1; ++x) {
       // The column's cells cz0..cz1 are consecutive.
-      out.insert(out.end(), _denseEntries.begin() + _bucketStart[DenseCell(x, cz0)],
-                 _denseEntries.begin() + _bucketStart[DenseCell(x, cz1) + 1]);
+      const uint32_t end = _bucketStart[DenseCell(x, cz1) + 1];
+      for (uint32_t e = _bucketStart[DenseCell(x, cz0)]; e < end; ++e) {
+        if (near(_denseEntries[e])) out.push_back(_denseEntries[e]);
+      }
     }
   } else {
     for (int64_t x = x0; x <= x1; ++x) {
@@ -240,7 +248,7 @@ void NeighbourGrid::Gather(const engine::Vec3& p, float reach, Candidates& candi
         const size_t b = Bucket(x, z);
         for (uint32_t e = _bucketStart[b]; e < _bucketStart[b + 1]; ++e) {
           const Entry& entry = _entries[e];
-          if (entry.cx == x && entry.cz == z) out.push_back(entry.index);
+          if (entry.cx == x && entry.cz == z && near(entry.index)) out.push_back(entry.index);
         }
       }
     }

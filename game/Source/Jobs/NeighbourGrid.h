@@ -14,6 +14,7 @@
 /// it has found to change nothing.
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -46,8 +47,11 @@ class NeighbourGrid {
   /// Finds every record whose cell overlaps the square of `reach` around `p` (so every record within
   /// `reach` of p on x and z; keep `reach` to a cell or two) and the records with non-finite
   /// positions: the piles among them in out.piles, all others in out.records, in ascending order.
+  /// With `within`, a finite record whose squared distance from p (in three dimensions) is clearly
+  /// above within² (by a thousandth, room for rounding) is left out of out.records.
   /// `out` is cleared first.
-  void Gather(const engine::Vec3& p, float reach, Candidates& out) const;
+  void Gather(const engine::Vec3& p, float reach, Candidates& out,
+              float within = std::numeric_limits<float>::infinity()) const;
   /// A pile's members, in ascending order; they all stand on the same spot.
   std::span<const int> PileMembers(int pile) const {
     const Pile& k = _piles[static_cast<size_t>(pile)];

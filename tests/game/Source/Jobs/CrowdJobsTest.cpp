@@ -307,7 +307,10 @@ TEST(NeighbourGridTest, AQueryFindsEveryRecordWithinItsReachOnceInOrder) {
         const Vec3 offset(unit(gen) - 0.5f, 0, unit(gen) - 0.5f);
         const Vec3 p = Source::Jobs::Finite(near.CurrentPosition()) ? near.CurrentPosition() + offset : Vec3(10, 0, 10);
         const float reach = cell * (0.5f + unit(gen));
-        grid.Gather(p, reach, found);
+        // Every other query also leaves out what lies beyond a disc inside the square.
+        const bool filtered = q % 2 == 1;
+        const float within = filtered ? reach * 0.8f : std::numeric_limits<float>::infinity();
+        grid.Gather(p, reach, found, within);
         std::vector<int> all = found.records;
         ASSERT_TRUE(std::adjacent_find(all.begin(), all.end(), std::greater_equal<int>()) == all.end())
             << c.label << ": ascending, each once";
@@ -320,11 +323,18 @@ TEST(NeighbourGridTest, AQueryFindsEveryRecordWithinItsReachOnceInOrder) {
           const PointTransformData& r = crowd[i];
           if (r.FollowState == EFollowState::Disabled || r.FollowState == EFollowState::Spawn) continue;
           const Vec3 d = r.CurrentPosition() - p;
-          const bool within =
-              !Source::Jobs::Finite(r.CurrentPosition()) || (std::abs(d.x) <= reach && std::abs(d.z) <= reach);
-          if (within) {
-            ASSERT_TRUE(std::binary_search(all.begin(), all.end(), static_cast<int>(i)))
-                << c.label << ", cell " << cell << ": record " << i << " within reach " << reach;
+          const bool finite = Source::Jobs::Finite(r.CurrentPosition());
+          const bool inSquare = std::abs(d.x) <= reach && std::abs(d.z) <= reach;
+          const float distance = glm::length(d);
+          const bool listed = std::binary_search(all.begin(), all.end(), static_cast<int>(i));
+          if (!finite || (inSquare && distance <= within)) {
+            ASSERT_TRUE(listed) << c.label << ", cell " << cell << ": record " << i << " within reach " << reach
+                                << (filtered ? " and the disc" : "");
+          }
+          // Piles are found by their cells alone; single records by the disc too.
+          const bool single = std::binary_search(found.records.begin(), found.records.end(), static_cast<int>(i));
+          if (filtered && finite && single) {
+            ASSERT_LE(distance, within * 1.001f) << c.label << ", cell " << cell << ": record " << i << " beyond the disc";
           }
         }
       }
