@@ -7,8 +7,8 @@
 //                 detour_comparable_per_core_10k=<b> frame_ms_10k=<ms>
 // Options: `--quick` times fewer frames; `--threads N` runs the pipeline on N threads (default: the
 // machine's). Each figure is the median of its frames. For profiling: CROWD_ONLY=<workers> times
-// one size alone (FRAMES=<n> frames of it), STAGES=1 prints the time of every step of every frame,
-// CROWD_JOBS=tbb|threads|inline picks the job system.
+// one size alone (FRAMES=<n> frames of it), STAGES=1 also prints the median time of every step of
+// the timed frames, CROWD_JOBS=tbb|threads|inline picks the job system.
 
 #include <fmt/format.h>
 #include <sys/resource.h>
@@ -80,6 +80,13 @@ std::string CrowdLevel(int workers) {
       .dump();
 }
 
+double Median(std::vector<double>& values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const size_t half = values.size() / 2;
+  return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2.0;
+}
+
 struct Result {
   double msPerFrame = 0;
   double allocationsPerFrame = 0;
@@ -128,6 +135,10 @@ Result Measure(int workers, bool reference, int frames, int threads) {
   // starts end as they do in the game.
   std::vector<double> frameMs;
   frameMs.reserve(static_cast<size_t>(frames));
+  // Each step's times, in the order the frame runs them (reserved: the timed frames allocate nothing).
+  const bool stages = std::getenv("STAGES") != nullptr;
+  std::vector<std::pair<std::string, std::vector<double>>> stepMs;
+  stepMs.reserve(16);
   bool timing = false;
   long pipelineAllocations = 0;
   auto frame = [&](int i) {
@@ -138,13 +149,18 @@ Result Measure(int workers, bool reference, int frames, int threads) {
     std::optional<test::AllocationCounter> allocations(std::in_place);
     const auto start = C::now();
     auto t = start;
-    if (std::getenv("STAGES")) {
+    if (stages) {
+      size_t k = 0;
       crowd.RunFrame([&](const char* step) {
         auto now = C::now();
-        fmt::print(stderr, "{} {:.3f} ms  ", step, std::chrono::duration<double, std::milli>(now - t).count());
+        if (k == stepMs.size()) {
+          stepMs.push_back({step, {}});
+          stepMs.back().second.reserve(static_cast<size_t>(frames));
+        }
+        if (timing) stepMs[k].second.push_back(std::chrono::duration<double, std::milli>(now - t).count());
+        ++k;
         t = now;
       });
-      fmt::print(stderr, "\n");
     } else {
       crowd.Update();
     }
@@ -167,10 +183,12 @@ Result Measure(int workers, bool reference, int frames, int threads) {
   pipelineAllocations = 0;
   for (int i = 0; i < frames; ++i) frame(warmUp + i);
   // The median: a frame that the machine interrupted does not move the figure.
-  std::sort(frameMs.begin(), frameMs.end());
-  const size_t half = frameMs.size() / 2;
   Result r;
-  r.msPerFrame = frameMs.size() % 2 ? frameMs[half] : (frameMs[half - 1] + frameMs[half]) / 2.0;
+  r.msPerFrame = Median(frameMs);
+  if (stages) {
+    for (auto& [step, ms] : stepMs) fmt::print("{} {:.3f} ms  ", step, Median(ms));
+    fmt::print("(medians of the steps)\n");
+  }
   r.allocationsPerFrame = static_cast<double>(pipelineAllocations) / frames;
   return r;
 }
