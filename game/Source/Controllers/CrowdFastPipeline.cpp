@@ -18,7 +18,17 @@ constexpr int kBatch = 8;
 
 void CrowdFastPipeline::SnapshotAndFindPath(CrowdFrame& frame) {
   frame.pointsBeforeMove.resize(frame.points.size());  // filled by the path finding's pass
-  _followCounts = _pathFinder.Run(frame.points, frame.pointsBeforeMove, frame.areas, frame.random, frame.jobs);
+  // Separation's grid takes what it needs of every record in the path finding's pass (path finding
+  // changes no position and no follow state), and is finished in the same stretch on this thread as
+  // the path finding's draws: the worker threads are woken once for both.
+  _grid.BeginBuild(frame.points.size(), frame.collision.CellSize(), frame.jobs.ThreadCount());
+  auto note = [&](int begin, int end, int worker) {
+    _grid.NoteRecords(frame.points, static_cast<size_t>(begin), static_cast<size_t>(end), worker);
+  };
+  // Handed over by a one-pointer capture, which the job system's std::function holds without allocating.
+  _followCounts = _pathFinder.Run(frame.points, frame.pointsBeforeMove, frame.areas, frame.random, frame.jobs,
+                                  [&note](int begin, int end, int worker) { note(begin, end, worker); });
+  _grid.FinishBuild();
 }
 
 void CrowdFastPipeline::CollideAndSteer(CrowdFrame& frame) {
@@ -31,7 +41,9 @@ void CrowdFastPipeline::CollideAndSteer(CrowdFrame& frame) {
   Source::Jobs::CrowdPointsMoveJob& steering = frame.steering;
   steering.PointTransformDatas = _jobOutput.Span();
   steering.ResultPointTransformDatas = _jobOutput.Span();
-  _grid.Build(frame.points, collision.CellSize(), &frame.jobs);
+  // The grid stands as the path finding left the crowd; it is built here only for a crowd that
+  // changed its length in between.
+  if (_grid.RecordCount() != frame.points.size()) _grid.Build(frame.points, collision.CellSize(), &frame.jobs);
   _collisionScratch.resize(static_cast<size_t>(frame.jobs.ThreadCount()));
   for (WorkerScratch& scratch : _collisionScratch) {
     // Once per worker, room for a crowded block: no growth in play.

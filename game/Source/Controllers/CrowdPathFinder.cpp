@@ -45,10 +45,12 @@ bool PassesGridCheck(const Vec3& p, const Box& current) {
 CrowdPathFinder::FollowCounts CrowdPathFinder::Run(std::span<PointTransformData> points,
                                                    std::span<PointTransformData> before,
                                                    const std::vector<BoundsData*>& areas, engine::Random& random,
-                                                   engine::JobSystem& jobs) {
+                                                   engine::JobSystem& jobs,
+                                                   const engine::JobSystem::RangeBody& alsoForRange) {
   if (areas.empty()) {
-    // Nothing to find; the copy and the counts are still wanted.
+    // Nothing to find; the copy, the counts and the caller's work are still wanted.
     if (before.size() == points.size()) std::copy(points.begin(), points.end(), before.begin());
+    if (alsoForRange) alsoForRange(0, static_cast<int>(points.size()), 0);
     return Source::Jobs::CrowdPointsMoveJob::CountStates(points);
   }
   RefreshAreas(areas);
@@ -70,6 +72,7 @@ CrowdPathFinder::FollowCounts CrowdPathFinder::Run(std::span<PointTransformData>
       _needsDraw[k] = KeepAreas(points[k], _currentHints[k], _targetHints[k], lastPoint, lastAnswer) ? 1 : 0;
       counts.Count(points[k]);
     }
+    if (alsoForRange) alsoForRange(begin, end, worker);
   };
   // Handed over by a one-pointer capture, which the job system's std::function holds without allocating.
   jobs.ParallelForRanges(static_cast<int>(n), kBatch,

@@ -23,11 +23,11 @@
 #include "Box.h"
 #include "Source/Structs_and_enums/FollowCounts.h"
 #include "Source/Structs_and_enums/PointTransformData.h"
+#include "engine/jobs/JobSystem.h"
 
 class BoundsData;
 
 namespace engine {
-class JobSystem;
 class Random;
 }  // namespace engine
 
@@ -43,8 +43,11 @@ class CrowdPathFinder {
   /// (as long as `points`), every record is copied there as it was before the pass. Returns the
   /// records' follow counts, which path finding leaves as they are: steering wants them, and the
   /// pass over the records is there anyway.
+  /// `alsoForRange`, when given, runs in the same pass, on every range of records once their areas
+  /// are kept (before the draws), so that the caller's own per-record work needs no pass of its own.
   FollowCounts Run(std::span<PointTransformData> points, std::span<PointTransformData> before,
-                   const std::vector<BoundsData*>& areas, engine::Random& random, engine::JobSystem& jobs);
+                   const std::vector<BoundsData*>& areas, engine::Random& random, engine::JobSystem& jobs,
+                   const engine::JobSystem::RangeBody& alsoForRange = {});
 
  private:
   /// Refreshes the areas' boxes; rebuilds what is derived from them only when they changed.

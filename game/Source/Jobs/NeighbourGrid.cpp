@@ -31,61 +31,59 @@ namespace {
 constexpr uint32_t kUnlisted = UINT32_MAX;       // Disabled, Spawn: never a neighbour
 constexpr uint32_t kNonFinite = UINT32_MAX - 1;  // returned for every query
 constexpr uint32_t kListed = 0;                  // until its bucket is known
-
-// The cells' counters are shared by the chunks that count at once: every count is atomic.
-void CountOne(uint32_t& counter) { __atomic_fetch_add(&counter, 1u, __ATOMIC_RELAXED); }
 }  // namespace
 
-template <class Body>
-void NeighbourGrid::ForChunks(size_t count, engine::JobSystem* jobs, Body body) {
+void NeighbourGrid::Build(std::span<const PointTransformData> points, float cellSize, engine::JobSystem* jobs) {
+  const size_t n = points.size();
+  // Slices of a thousand records or more: enough work each to be worth a hand-over.
+  const size_t chunks = jobs ? std::clamp<size_t>(n / 1024, 1, 64) : 1;
+  BeginBuild(n, cellSize, static_cast<int>(chunks));
   auto run = [&](int c, int /*worker*/) {
     const size_t chunk = static_cast<size_t>(c);
-    body(chunk, count * chunk / _chunks, count * (chunk + 1) / _chunks);
+    NoteRecords(points, n * chunk / chunks, n * (chunk + 1) / chunks, c);
   };
-  if (jobs && _chunks > 1) {
-    jobs->ParallelFor(static_cast<int>(_chunks), 1, run);
+  if (chunks > 1) {
+    jobs->ParallelFor(static_cast<int>(chunks), 1, run);
   } else {
-    for (size_t c = 0; c < _chunks; ++c) run(static_cast<int>(c), 0);
+    run(0, 0);
   }
+  FinishBuild();
 }
 
-void NeighbourGrid::Build(std::span<const PointTransformData> points, float cellSize, engine::JobSystem* jobs) {
+void NeighbourGrid::BeginBuild(size_t count, float cellSize, int workers) {
   _cellSize = cellSize;
-  const size_t n = points.size();
-  _positions.resize(n);
-  _bucketOf.resize(n);
-  _cellX.resize(n);
-  _cellZ.resize(n);
-  // Slices of a few thousand records: enough work each to be worth a hand-over.
-  _chunks = std::clamp<size_t>(n / 1024, 1, 64);
-  _extents.assign(_chunks, Extent{});
-  // The one pass over the records themselves: everything after works on compact arrays.
-  ForChunks(n, jobs, [&](size_t chunk, size_t begin, size_t end) {
-    Extent e;
-    for (size_t i = begin; i < end; ++i) {
-      const engine::Vec3 p = points[i].CurrentPosition();
-      _positions[i] = p;
-      if (!Listed(points[i])) {
-        _bucketOf[i] = kUnlisted;
-      } else if (!Finite(p)) {
-        _bucketOf[i] = kNonFinite;
-      } else {
-        _bucketOf[i] = kListed;
-        const int64_t cx = Cell(p.x), cz = Cell(p.z);
-        _cellX[i] = cx;
-        _cellZ[i] = cz;
-        e.minX = std::min(e.minX, cx);
-        e.maxX = std::max(e.maxX, cx);
-        e.minZ = std::min(e.minZ, cz);
-        e.maxZ = std::max(e.maxZ, cz);
-      }
+  _positions.resize(count);
+  _bucketOf.resize(count);
+  _cellX.resize(count);
+  _cellZ.resize(count);
+  _extents.assign(static_cast<size_t>(std::max(1, workers)), Extent{});
+}
+
+void NeighbourGrid::NoteRecords(std::span<const PointTransformData> points, size_t begin, size_t end, int worker) {
+  Extent e = _extents[static_cast<size_t>(worker)];
+  for (size_t i = begin; i < end; ++i) {
+    const engine::Vec3 p = points[i].CurrentPosition();
+    _positions[i] = p;
+    if (!Listed(points[i])) {
+      _bucketOf[i] = kUnlisted;
+    } else if (!Finite(p)) {
+      _bucketOf[i] = kNonFinite;
+    } else {
+      _bucketOf[i] = kListed;
+      const int64_t cx = Cell(p.x), cz = Cell(p.z);
+      _cellX[i] = cx;
+      _cellZ[i] = cz;
+      e.minX = std::min(e.minX, cx);
+      e.maxX = std::max(e.maxX, cx);
+      e.minZ = std::min(e.minZ, cz);
+      e.maxZ = std::max(e.maxZ, cz);
     }
-    _extents[chunk] = e;
-  });
-  _nonFinite.clear();
-  for (size_t i = 0; i < n; ++i) {
-    if (_bucketOf[i] == kNonFinite) _nonFinite.push_back(static_cast<int>(i));
   }
+  _extents[static_cast<size_t>(worker)] = e;
+}
+
+void NeighbourGrid::FinishBuild() {
+  const size_t n = _bucketOf.size();
   Extent all;
   for (const Extent& e : _extents) {
     all.minX = std::min(all.minX, e.minX);
@@ -107,24 +105,27 @@ void NeighbourGrid::Build(std::span<const PointTransformData> points, float cell
     while (buckets < n * 2) buckets <<= 1;
     _mask = buckets - 1;
   }
-  // Each record's bucket, counted as it is found.
-  _bucketStart.assign(buckets + 1, 0);
-  ForChunks(n, jobs, [&](size_t, size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) {
-      if (_bucketOf[i] == kNonFinite) {
-        _bucketOf[i] = kUnlisted;  // listed apart, in _nonFinite
-      } else if (_bucketOf[i] == kListed) {
-        const size_t b = _dense ? DenseCell(_cellX[i], _cellZ[i]) : Bucket(_cellX[i], _cellZ[i]);
-        _bucketOf[i] = static_cast<uint32_t>(b);
-        CountOne(_bucketStart[b]);
-      }
+  // Each record's bucket. What follows is a few tight loops over compact arrays, which one thread
+  // does faster than a crowd of them: the records' cells are spread over the whole grid, and
+  // threads counting into shared cells would pass the counters' cache lines back and forth.
+  _nonFinite.clear();
+  for (size_t i = 0; i < n; ++i) {
+    if (_bucketOf[i] == kNonFinite) {
+      _nonFinite.push_back(static_cast<int>(i));
+      _bucketOf[i] = kUnlisted;  // listed apart, in _nonFinite
+    } else if (_bucketOf[i] == kListed) {
+      _bucketOf[i] = static_cast<uint32_t>(_dense ? DenseCell(_cellX[i], _cellZ[i]) : Bucket(_cellX[i], _cellZ[i]));
     }
-  });
+  }
   GroupRecords(buckets);
-  FindPiles(buckets, jobs);
+  FindPiles(buckets);
 }
 
 void NeighbourGrid::GroupRecords(size_t buckets) {
+  _bucketStart.assign(buckets + 1, 0);
+  for (const uint32_t b : _bucketOf) {
+    if (b != kUnlisted) ++_bucketStart[b];
+  }
   if (_dense) {
     GroupByBucket(buckets, _denseEntries, [](size_t i) { return static_cast<int>(i); });
   } else {
@@ -132,7 +133,7 @@ void NeighbourGrid::GroupRecords(size_t buckets) {
   }
 }
 
-void NeighbourGrid::FindPiles(size_t buckets, engine::JobSystem* jobs) {
+void NeighbourGrid::FindPiles(size_t buckets) {
   _piles.clear();
   _pileMembers.clear();
   auto bits = [](float v) { return engine::BitCast<uint32_t>(v); };
@@ -171,19 +172,9 @@ void NeighbourGrid::FindPiles(size_t buckets, engine::JobSystem* jobs) {
     }
   }
   if (_piles.empty()) return;
-  CountRecords(buckets, jobs);
   GroupRecords(buckets);
   std::sort(_piles.begin(), _piles.end(), [](const Pile& a, const Pile& b) {
     return a.cx != b.cx ? a.cx < b.cx : a.cz != b.cz ? a.cz < b.cz : a.first < b.first;
-  });
-}
-
-void NeighbourGrid::CountRecords(size_t buckets, engine::JobSystem* jobs) {
-  _bucketStart.assign(buckets + 1, 0);
-  ForChunks(_bucketOf.size(), jobs, [&](size_t, size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) {
-      if (_bucketOf[i] != kUnlisted) CountOne(_bucketStart[_bucketOf[i]]);
-    }
   });
 }
 
@@ -191,8 +182,7 @@ template <class Out, class Make>
 void NeighbourGrid::GroupByBucket(size_t buckets, std::vector<Out>& out, Make make) {
   // The counts become running ends, and the records, last to first, take the slot below their
   // bucket's end: every bucket lists its records in ascending order and ends up starting where its
-  // end was. (Filling in parallel costs more than it saves: the workers of a crowd share cells, and
-  // their threads would fight over the same counters.)
+  // end was.
   _crowdedBuckets.clear();
   uint32_t running = 0;
   for (size_t b = 0; b < buckets; ++b) {

@@ -39,11 +39,18 @@ class NeighbourGrid {
     std::vector<int> piles;    // pile numbers, see PileMembers
   };
 
-  /// Rebuilds the grid; with `jobs`, the passes over the records (positions, cells, the crowd's
-  /// extent, each record's cell and the cells' counts) run in parallel and only the counting sort's
-  /// sums and fill run on the caller's thread. The grid is the same either way.
+  /// Rebuilds the grid; with `jobs`, the pass over the records themselves (positions, cells, the
+  /// crowd's extent) runs in parallel. The grid is the same either way.
   void Build(std::span<const PointTransformData> points, float cellSize, engine::JobSystem* jobs = nullptr);
+  /// The same build in steps, for a caller whose own parallel pass visits the records anyway:
+  /// BeginBuild, then NoteRecords over every record exactly once (any split into ranges, on up to
+  /// `workers` threads, each passing its worker index), then FinishBuild on one thread.
+  void BeginBuild(size_t count, float cellSize, int workers);
+  void NoteRecords(std::span<const PointTransformData> points, size_t begin, size_t end, int worker);
+  void FinishBuild();
   float CellSize() const { return _cellSize; }
+  /// The records of the last build.
+  size_t RecordCount() const { return _positions.size(); }
   /// Finds every record whose cell overlaps the square of `reach` around `p` (so every record within
   /// `reach` of p on x and z; keep `reach` to a cell or two) and the records with non-finite
   /// positions: the piles among them in out.piles, all others in out.records, in ascending order.
@@ -70,29 +77,25 @@ class NeighbourGrid {
     int64_t cx, cz;
     uint32_t first, end;  // its members in _pileMembers
   };
-  /// Counts the records of every bucket of `_bucketOf` into `_bucketStart`.
-  void CountRecords(size_t buckets, engine::JobSystem* jobs);
-  /// Groups the records with a bucket in `_bucketOf`, counted, into the dense cells' or the buckets' lists.
+  /// Counts the records of every bucket of `_bucketOf` and groups them into the dense cells' or
+  /// the buckets' lists.
   void GroupRecords(size_t buckets);
   /// Takes the piles out of the buckets' lists (grouping them again when there are any).
-  void FindPiles(size_t buckets, engine::JobSystem* jobs);
+  void FindPiles(size_t buckets);
   size_t Bucket(int64_t cx, int64_t cz) const;
   int64_t Cell(float v) const;
   /// Dense cell number of cell (cx, cz), which must lie inside the dense extent.
   size_t DenseCell(int64_t cx, int64_t cz) const {
     return static_cast<size_t>(cx - _minX) * static_cast<size_t>(_rows) + static_cast<size_t>(cz - _minZ);
   }
-  /// Runs body(chunk, begin, end) over `_chunks` equal slices of [0, count).
-  template <class Body>
-  void ForChunks(size_t count, engine::JobSystem* jobs, Body body);
   /// Counting sort of the points with a bucket in `_bucketOf` into `buckets` buckets, their counts
   /// in `_bucketStart`: `_bucketStart` gets each bucket's first slot in `out`, and out holds make(i)
   /// for every such point, ascending within each bucket.
   template <class Out, class Make>
   void GroupByBucket(size_t buckets, std::vector<Out>& out, Make make);
 
-  /// A chunk's extent in cells of its listed, finite points.
-  struct Extent {
+  /// The extent in cells of a worker's listed, finite points, on a cache line of its own.
+  struct alignas(64) Extent {
     int64_t minX = INT64_MAX, minZ = INT64_MAX, maxX = INT64_MIN, maxZ = INT64_MIN;
   };
 
@@ -101,8 +104,7 @@ class NeighbourGrid {
   std::vector<Entry> _entries;          // grouped by bucket, ascending index inside each
   std::vector<uint32_t> _bucketOf;      // per point, scratch for the build: its bucket or a mark
   std::vector<int64_t> _cellX, _cellZ;  // per point, scratch for the build
-  std::vector<Extent> _extents;         // per chunk, scratch for the build
-  size_t _chunks = 1;
+  std::vector<Extent> _extents;         // per worker, scratch for the build
   std::vector<int> _nonFinite;
   std::vector<engine::Vec3> _positions;  // per point
   size_t _mask = 0;
