@@ -92,7 +92,7 @@ bool CrowdPathFinder::KeepAreas(PointTransformData& r, int& currentHint, int& ta
   auto closest = [&]() -> size_t {
     if (!(p.x == lastPoint.x && p.y == lastPoint.y && p.z == lastPoint.z)) {
       lastPoint = p;
-      lastAnswer = ClosestArea(p);
+      lastAnswer = ClosestArea(p, currentHint);
     }
     currentHint = static_cast<int>(lastAnswer);
     return lastAnswer;
@@ -173,6 +173,18 @@ void CrowdPathFinder::RebuildAreaLookups() {
   _areaHashes.resize(k);
   for (size_t i = 0; i < k; ++i) _areaHashes[i] = {HashOfBits(_areaBoxes[i]), static_cast<int>(i)};
   std::sort(_areaHashes.begin(), _areaHashes.end());
+  // Per area, the later areas that touch it, or come within a millimetre of it (where a distance
+  // to an area is measured as zero, the point lies in the area or as good as on its border).
+  _laterTouchingStart.assign(k + 1, 0);
+  _laterTouching.clear();
+  for (size_t i = 0; i < k; ++i) {
+    Box grown = _areaBoxes[i];
+    grown.Expand(0.002f);
+    for (size_t j = i + 1; j < k; ++j) {
+      if (grown.Intersects(_areaBoxes[j])) _laterTouching.push_back(static_cast<int>(j));
+    }
+    _laterTouchingStart[i + 1] = static_cast<uint32_t>(_laterTouching.size());
+  }
   BuildAreaIndex();
 }
 
@@ -215,9 +227,20 @@ void CrowdPathFinder::BuildAreaIndex() {
     forCells(_areaBoxes[i], [&](size_t c) { _areaCells[_areaCellFill[c]++] = static_cast<int>(i); });
 }
 
-size_t CrowdPathFinder::ClosestArea(const Vec3& p) const {
-  // Inside an area the nearest distance is 0 and the answer is the last area at distance 0,
-  // which must overlap the point's cell; elsewhere, the full scan.
+size_t CrowdPathFinder::ClosestArea(const Vec3& p, int hint) const {
+  // Inside an area the nearest distance is 0 and the answer is the last area at distance 0. When
+  // the hinted area holds the point, that is the hint or the last of the later areas touching it
+  // that holds the point too; otherwise it must overlap the point's cell; elsewhere, the full scan.
+  const size_t k = _areaBoxes.size();
+  if (hint >= 0 && static_cast<size_t>(hint) < k && _areaBoxes[static_cast<size_t>(hint)].Distance(p) == 0.0f &&
+      _laterTouchingStart.size() == k + 1) {
+    const size_t area = static_cast<size_t>(hint);
+    for (uint32_t e = _laterTouchingStart[area + 1]; e > _laterTouchingStart[area]; --e) {
+      const int later = _laterTouching[e - 1];
+      if (_areaBoxes[static_cast<size_t>(later)].Distance(p) == 0.0f) return static_cast<size_t>(later);
+    }
+    return area;
+  }
   int inside = LastAreaContaining(p);
   if (inside >= 0) return static_cast<size_t>(inside);
   float best = std::numeric_limits<float>::max();

@@ -58,7 +58,8 @@ class CrowdPathFinder {
   /// whose box may be a bit-for-bit copy of `box`; it is updated to the one found.
   int FirstEqual(const Box& box, int& hint) const;
   /// The registered area nearest to the point (the later one on ties), as the scan finds it.
-  size_t ClosestArea(const engine::Vec3& p) const;
+  /// `hint` names an area that may hold the point.
+  size_t ClosestArea(const engine::Vec3& p, int hint) const;
   /// The last registered area that contains the point, or -1 (none, or the point is off the grid).
   int LastAreaContaining(const engine::Vec3& p) const;
   /// Steps 1 and 2 for one record; true when steps 3 or 4 may draw for it.
@@ -72,6 +73,8 @@ class CrowdPathFinder {
   std::vector<Box> _freshAreaBoxes;                   // this pass's boxes, compared with the last ones
   std::vector<int> _firstEqualArea;                   // per area: the first area whose box equals it
   std::vector<std::pair<uint64_t, int>> _areaHashes;  // (hash of the box's bits, area), sorted
+  std::vector<uint32_t> _laterTouchingStart;          // per area + 1: its run in _laterTouching
+  std::vector<int> _laterTouching;                    // ascending within an area's run
   std::vector<uint32_t> _areaCellStart, _areaCellFill;
   std::vector<int> _areaCells;
   engine::Vec3 _areaOrigin{0.0f};
