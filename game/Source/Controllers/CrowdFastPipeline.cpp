@@ -17,16 +17,21 @@ constexpr int kBatch = 8;
 // write into a second array of the same length, every slot of it, which then swaps into place.
 
 void CrowdFastPipeline::SnapshotAndFindPath(CrowdFrame& frame) {
-  frame.pointsBeforeMove.resize(frame.points.size());  // filled by the path finding's pass
-  // Separation's grid takes what it needs of every record in the path finding's pass (path finding
-  // changes no position and no follow state), and is finished in the same stretch on this thread as
-  // the path finding's draws: the worker threads are woken once for both.
-  _grid.BeginBuild(frame.points.size(), frame.collision.CellSize(), frame.jobs.ThreadCount());
+  const size_t n = frame.points.size();
+  // What rotation needs of the records before the moves, and what separation's grid needs of them,
+  // are taken in the path finding's pass (path finding changes no position and no follow state).
+  // The grid is finished in the same stretch on this thread as the path finding's draws: the worker
+  // threads are woken once for both.
+  _movedFrom.resize(n);
+  _grid.BeginBuild(n, frame.collision.CellSize(), frame.jobs.ThreadCount());
   auto note = [&](int begin, int end, int worker) {
+    for (int i = begin; i < end; ++i) {
+      _movedFrom[static_cast<size_t>(i)] = Source::Structs_and_enums::PointBeforeMove::Of(frame.points[static_cast<size_t>(i)]);
+    }
     _grid.NoteRecords(frame.points, static_cast<size_t>(begin), static_cast<size_t>(end), worker);
   };
   // Handed over by a one-pointer capture, which the job system's std::function holds without allocating.
-  _followCounts = _pathFinder.Run(frame.points, frame.pointsBeforeMove, frame.areas, frame.random, frame.jobs,
+  _followCounts = _pathFinder.Run(frame.points, frame.areas, frame.random, frame.jobs,
                                   [&note](int begin, int end, int worker) { note(begin, end, worker); });
   _grid.FinishBuild();
 }
@@ -76,10 +81,9 @@ void CrowdFastPipeline::CollideAndSteer(CrowdFrame& frame) {
 void CrowdFastPipeline::RotateAndShow(CrowdFrame& frame) {
   const size_t n = frame.points.size();
   const size_t characters = std::min(n, frame.characters.size());
-  const bool rotate = n == frame.pointsBeforeMove.size();
+  const bool rotate = n == _movedFrom.size();
   Source::Jobs::PointRotationAndSpeedJob& rotation = frame.rotation;
   rotation.PointTransformDatas = frame.points;
-  rotation.PointTransformDatasBeforeMove = frame.pointsBeforeMove;
   if (rotate) {
     _jobOutput.Storage().resize(n);
     rotation.ResultPointTransformDatas = _jobOutput.Span();
@@ -90,7 +94,7 @@ void CrowdFastPipeline::RotateAndShow(CrowdFrame& frame) {
   // Each character is touched by its record's batch alone: its transform, its speed and its
   // renderer's property block are its own.
   frame.jobs.ParallelFor(static_cast<int>(n), kBatch, [&](int i, int /*worker*/) {
-    if (rotate) rotation.Execute(i);
+    if (rotate) rotation.Execute(i, _movedFrom[static_cast<size_t>(i)]);
     const size_t k = static_cast<size_t>(i);
     CharacterView* c = k < characters ? frame.characters[k].Get() : nullptr;
     if (!c) return;

@@ -11,6 +11,7 @@
 #include "Source/Controllers/CrowdPathFinder.h"
 #include "Source/Controllers/CrowdPipeline.h"
 #include "Source/Jobs/NeighbourGrid.h"
+#include "Source/Structs_and_enums/PointBeforeMove.h"
 #include "engine/jobs/FrameArray.h"
 
 namespace Source::Controllers {
@@ -34,6 +35,7 @@ class CrowdFastPipeline final : public CrowdPipeline {
   std::vector<WorkerScratch> _collisionScratch;  // per worker
   CrowdPathFinder::FollowCounts _followCounts;   // as the path finding left the records
   std::vector<uint8_t> _needsMainThread;         // per character: effects or visibility to apply
+  std::vector<Source::Structs_and_enums::PointBeforeMove> _movedFrom;  // per record, before the moves
   CrowdPathFinder _pathFinder;
 };
 

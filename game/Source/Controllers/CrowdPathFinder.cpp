@@ -43,13 +43,11 @@ bool PassesGridCheck(const Vec3& p, const Box& current) {
 }  // namespace
 
 CrowdPathFinder::FollowCounts CrowdPathFinder::Run(std::span<PointTransformData> points,
-                                                   std::span<PointTransformData> before,
                                                    const std::vector<BoundsData*>& areas, engine::Random& random,
                                                    engine::JobSystem& jobs,
                                                    const engine::JobSystem::RangeBody& alsoForRange) {
   if (areas.empty()) {
-    // Nothing to find; the copy, the counts and the caller's work are still wanted.
-    if (before.size() == points.size()) std::copy(points.begin(), points.end(), before.begin());
+    // Nothing to find; the counts and the caller's work are still wanted.
     if (alsoForRange) alsoForRange(0, static_cast<int>(points.size()), 0);
     return Source::Jobs::CrowdPointsMoveJob::CountStates(points);
   }
@@ -59,7 +57,6 @@ CrowdPathFinder::FollowCounts CrowdPathFinder::Run(std::span<PointTransformData>
   _currentHints.resize(n, -1);
   _targetHints.resize(n, -1);
   _needsDraw.resize(n);
-  const bool copy = before.size() == n;
   _workerCounts.assign(static_cast<size_t>(jobs.ThreadCount()), WorkerCounts{});
   auto keepAreas = [&](int begin, int end, int worker) {
     // Parked workers all stand on one spot: the answer for the point asked last is kept.
@@ -68,7 +65,6 @@ CrowdPathFinder::FollowCounts CrowdPathFinder::Run(std::span<PointTransformData>
     FollowCounts& counts = _workerCounts[static_cast<size_t>(worker)].counts;
     for (int i = begin; i < end; ++i) {
       const size_t k = static_cast<size_t>(i);
-      if (copy) before[k] = points[k];
       _needsDraw[k] = KeepAreas(points[k], _currentHints[k], _targetHints[k], lastPoint, lastAnswer) ? 1 : 0;
       counts.Count(points[k]);
     }

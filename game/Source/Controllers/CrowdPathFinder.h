@@ -39,14 +39,15 @@ class CrowdPathFinder {
 
   using FollowCounts = Source::Structs_and_enums::FollowCounts;
 
-  /// One pass over `points` on the registered `areas`, drawing from `random`. When `before` is given
-  /// (as long as `points`), every record is copied there as it was before the pass. Returns the
-  /// records' follow counts, which path finding leaves as they are: steering wants them, and the
-  /// pass over the records is there anyway.
+  /// One pass over `points` on the registered `areas`, drawing from `random`. Returns the records'
+  /// follow counts, which path finding leaves as they are: steering wants them, and the pass over
+  /// the records is there anyway.
   /// `alsoForRange`, when given, runs in the same pass, on every range of records once their areas
   /// are kept (before the draws), so that the caller's own per-record work needs no pass of its own.
-  FollowCounts Run(std::span<PointTransformData> points, std::span<PointTransformData> before,
-                   const std::vector<BoundsData*>& areas, engine::Random& random, engine::JobSystem& jobs,
+  /// Path finding changes areas only: the records' positions and follow states it sees there are
+  /// those from before the pass.
+  FollowCounts Run(std::span<PointTransformData> points, const std::vector<BoundsData*>& areas,
+                   engine::Random& random, engine::JobSystem& jobs,
                    const engine::JobSystem::RangeBody& alsoForRange = {});
 
  private:

@@ -9,9 +9,12 @@ using engine::Vec3;
 using Source::Structs_and_enums::EFollowState;
 
 void PointRotationAndSpeedJob::Execute(int index) const {
+  Execute(index, Source::Structs_and_enums::PointBeforeMove::Of(PointTransformDatasBeforeMove[static_cast<size_t>(index)]));
+}
+
+void PointRotationAndSpeedJob::Execute(int index, const Source::Structs_and_enums::PointBeforeMove& b) const {
   PointTransformData c(PointTransformDatas[static_cast<size_t>(index)]);
-  const PointTransformData& b = PointTransformDatasBeforeMove[static_cast<size_t>(index)];
-  const Vec3 w = c.CurrentPosition() - b.CurrentPosition();
+  const Vec3 w = c.CurrentPosition() - b.position;
   const float moved = glm::length(w);
   // Look rotation along the movement: columns t = up x w (normalised), f x t and f. A flat move
   // converts exactly with f = w unscaled (kept so, bit for bit); a move with a vertical part needs
@@ -26,7 +29,7 @@ void PointRotationAndSpeedJob::Execute(int index) const {
       c.Rotation = {q.x, q.y, q.z, q.w};
     }
   }
-  if (c.FollowState == EFollowState::FollowPlayer && b.FollowState != EFollowState::FollowPlayer) {
+  if (c.FollowState == EFollowState::FollowPlayer && b.followState != EFollowState::FollowPlayer) {
     c.NeedToPlayPickupFX = 1;
   }
   // With no time passed (the game hidden, time scale 0) there is no step to compare with: the

@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "Source/Structs_and_enums/PointBeforeMove.h"
 #include "Source/Structs_and_enums/PointTransformData.h"
 
 namespace Source::Jobs {
@@ -18,6 +19,8 @@ struct PointRotationAndSpeedJob {
   std::span<PointTransformData> ResultPointTransformDatas;
 
   void Execute(int index) const;
+  /// The same with the record as it stood before the moves given apart (PointTransformDatasBeforeMove unused).
+  void Execute(int index, const Source::Structs_and_enums::PointBeforeMove& before) const;
 };
 
 }  // namespace Source::Jobs

@@ -34,7 +34,7 @@ class CrowdPathFinderTest : public test::AreaFixture {
   std::vector<PointTransformData> FindPaths(std::vector<PointTransformData> points, uint32_t seed = 9) {
     std::vector<PointTransformData> literal = points;
     engine.GetRandom().Seed(seed);
-    finder.Run(points, {}, BoundsData::AllBounds(engine), engine.GetRandom(), engine.Jobs());
+    finder.Run(points, BoundsData::AllBounds(engine), engine.GetRandom(), engine.Jobs());
     engine.GetRandom().Seed(seed);
     reference::FindPathsByFullScan(literal, BoundsData::AllBounds(engine), engine.GetRandom());
     EXPECT_EQ(std::memcmp(points.data(), literal.data(), points.size() * sizeof(PointTransformData)), 0);
