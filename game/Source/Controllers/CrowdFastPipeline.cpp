@@ -13,8 +13,8 @@ namespace {
 constexpr int kBatch = 8;
 }  // namespace
 
-// The jobs read the crowd array itself as their input (nothing writes it while they run) and
-// write into a second array of the same length, every slot of it, which then swaps into place.
+// Separation reads the crowd array itself as its input (nothing writes it while it runs) and
+// writes into a second array of the same length, every slot of it, which then swaps into place.
 
 void CrowdFastPipeline::SnapshotAndFindPath(CrowdFrame& frame) {
   const size_t n = frame.points.size();
@@ -82,14 +82,13 @@ void CrowdFastPipeline::RotateAndShow(CrowdFrame& frame) {
   const size_t n = frame.points.size();
   const size_t characters = std::min(n, frame.characters.size());
   const bool rotate = n == _movedFrom.size();
+  // Rotation reads a record and its state before the moves and writes the record alone: it runs in
+  // place, and the characters read what it left.
   Source::Jobs::PointRotationAndSpeedJob& rotation = frame.rotation;
   rotation.PointTransformDatas = frame.points;
-  if (rotate) {
-    _jobOutput.Storage().resize(n);
-    rotation.ResultPointTransformDatas = _jobOutput.Span();
-  }
+  rotation.ResultPointTransformDatas = frame.points;
   Source::Jobs::CrowdMoveToPointJob& transfer = frame.transfer;
-  transfer.CrowdPositions = rotate ? std::span<const PointTransformData>(_jobOutput.Span()) : frame.points;
+  transfer.CrowdPositions = frame.points;
   _needsMainThread.assign(characters, 0);
   // Each character is touched by its record's batch alone: its transform, its speed and its
   // renderer's property block are its own.
@@ -106,7 +105,6 @@ void CrowdFastPipeline::RotateAndShow(CrowdFrame& frame) {
     // below, for the characters that need it only.
     _needsMainThread[k] = r.NeedToPlayPickupFX == 1 || r.NeedToPlaySpawnFX == 1 || c->VisibilityDiffers(Visible(r));
   });
-  if (rotate) frame.points.swap(_jobOutput.Storage());
   for (size_t i = 0; i < characters; ++i) {
     if (!_needsMainThread[i]) continue;
     if (CharacterView* c = frame.characters[i].Get()) ShowCharacterState(*c, frame.points[i]);

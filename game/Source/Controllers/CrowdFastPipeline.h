@@ -24,7 +24,7 @@ class CrowdFastPipeline final : public CrowdPipeline {
   void RotateAndShow(CrowdFrame& frame) override;
 
  private:
-  engine::FrameArray<PointTransformData> _jobOutput;  // every job writes here, then swaps into place
+  engine::FrameArray<PointTransformData> _jobOutput;  // separation writes here, then it swaps into place
   Source::Jobs::NeighbourGrid _grid;
   /// A worker's own storage, on a cache line of its own: the counts are written for every record.
   struct alignas(64) WorkerScratch {
