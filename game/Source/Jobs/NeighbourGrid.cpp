@@ -127,7 +127,7 @@ void NeighbourGrid::GroupRecords(size_t buckets) {
     if (b != kUnlisted) ++_bucketStart[b];
   }
   if (_dense) {
-    GroupByBucket(buckets, _denseEntries, [](size_t i) { return static_cast<int>(i); });
+    GroupByBucket(buckets, _denseEntries, [&](size_t i) { return DenseEntry{_positions[i], static_cast<int>(i)}; });
   } else {
     GroupByBucket(buckets, _entries, [&](size_t i) { return Entry{_cellX[i], _cellZ[i], static_cast<int>(i)}; });
   }
@@ -154,7 +154,7 @@ void NeighbourGrid::FindPiles(size_t buckets) {
     const size_t b = _crowdedBuckets[k];
     const uint32_t begin = _bucketStart[b], end = _bucketStart[b + 1];
     _pileScratch.clear();
-    for (uint32_t e = begin; e < end; ++e) _pileScratch.push_back(_dense ? _denseEntries[e] : _entries[e].index);
+    for (uint32_t e = begin; e < end; ++e) _pileScratch.push_back(_dense ? _denseEntries[e].index : _entries[e].index);
     std::sort(_pileScratch.begin(), _pileScratch.end(), before);
     for (size_t run = 0; run < _pileScratch.size();) {
       size_t runEnd = run + 1;
@@ -206,8 +206,8 @@ void NeighbourGrid::Gather(const engine::Vec3& p, float reach, Candidates& candi
   // than `reach` from p on x or z.
   // The cells' lists hold finite positions only: the ones not finite are added below, whatever `within`.
   const float withinSquared = within * within * 1.001f;
-  auto near = [&](int j) {
-    const engine::Vec3 d = _positions[static_cast<size_t>(j)] - p;
+  auto near = [&](const engine::Vec3& q) {
+    const engine::Vec3 d = q - p;
     return glm::dot(d, d) <= withinSquared;
   };
   const int64_t x0 = Cell(p.x - reach), x1 = Cell(p.x + reach);
@@ -229,7 +229,8 @@ void NeighbourGrid::Gather(const engine::Vec3& p, float reach, Candidates& candi
       // The column's cells cz0..cz1 are consecutive.
       const uint32_t end = _bucketStart[DenseCell(x, cz1) + 1];
       for (uint32_t e = _bucketStart[DenseCell(x, cz0)]; e < end; ++e) {
-        if (near(_denseEntries[e])) out.push_back(_denseEntries[e]);
+        const DenseEntry& entry = _denseEntries[e];
+        if (near(entry.position)) out.push_back(entry.index);
       }
     }
   } else {
@@ -238,7 +239,9 @@ void NeighbourGrid::Gather(const engine::Vec3& p, float reach, Candidates& candi
         const size_t b = Bucket(x, z);
         for (uint32_t e = _bucketStart[b]; e < _bucketStart[b + 1]; ++e) {
           const Entry& entry = _entries[e];
-          if (entry.cx == x && entry.cz == z && near(entry.index)) out.push_back(entry.index);
+          if (entry.cx == x && entry.cz == z && near(_positions[static_cast<size_t>(entry.index)])) {
+            out.push_back(entry.index);
+          }
         }
       }
     }

@@ -111,7 +111,13 @@ class NeighbourGrid {
   bool _dense = false;
   int64_t _minX = 0, _minZ = 0;  // dense extent in cells, with a one-cell margin on every side
   int64_t _columns = 0, _rows = 0;
-  std::vector<int> _denseEntries;  // record indices grouped by dense cell
+  /// A record in a dense cell's list, with its position: a query measures its candidates in the order
+  /// it reads them.
+  struct DenseEntry {
+    engine::Vec3 position;
+    int index;
+  };
+  std::vector<DenseEntry> _denseEntries;  // grouped by dense cell
   std::vector<Pile> _piles;        // sorted by cell
   std::vector<int> _pileMembers;
   std::vector<int> _pileScratch;          // scratch for the build: one bucket's records
