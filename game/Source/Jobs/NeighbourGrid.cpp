@@ -11,7 +11,9 @@ namespace Source::Jobs {
 using Source::Structs_and_enums::EFollowState;
 
 int64_t NeighbourGrid::Cell(float v) const {
-  double c = std::floor(static_cast<double>(v) / static_cast<double>(_cellSize));
+  // Multiplying by the inverse keeps the order of the points (all that the cells need), without a
+  // division for every record and query.
+  double c = std::floor(static_cast<double>(v) * _cellsPerUnit);
   return static_cast<int64_t>(std::clamp(c, -1e15, 1e15));
 }
 
@@ -51,7 +53,10 @@ void NeighbourGrid::Build(std::span<const PointTransformData> points, float cell
 }
 
 void NeighbourGrid::BeginBuild(size_t count, float cellSize, int workers) {
-  _cellSize = cellSize;
+  // A cell size that is not a positive number (a crowd radius of 0) would make every cell number
+  // undefined; such a grid serves no queries, but its build must stay defined.
+  _cellSize = std::isfinite(cellSize) && cellSize > 0.0f ? cellSize : 1.0f;
+  _cellsPerUnit = 1.0 / static_cast<double>(_cellSize);
   _positions.resize(count);
   _bucketOf.resize(count);
   _cellX.resize(count);

@@ -100,6 +100,7 @@ class NeighbourGrid {
   };
 
   float _cellSize = 1.0f;
+  double _cellsPerUnit = 1.0;  // 1 / _cellSize
   std::vector<uint32_t> _bucketStart;   // size buckets + 1
   std::vector<Entry> _entries;          // grouped by bucket, ascending index inside each
   std::vector<uint32_t> _bucketOf;      // per point, scratch for the build: its bucket or a mark

@@ -122,7 +122,8 @@ TEST(CrowdJobsTest, SteeringWithCountsTakenOnceMatchesTheReferenceBitForBit) {
 }
 
 TEST(CrowdJobsTest, SeparationThroughTheGridMatchesTheFullScanBitForBit) {
-  for (float radius : {0.3f, 0.8f, 2.5f}) {
+  // A radius of 0 builds a grid of no cell size (which must stay defined) and falls back to the scan.
+  for (float radius : {0.3f, 0.8f, 2.5f, 0.0f}) {
     for (uint32_t seed : {11u, 12u}) {
       auto crowd = RandomCrowd(4000, seed, radius);
       std::vector<PointTransformData> literal(crowd.size()), fast(crowd.size());
