@@ -211,19 +211,18 @@ std::vector<AutoPilot::Zone> AutoPilot::ZonesToAvoid(const Building* job, EWorke
   }
   const Vec3 margin(reach, 0.0f, reach);
   std::vector<Zone> zones;
-  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
-    if (b == job || b->_id == 0 || b->_workers.empty() || b->RemainCount(trade) > 0) continue;
-    auto* trigger = b->GetGameObject().GetComponent<engine::BoxCollider>();
-    if (!trigger || !trigger->isTrigger || !trigger->IsActiveAndEnabled()) continue;
+  // An object's active trigger box, grown by the leader's reach.
+  auto avoidTriggerOf = [&](const engine::GameObject& object) {
+    auto* trigger = object.GetComponent<engine::BoxCollider>();
+    if (!trigger || !trigger->isTrigger || !trigger->IsActiveAndEnabled()) return;
     const engine::WorldVolume v = trigger->ComputeWorldVolume();
     zones.push_back({v.min - margin, v.max + margin});
+  };
+  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+    if (b != job && b->_id != 0 && !b->_workers.empty() && b->RemainCount(trade) <= 0) avoidTriggerOf(b->GetGameObject());
   }
   for (ColorPickupView* pickup : GetEngine().GetScene().FindAll<ColorPickupView>()) {
-    if (pickup->_currentColor == trade) continue;
-    auto* trigger = pickup->GetGameObject().GetComponent<engine::BoxCollider>();
-    if (!trigger || !trigger->IsActiveAndEnabled()) continue;
-    const engine::WorldVolume v = trigger->ComputeWorldVolume();
-    zones.push_back({v.min - margin, v.max + margin});
+    if (pickup->_currentColor != trade) avoidTriggerOf(pickup->GetGameObject());
   }
   return zones;
 }
