@@ -33,7 +33,7 @@ void CrowdFastPipeline::SnapshotAndFindPath(CrowdFrame& frame) {
   // Handed over by a one-pointer capture, which the job system's std::function holds without allocating.
   _followCounts = _pathFinder.Run(frame.points, frame.areas, frame.random, frame.jobs,
                                   [&note](int begin, int end, int worker) { note(begin, end, worker); });
-  _grid.FinishBuild();
+  _grid.FinishBuild(&frame.jobs);
 }
 
 void CrowdFastPipeline::CollideAndSteer(CrowdFrame& frame) {

@@ -49,7 +49,7 @@ void NeighbourGrid::Build(std::span<const PointTransformData> points, float cell
   } else {
     run(0, 0);
   }
-  FinishBuild();
+  FinishBuild(jobs);
 }
 
 void NeighbourGrid::BeginBuild(size_t count, float cellSize, int workers) {
@@ -87,7 +87,7 @@ void NeighbourGrid::NoteRecords(std::span<const PointTransformData> points, size
   _extents[static_cast<size_t>(worker)] = e;
 }
 
-void NeighbourGrid::FinishBuild() {
+void NeighbourGrid::FinishBuild(engine::JobSystem* jobs) {
   const size_t n = _bucketOf.size();
   Extent all;
   for (const Extent& e : _extents) {
@@ -111,22 +111,50 @@ void NeighbourGrid::FinishBuild() {
     _mask = buckets - 1;
   }
   // Each record's bucket. What follows is a few tight loops over compact arrays, which one thread
-  // does faster than a crowd of them: the records' cells are spread over the whole grid, and
-  // threads counting into shared cells would pass the counters' cache lines back and forth.
+  // does faster than a crowd of them for the crowds a level holds: the records' cells are spread over
+  // the whole grid, and threads counting into shared cells would pass the counters' cache lines back
+  // and forth. Only a crowd of many thousands is worth the worker threads, each on cells of its own.
+  const bool inSlices = jobs && _dense && n >= kRecordsForSlices && _columns > 1 && jobs->ThreadCount() > 1;
   _nonFinite.clear();
-  for (size_t i = 0; i < n; ++i) {
-    if (_bucketOf[i] == kNonFinite) {
+  auto assignBuckets = [&](size_t begin, size_t end) {
+    bool nonFinite = false;
+    for (size_t i = begin; i < end; ++i) {
+      if (_bucketOf[i] == kNonFinite) {
+        nonFinite = true;
+      } else if (_bucketOf[i] == kListed) {
+        _bucketOf[i] = static_cast<uint32_t>(_dense ? DenseCell(_cellX[i], _cellZ[i]) : Bucket(_cellX[i], _cellZ[i]));
+      }
+    }
+    return nonFinite;
+  };
+  bool anyNonFinite = false;
+  if (inSlices) {
+    const int chunks = jobs->ThreadCount();
+    _sliceFlags.assign(static_cast<size_t>(chunks), 0);
+    jobs->ParallelFor(chunks, 1, [&](int c, int /*worker*/) {
+      const size_t chunk = static_cast<size_t>(c);
+      _sliceFlags[chunk] = assignBuckets(n * chunk / static_cast<size_t>(chunks), n * (chunk + 1) / static_cast<size_t>(chunks));
+    });
+    anyNonFinite = std::any_of(_sliceFlags.begin(), _sliceFlags.end(), [](uint8_t f) { return f != 0; });
+  } else {
+    anyNonFinite = assignBuckets(0, n);
+  }
+  if (anyNonFinite) {
+    for (size_t i = 0; i < n; ++i) {
+      if (_bucketOf[i] != kNonFinite) continue;
       _nonFinite.push_back(static_cast<int>(i));
       _bucketOf[i] = kUnlisted;  // listed apart, in _nonFinite
-    } else if (_bucketOf[i] == kListed) {
-      _bucketOf[i] = static_cast<uint32_t>(_dense ? DenseCell(_cellX[i], _cellZ[i]) : Bucket(_cellX[i], _cellZ[i]));
     }
   }
-  GroupRecords(buckets);
-  FindPiles(buckets);
+  GroupRecords(buckets, inSlices ? jobs : nullptr);
+  FindPiles(buckets, inSlices ? jobs : nullptr);
 }
 
-void NeighbourGrid::GroupRecords(size_t buckets) {
+void NeighbourGrid::GroupRecords(size_t buckets, engine::JobSystem* jobs) {
+  if (_dense && jobs) {
+    GroupDenseCellsInSlices(buckets, *jobs);
+    return;
+  }
   _bucketStart.assign(buckets + 1, 0);
   for (const uint32_t b : _bucketOf) {
     if (b != kUnlisted) ++_bucketStart[b];
@@ -138,7 +166,59 @@ void NeighbourGrid::GroupRecords(size_t buckets) {
   }
 }
 
-void NeighbourGrid::FindPiles(size_t buckets) {
+void NeighbourGrid::GroupDenseCellsInSlices(size_t cells, engine::JobSystem& jobs) {
+  // The counting sort of GroupByBucket with the cells cut into slices of whole columns, one a task:
+  // each task reads every record's cell but counts, sums and fills only its own cells, so no two
+  // threads share a counter. Only the slices' totals are added up in between.
+  const size_t n = _bucketOf.size();
+  const size_t columns = static_cast<size_t>(_columns);
+  const size_t slices = std::clamp<size_t>(static_cast<size_t>(jobs.ThreadCount()), 1, columns);
+  _slices.resize(slices);
+  auto firstCell = [&](size_t slice) { return static_cast<uint32_t>(columns * slice / slices * static_cast<size_t>(_rows)); };
+  _bucketStart.resize(cells + 1);
+  auto forSlices = [&](auto&& body) {
+    jobs.ParallelFor(static_cast<int>(slices), 1, [&](int s, int /*worker*/) {
+      const size_t slice = static_cast<size_t>(s);
+      body(_slices[slice], firstCell(slice), firstCell(slice + 1));
+    });
+  };
+  // Counts, then running ends within the slice (the unlisted records' mark lies beyond every cell).
+  forSlices([&](Slice& slice, uint32_t first, uint32_t end) {
+    std::fill(_bucketStart.begin() + first, _bucketStart.begin() + end, 0u);
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t b = _bucketOf[i];
+      if (b >= first && b < end) ++_bucketStart[b];
+    }
+    slice.crowded.clear();
+    uint32_t running = 0;
+    for (uint32_t b = first; b < end; ++b) {
+      const uint32_t count = _bucketStart[b];
+      if (count >= kPileSize) slice.crowded.push_back(b);  // may hold a pile
+      running += count;
+      _bucketStart[b] = running;
+    }
+    slice.total = running;
+  });
+  uint32_t total = 0;
+  _crowdedBuckets.clear();
+  for (Slice& slice : _slices) {
+    slice.base = total;
+    total += slice.total;
+    _crowdedBuckets.insert(_crowdedBuckets.end(), slice.crowded.begin(), slice.crowded.end());
+  }
+  _bucketStart[cells] = total;
+  _denseEntries.resize(total);
+  // As in GroupByBucket: the records, last to first, take the slot below their cell's end.
+  forSlices([&](Slice& slice, uint32_t first, uint32_t end) {
+    for (uint32_t b = first; b < end; ++b) _bucketStart[b] += slice.base;
+    for (size_t i = n; i-- > 0;) {
+      const uint32_t b = _bucketOf[i];
+      if (b >= first && b < end) _denseEntries[--_bucketStart[b]] = DenseEntry{_positions[i], static_cast<int>(i)};
+    }
+  });
+}
+
+void NeighbourGrid::FindPiles(size_t buckets, engine::JobSystem* jobs) {
   _piles.clear();
   _pileMembers.clear();
   auto bits = [](float v) { return engine::BitCast<uint32_t>(v); };
@@ -177,7 +257,7 @@ void NeighbourGrid::FindPiles(size_t buckets) {
     }
   }
   if (_piles.empty()) return;
-  GroupRecords(buckets);
+  GroupRecords(buckets, jobs);
   std::sort(_piles.begin(), _piles.end(), [](const Pile& a, const Pile& b) {
     return a.cx != b.cx ? a.cx < b.cx : a.cz != b.cz ? a.cz < b.cz : a.first < b.first;
   });

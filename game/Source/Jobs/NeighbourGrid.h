@@ -44,10 +44,13 @@ class NeighbourGrid {
   void Build(std::span<const PointTransformData> points, float cellSize, engine::JobSystem* jobs = nullptr);
   /// The same build in steps, for a caller whose own parallel pass visits the records anyway:
   /// BeginBuild, then NoteRecords over every record exactly once (any split into ranges, on up to
-  /// `workers` threads, each passing its worker index), then FinishBuild on one thread.
+  /// `workers` threads, each passing its worker index), then FinishBuild (not from a job), which
+  /// hands a crowd of kRecordsForSlices or more to `jobs` in slices of cells.
   void BeginBuild(size_t count, float cellSize, int workers);
   void NoteRecords(std::span<const PointTransformData> points, size_t begin, size_t end, int worker);
-  void FinishBuild();
+  void FinishBuild(engine::JobSystem* jobs = nullptr);
+  /// A crowd this large groups its dense cells on the worker threads: below it, one thread is faster.
+  static constexpr size_t kRecordsForSlices = 32768;
   float CellSize() const { return _cellSize; }
   /// The records of the last build.
   size_t RecordCount() const { return _positions.size(); }
@@ -78,10 +81,12 @@ class NeighbourGrid {
     uint32_t first, end;  // its members in _pileMembers
   };
   /// Counts the records of every bucket of `_bucketOf` and groups them into the dense cells' or
-  /// the buckets' lists.
-  void GroupRecords(size_t buckets);
+  /// the buckets' lists; with `jobs`, the dense cells in slices.
+  void GroupRecords(size_t buckets, engine::JobSystem* jobs);
+  /// The same for dense cells, a slice of whole columns a task.
+  void GroupDenseCellsInSlices(size_t cells, engine::JobSystem& jobs);
   /// Takes the piles out of the buckets' lists (grouping them again when there are any).
-  void FindPiles(size_t buckets);
+  void FindPiles(size_t buckets, engine::JobSystem* jobs);
   size_t Bucket(int64_t cx, int64_t cz) const;
   int64_t Cell(float v) const;
   /// Dense cell number of cell (cx, cz), which must lie inside the dense extent.
@@ -123,6 +128,13 @@ class NeighbourGrid {
   std::vector<int> _pileMembers;
   std::vector<int> _pileScratch;          // scratch for the build: one bucket's records
   std::vector<uint32_t> _crowdedBuckets;  // scratch for the build: buckets of kPileSize records or more
+  /// A run of whole columns of dense cells that one task groups.
+  struct Slice {
+    uint32_t total = 0, base = 0;   // its records, and the slot of its first one
+    std::vector<uint32_t> crowded;  // its cells of kPileSize records or more
+  };
+  std::vector<Slice> _slices;         // scratch for the build
+  std::vector<uint8_t> _sliceFlags;  // per chunk of records: a position that is not finite seen
 };
 
 }  // namespace Source::Jobs

@@ -343,6 +343,37 @@ TEST(NeighbourGridTest, AQueryFindsEveryRecordWithinItsReachOnceInOrder) {
   }
 }
 
+TEST(NeighbourGridTest, ACrowdGroupedInSlicesOnWorkerThreadsGivesTheOneThreadGrid) {
+  // Past the size where the cells are grouped on the worker threads, with a pile taken out and
+  // grouped again, positions that are not numbers and every follow state.
+  const size_t count = Source::Jobs::NeighbourGrid::kRecordsForSlices + 7000;
+  auto crowd = RandomCrowd(static_cast<int>(count), 31, 0.3f);
+  const float cell = 1.2f;
+  Source::Jobs::NeighbourGrid oneThread;
+  oneThread.Build(crowd, cell);
+  ASSERT_GE(oneThread.PileCount(), 1u);
+  std::mt19937 gen(8);
+  std::uniform_real_distribution<float> unit(-2.0f, 52.0f);
+  std::vector<Vec3> queries;
+  for (int q = 0; q < 3000; ++q) queries.push_back(Vec3(unit(gen), 0, unit(gen)));
+  for (auto& jobs : JobSystemsToCompareOn()) {
+    Source::Jobs::NeighbourGrid sliced;
+    sliced.Build(crowd, cell, jobs.get());
+    ASSERT_EQ(sliced.PileCount(), oneThread.PileCount()) << jobs->Name();
+    Source::Jobs::NeighbourGrid::Candidates a, b;
+    for (const Vec3& p : queries) {
+      oneThread.Gather(p, cell, a);
+      sliced.Gather(p, cell, b);
+      ASSERT_EQ(a.records, b.records) << jobs->Name() << " at " << p.x << ", " << p.z;
+      ASSERT_EQ(a.piles.size(), b.piles.size()) << jobs->Name();
+      for (size_t k = 0; k < a.piles.size(); ++k) {
+        std::span<const int> x = oneThread.PileMembers(a.piles[k]), y = sliced.PileMembers(b.piles[k]);
+        ASSERT_TRUE(std::equal(x.begin(), x.end(), y.begin(), y.end())) << jobs->Name();
+      }
+    }
+  }
+}
+
 TEST(CrowdJobsTest, SeparationPushesToTwoRadiiAndNudgesCoincidentWorkersByTheirIndex) {
   const float R = 0.5f;
   auto pair = [&](Vec3 a, Vec3 b) {
