@@ -219,7 +219,8 @@ std::vector<AutoPilot::Zone> AutoPilot::ZonesToAvoid(const Building* job, EWorke
     zones.push_back({v.min - margin, v.max + margin});
   };
   for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
-    if (b != job && b->_id != 0 && !b->_workers.empty() && b->RemainCount(trade) <= 0) avoidTriggerOf(b->GetGameObject());
+    if (b != job && b->_id != 0 && !b->_workers.empty() && b->RemainCount(trade) <= 0)
+      avoidTriggerOf(b->GetGameObject());
   }
   for (ColorPickupView* pickup : GetEngine().GetScene().FindAll<ColorPickupView>()) {
     if (pickup->_currentColor != trade) avoidTriggerOf(pickup->GetGameObject());

@@ -8,7 +8,6 @@
 
 namespace Source::Controllers {
 
-
 namespace {
 constexpr int kBatch = 8;
 }  // namespace
@@ -19,14 +18,14 @@ constexpr int kBatch = 8;
 void CrowdFastPipeline::SnapshotAndFindPath(CrowdFrame& frame) {
   const size_t n = frame.points.size();
   // What rotation needs of the records before the moves, and what separation's grid needs of them,
-  // are taken in the path finding's pass (path finding changes no position and no follow state).
-  // The grid is finished in the same stretch on this thread as the path finding's draws: the worker
-  // threads are woken once for both.
+  // are taken in the path finding's pass (path finding changes no position and no follow state), so
+  // the worker threads are woken once for all three; the grid is finished after the draws.
   _movedFrom.resize(n);
   _grid.BeginBuild(n, frame.collision.CellSize(), frame.jobs.ThreadCount());
   auto note = [&](int begin, int end, int worker) {
     for (int i = begin; i < end; ++i) {
-      _movedFrom[static_cast<size_t>(i)] = Source::Structs_and_enums::PointBeforeMove::Of(frame.points[static_cast<size_t>(i)]);
+      _movedFrom[static_cast<size_t>(i)] =
+          Source::Structs_and_enums::PointBeforeMove::Of(frame.points[static_cast<size_t>(i)]);
     }
     _grid.NoteRecords(frame.points, static_cast<size_t>(begin), static_cast<size_t>(end), worker);
   };

@@ -1,6 +1,7 @@
 #pragma once
 /// The crowd's steps as the game runs them: path finding's area checks in parallel with hints
-/// (counting follow states on the way), separation through a spatial grid and steering in one
+/// (counting follow states and noting the records for separation's spatial grid on the way), the
+/// state before the moves kept compact, separation through the grid and steering in one
 /// parallel pass, and rotation, transfer and the characters' updates in another. Scratch arrays are
 /// kept between frames, one per worker where a job needs its own, so a crowd that stops growing
 /// allocates nothing. The records it leaves are the reference pipeline's, bit for bit.
@@ -32,9 +33,9 @@ class CrowdFastPipeline final : public CrowdPipeline {
     std::vector<uint32_t> pileCursors;
     CrowdPathFinder::FollowCounts separated;  // states in the separation's output
   };
-  std::vector<WorkerScratch> _collisionScratch;  // per worker
-  CrowdPathFinder::FollowCounts _followCounts;   // as the path finding left the records
-  std::vector<uint8_t> _needsMainThread;         // per character: effects or visibility to apply
+  std::vector<WorkerScratch> _collisionScratch;                        // per worker
+  CrowdPathFinder::FollowCounts _followCounts;                         // as the path finding left the records
+  std::vector<uint8_t> _needsMainThread;                               // per character: effects or visibility to apply
   std::vector<Source::Structs_and_enums::PointBeforeMove> _movedFrom;  // per record, before the moves
   CrowdPathFinder _pathFinder;
 };

@@ -46,9 +46,8 @@ class CrowdPathFinder {
   /// are kept (before the draws), so that the caller's own per-record work needs no pass of its own.
   /// Path finding changes areas only: the records' positions and follow states it sees there are
   /// those from before the pass.
-  FollowCounts Run(std::span<PointTransformData> points, const std::vector<BoundsData*>& areas,
-                   engine::Random& random, engine::JobSystem& jobs,
-                   const engine::JobSystem::RangeBody& alsoForRange = {});
+  FollowCounts Run(std::span<PointTransformData> points, const std::vector<BoundsData*>& areas, engine::Random& random,
+                   engine::JobSystem& jobs, const engine::JobSystem::RangeBody& alsoForRange = {});
 
  private:
   /// Refreshes the areas' boxes; rebuilds what is derived from them only when they changed.

@@ -133,7 +133,8 @@ void NeighbourGrid::FinishBuild(engine::JobSystem* jobs) {
     _sliceFlags.assign(static_cast<size_t>(chunks), 0);
     jobs->ParallelFor(chunks, 1, [&](int c, int /*worker*/) {
       const size_t chunk = static_cast<size_t>(c);
-      _sliceFlags[chunk] = assignBuckets(n * chunk / static_cast<size_t>(chunks), n * (chunk + 1) / static_cast<size_t>(chunks));
+      _sliceFlags[chunk] =
+          assignBuckets(n * chunk / static_cast<size_t>(chunks), n * (chunk + 1) / static_cast<size_t>(chunks));
     });
     anyNonFinite = std::any_of(_sliceFlags.begin(), _sliceFlags.end(), [](uint8_t f) { return f != 0; });
   } else {
@@ -174,7 +175,9 @@ void NeighbourGrid::GroupDenseCellsInSlices(size_t cells, engine::JobSystem& job
   const size_t columns = static_cast<size_t>(_columns);
   const size_t slices = std::clamp<size_t>(static_cast<size_t>(jobs.ThreadCount()), 1, columns);
   _slices.resize(slices);
-  auto firstCell = [&](size_t slice) { return static_cast<uint32_t>(columns * slice / slices * static_cast<size_t>(_rows)); };
+  auto firstCell = [&](size_t slice) {
+    return static_cast<uint32_t>(columns * slice / slices * static_cast<size_t>(_rows));
+  };
   _bucketStart.resize(cells + 1);
   auto forSlices = [&](auto&& body) {
     jobs.ParallelFor(static_cast<int>(slices), 1, [&](int s, int /*worker*/) {

@@ -105,7 +105,7 @@ class NeighbourGrid {
   };
 
   float _cellSize = 1.0f;
-  double _cellsPerUnit = 1.0;  // 1 / _cellSize
+  double _cellsPerUnit = 1.0;           // 1 / _cellSize
   std::vector<uint32_t> _bucketStart;   // size buckets + 1
   std::vector<Entry> _entries;          // grouped by bucket, ascending index inside each
   std::vector<uint32_t> _bucketOf;      // per point, scratch for the build: its bucket or a mark
@@ -124,7 +124,7 @@ class NeighbourGrid {
     int index;
   };
   std::vector<DenseEntry> _denseEntries;  // grouped by dense cell
-  std::vector<Pile> _piles;        // sorted by cell
+  std::vector<Pile> _piles;               // sorted by cell
   std::vector<int> _pileMembers;
   std::vector<int> _pileScratch;          // scratch for the build: one bucket's records
   std::vector<uint32_t> _crowdedBuckets;  // scratch for the build: buckets of kPileSize records or more
@@ -133,7 +133,7 @@ class NeighbourGrid {
     uint32_t total = 0, base = 0;   // its records, and the slot of its first one
     std::vector<uint32_t> crowded;  // its cells of kPileSize records or more
   };
-  std::vector<Slice> _slices;         // scratch for the build
+  std::vector<Slice> _slices;        // scratch for the build
   std::vector<uint8_t> _sliceFlags;  // per chunk of records: a position that is not finite seen
 };
 

@@ -9,7 +9,8 @@ using engine::Vec3;
 using Source::Structs_and_enums::EFollowState;
 
 void PointRotationAndSpeedJob::Execute(int index) const {
-  Execute(index, Source::Structs_and_enums::PointBeforeMove::Of(PointTransformDatasBeforeMove[static_cast<size_t>(index)]));
+  Execute(index,
+          Source::Structs_and_enums::PointBeforeMove::Of(PointTransformDatasBeforeMove[static_cast<size_t>(index)]));
 }
 
 void PointRotationAndSpeedJob::Execute(int index, const Source::Structs_and_enums::PointBeforeMove& b) const {

@@ -335,7 +335,8 @@ TEST(NeighbourGridTest, AQueryFindsEveryRecordWithinItsReachOnceInOrder) {
           // Piles are found by their cells alone; single records by the disc too.
           const bool single = std::binary_search(found.records.begin(), found.records.end(), static_cast<int>(i));
           if (filtered && finite && single) {
-            ASSERT_LE(distance, within * 1.001f) << c.label << ", cell " << cell << ": record " << i << " beyond the disc";
+            ASSERT_LE(distance, within * 1.001f)
+                << c.label << ", cell " << cell << ": record " << i << " beyond the disc";
           }
         }
       }
