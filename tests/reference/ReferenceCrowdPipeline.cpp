@@ -14,7 +14,7 @@ constexpr int kBatch = 8;
 }  // namespace
 
 void ReferenceCrowdPipeline::SnapshotAndFindPath(CrowdFrame& frame) {
-  frame.pointsBeforeMove = frame.points;
+  _recordsBeforeMove = frame.points;
   FindPathsByFullScan(frame.points, frame.areas, frame.random);
 }
 
@@ -39,11 +39,11 @@ void ReferenceCrowdPipeline::CollideAndSteer(CrowdFrame& frame) {
 
 void ReferenceCrowdPipeline::RotateAndShow(CrowdFrame& frame) {
   // 1. Rotation and speed, when the records before the moves are there to compare with.
-  if (frame.points.size() == frame.pointsBeforeMove.size()) {
+  if (frame.points.size() == _recordsBeforeMove.size()) {
     _jobOutput.Storage().resize(frame.points.size());
     auto& job = frame.rotation;
     job.PointTransformDatas = frame.points;
-    job.PointTransformDatasBeforeMove = frame.pointsBeforeMove;
+    job.PointTransformDatasBeforeMove = _recordsBeforeMove;
     job.ResultPointTransformDatas = _jobOutput.Span();
     frame.jobs.ParallelFor(static_cast<int>(frame.points.size()), kBatch,
                            [&](int i, int /*worker*/) { job.Execute(i); });

@@ -24,6 +24,7 @@ class ReferenceCrowdPipeline final : public Source::Controllers::CrowdPipeline {
   void RotateAndShow(CrowdFrame& frame) override;
 
  private:
+  std::vector<PointTransformData> _recordsBeforeMove;  // whole, as the path finding found them
   engine::FrameArray<PointTransformData> _jobOutput;
   engine::TransformAccessArray _transforms;
   std::vector<int> _transformRecord;  // per transform slot: its record

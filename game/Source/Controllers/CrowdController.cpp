@@ -220,7 +220,6 @@ void CrowdController::RunFrame(const std::function<void(const char* step)>& afte
   const float radius = Setting(&Configuration::GameSettings::enemyRadius);
   const float speed = Setting(&Configuration::GameSettings::enemySpeed);
   CrowdFrame frame{_crowdPoints,
-                   _crowdPointsBeforeMove,
                    _characters,
                    e.Jobs(),
                    BoundsData::AllBounds(e),

@@ -42,7 +42,6 @@ class CrowdController final : public engine::Component {
   int32_t crowdLimit = 0;
   std::vector<engine::Ref<CharacterView>> _characters;
   std::vector<PointTransformData> _crowdPoints;
-  std::vector<PointTransformData> _crowdPointsBeforeMove;
   int32_t _currentBuildingId = 0;
   int32_t _currentTargetCount = 0;
   engine::Vec3 _currentBuildingPosition{0.0f};

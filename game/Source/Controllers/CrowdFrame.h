@@ -30,9 +30,6 @@ struct CrowdFrame {
 
   /// The crowd's records: every step reads them and leaves its results in them.
   std::vector<PointTransformData>& points;
-  /// Room for the records as they were before this frame's path finding, for rotation and speed
-  /// (a pipeline that keeps less of them leaves it be).
-  std::vector<PointTransformData>& pointsBeforeMove;
   /// Record i's character (an empty handle where it is gone); may be shorter than the records.
   std::span<const engine::Ref<CharacterView>> characters;
   engine::JobSystem& jobs;

@@ -19,9 +19,8 @@ class CrowdPipeline {
   virtual ~CrowdPipeline() = default;
   /// What the pipeline is, for logs and benchmark rows ("fast", "reference").
   virtual const char* Name() const = 0;
-  /// Keeps the records as they are before this frame's moves, for rotation and speed (whole, in
-  /// frame.pointsBeforeMove, or as much of them as rotation reads, in storage of the pipeline's
-  /// own), then finds paths (current and target areas).
+  /// Keeps (in storage of the pipeline's own) what rotation and speed read of the records as they
+  /// are before this frame's moves, then finds paths (current and target areas).
   virtual void SnapshotAndFindPath(CrowdFrame& frame) = 0;
   /// Separation, then steering: every worker clamped into its area and pushed away from the others
   /// (as they all stood before the pushes), then whom it follows and where it walks (with the counts

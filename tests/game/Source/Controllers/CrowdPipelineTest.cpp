@@ -243,8 +243,7 @@ std::vector<PointTransformData> OneFrameWithoutAreas(Source::Controllers::CrowdP
   engine::Random random;
   random.Seed(3);
   const std::vector<BoundsData*> noAreas;
-  std::vector<PointTransformData> before;
-  Source::Controllers::CrowdFrame frame{records, before, {}, *jobs, noAreas, random, {}, {}, {}, {}};
+  Source::Controllers::CrowdFrame frame{records, {}, *jobs, noAreas, random, {}, {}, {}, {}};
   frame.collision.Radius = 0.3f;
   frame.collision.Speed = 4.0f;
   frame.collision.DeltaTime = 1.0f / 60.0f;
