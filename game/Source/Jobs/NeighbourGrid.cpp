@@ -130,13 +130,13 @@ void NeighbourGrid::FinishBuild(engine::JobSystem* jobs) {
   bool anyNonFinite = false;
   if (inSlices) {
     const int chunks = jobs->ThreadCount();
-    _sliceFlags.assign(static_cast<size_t>(chunks), 0);
+    _chunkNonFinite.assign(static_cast<size_t>(chunks), 0);
     jobs->ParallelFor(chunks, 1, [&](int c, int /*worker*/) {
       const size_t chunk = static_cast<size_t>(c);
-      _sliceFlags[chunk] =
+      _chunkNonFinite[chunk] =
           assignBuckets(n * chunk / static_cast<size_t>(chunks), n * (chunk + 1) / static_cast<size_t>(chunks));
     });
-    anyNonFinite = std::any_of(_sliceFlags.begin(), _sliceFlags.end(), [](uint8_t f) { return f != 0; });
+    anyNonFinite = std::any_of(_chunkNonFinite.begin(), _chunkNonFinite.end(), [](uint8_t f) { return f != 0; });
   } else {
     anyNonFinite = assignBuckets(0, n);
   }
@@ -152,38 +152,35 @@ void NeighbourGrid::FinishBuild(engine::JobSystem* jobs) {
 }
 
 void NeighbourGrid::GroupRecords(size_t buckets, engine::JobSystem* jobs) {
-  if (_dense && jobs) {
-    GroupDenseCellsInSlices(buckets, *jobs);
-    return;
-  }
-  _bucketStart.assign(buckets + 1, 0);
-  for (const uint32_t b : _bucketOf) {
-    if (b != kUnlisted) ++_bucketStart[b];
-  }
   if (_dense) {
-    GroupByBucket(buckets, _denseEntries, [&](size_t i) { return DenseEntry{_positions[i], static_cast<int>(i)}; });
+    GroupDenseCells(buckets, jobs);
   } else {
-    GroupByBucket(buckets, _entries, [&](size_t i) { return Entry{_cellX[i], _cellZ[i], static_cast<int>(i)}; });
+    GroupHashedBuckets(buckets);
   }
 }
 
-void NeighbourGrid::GroupDenseCellsInSlices(size_t cells, engine::JobSystem& jobs) {
-  // The counting sort of GroupByBucket with the cells cut into slices of whole columns, one a task:
-  // each task reads every record's cell but counts, sums and fills only its own cells, so no two
-  // threads share a counter. Only the slices' totals are added up in between.
+void NeighbourGrid::GroupDenseCells(size_t cells, engine::JobSystem* jobs) {
+  // A counting sort of the records by dense cell. With `jobs` the cells are cut into slices of whole
+  // columns, one a task: each task reads every record's cell but counts, sums and fills only its own
+  // cells, so no two threads share a counter; only the slices' totals are added up in between.
   const size_t n = _bucketOf.size();
   const size_t columns = static_cast<size_t>(_columns);
-  const size_t slices = std::clamp<size_t>(static_cast<size_t>(jobs.ThreadCount()), 1, columns);
+  const size_t slices = jobs ? std::clamp<size_t>(static_cast<size_t>(jobs->ThreadCount()), 1, columns) : 1;
   _slices.resize(slices);
   auto firstCell = [&](size_t slice) {
     return static_cast<uint32_t>(columns * slice / slices * static_cast<size_t>(_rows));
   };
   _bucketStart.resize(cells + 1);
   auto forSlices = [&](auto&& body) {
-    jobs.ParallelFor(static_cast<int>(slices), 1, [&](int s, int /*worker*/) {
+    auto run = [&](int s, int /*worker*/) {
       const size_t slice = static_cast<size_t>(s);
       body(_slices[slice], firstCell(slice), firstCell(slice + 1));
-    });
+    };
+    if (slices > 1) {
+      jobs->ParallelFor(static_cast<int>(slices), 1, run);
+    } else {
+      run(0, 0);
+    }
   };
   // Counts, then running ends within the slice (the unlisted records' mark lies beyond every cell).
   forSlices([&](Slice& slice, uint32_t first, uint32_t end) {
@@ -211,7 +208,8 @@ void NeighbourGrid::GroupDenseCellsInSlices(size_t cells, engine::JobSystem& job
   }
   _bucketStart[cells] = total;
   _denseEntries.resize(total);
-  // As in GroupByBucket: the records, last to first, take the slot below their cell's end.
+  // The records, last to first, take the slot below their cell's end: every cell lists its records
+  // in ascending order and ends up starting where its end was.
   forSlices([&](Slice& slice, uint32_t first, uint32_t end) {
     for (uint32_t b = first; b < end; ++b) _bucketStart[b] += slice.base;
     for (size_t i = n; i-- > 0;) {
@@ -266,11 +264,12 @@ void NeighbourGrid::FindPiles(size_t buckets, engine::JobSystem* jobs) {
   });
 }
 
-template <class Out, class Make>
-void NeighbourGrid::GroupByBucket(size_t buckets, std::vector<Out>& out, Make make) {
-  // The counts become running ends, and the records, last to first, take the slot below their
-  // bucket's end: every bucket lists its records in ascending order and ends up starting where its
-  // end was.
+void NeighbourGrid::GroupHashedBuckets(size_t buckets) {
+  // The same counting sort as the dense cells', on one thread.
+  _bucketStart.assign(buckets + 1, 0);
+  for (const uint32_t b : _bucketOf) {
+    if (b != kUnlisted) ++_bucketStart[b];
+  }
   _crowdedBuckets.clear();
   uint32_t running = 0;
   for (size_t b = 0; b < buckets; ++b) {
@@ -280,9 +279,10 @@ void NeighbourGrid::GroupByBucket(size_t buckets, std::vector<Out>& out, Make ma
     _bucketStart[b] = running;
   }
   _bucketStart[buckets] = running;
-  out.resize(running);
+  _entries.resize(running);
   for (size_t i = _bucketOf.size(); i-- > 0;) {
-    if (_bucketOf[i] != kUnlisted) out[--_bucketStart[_bucketOf[i]]] = make(i);
+    if (_bucketOf[i] != kUnlisted)
+      _entries[--_bucketStart[_bucketOf[i]]] = Entry{_cellX[i], _cellZ[i], static_cast<int>(i)};
   }
 }
 

@@ -81,10 +81,11 @@ class NeighbourGrid {
     uint32_t first, end;  // its members in _pileMembers
   };
   /// Counts the records of every bucket of `_bucketOf` and groups them into the dense cells' or
-  /// the buckets' lists; with `jobs`, the dense cells in slices.
+  /// the buckets' lists (`_bucketStart` gets each bucket's first slot, ascending indices within a
+  /// bucket); with `jobs`, the dense cells in slices of whole columns, a slice a task.
   void GroupRecords(size_t buckets, engine::JobSystem* jobs);
-  /// The same for dense cells, a slice of whole columns a task.
-  void GroupDenseCellsInSlices(size_t cells, engine::JobSystem& jobs);
+  void GroupDenseCells(size_t cells, engine::JobSystem* jobs);
+  void GroupHashedBuckets(size_t buckets);
   /// Takes the piles out of the buckets' lists (grouping them again when there are any).
   void FindPiles(size_t buckets, engine::JobSystem* jobs);
   size_t Bucket(int64_t cx, int64_t cz) const;
@@ -93,11 +94,6 @@ class NeighbourGrid {
   size_t DenseCell(int64_t cx, int64_t cz) const {
     return static_cast<size_t>(cx - _minX) * static_cast<size_t>(_rows) + static_cast<size_t>(cz - _minZ);
   }
-  /// Counting sort of the points with a bucket in `_bucketOf` into `buckets` buckets, their counts
-  /// in `_bucketStart`: `_bucketStart` gets each bucket's first slot in `out`, and out holds make(i)
-  /// for every such point, ascending within each bucket.
-  template <class Out, class Make>
-  void GroupByBucket(size_t buckets, std::vector<Out>& out, Make make);
 
   /// The extent in cells of a worker's listed, finite points, on a cache line of its own.
   struct alignas(64) Extent {
@@ -133,8 +129,8 @@ class NeighbourGrid {
     uint32_t total = 0, base = 0;   // its records, and the slot of its first one
     std::vector<uint32_t> crowded;  // its cells of kPileSize records or more
   };
-  std::vector<Slice> _slices;        // scratch for the build
-  std::vector<uint8_t> _sliceFlags;  // per chunk of records: a position that is not finite seen
+  std::vector<Slice> _slices;            // scratch for the build
+  std::vector<uint8_t> _chunkNonFinite;  // per chunk of records: a position that is not finite seen
 };
 
 }  // namespace Source::Jobs
