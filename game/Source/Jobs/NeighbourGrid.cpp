@@ -290,14 +290,14 @@ void NeighbourGrid::Gather(const engine::Vec3& p, float reach, Candidates& candi
   std::vector<int>& out = candidates.records;
   out.clear();
   candidates.piles.clear();
-  // Every cell that overlaps the square of `reach` around p: a record in any other cell is farther
-  // than `reach` from p on x or z.
   // The cells' lists hold finite positions only: the ones not finite are added below, whatever `within`.
   const float withinSquared = within * within * 1.001f;
   auto near = [&](const engine::Vec3& q) {
     const engine::Vec3 d = q - p;
     return glm::dot(d, d) <= withinSquared;
   };
+  // Every cell that overlaps the square of `reach` around p: a record in any other cell is farther
+  // than `reach` from p on x or z.
   const int64_t x0 = Cell(p.x - reach), x1 = Cell(p.x + reach);
   const int64_t z0 = Cell(p.z - reach), z1 = Cell(p.z + reach);
   if (!_piles.empty()) {
