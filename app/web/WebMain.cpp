@@ -22,6 +22,7 @@
 #include "CharacterAnimationFiles.h"
 #include "GameStart.h"
 #include "Source/Controllers/GameController.h"
+#include "Source/Controllers/PlayerController.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/web/WebAnalytics.h"
@@ -55,6 +56,12 @@ int Fail(const std::string& message) {
 /// The leader's position on the ground, for the page's scripts (and its tests): x and z, in metres.
 extern "C" EMSCRIPTEN_KEEPALIVE float TradesfolkLeaderX() { return LeaderCoordinate(&engine::Vec3::x); }
 extern "C" EMSCRIPTEN_KEEPALIVE float TradesfolkLeaderZ() { return LeaderCoordinate(&engine::Vec3::z); }
+/// 1 while the leader follows the joystick, 0 while a tutorial panel holds it (or before the level runs).
+extern "C" EMSCRIPTEN_KEEPALIVE int TradesfolkLeaderCanMove() {
+  if (!pageEngine) return 0;
+  const auto* player = Source::Controllers::GameController::GetPlayerController(*pageEngine);
+  return player && player->canMove ? 1 : 0;
+}
 
 int main() {
   web::LogToBrowserConsole();

@@ -73,12 +73,19 @@ class Browser:
 
         args = [self.chromium, "--headless", "--no-sandbox", "--remote-debugging-pipe",
                 "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+                # A loaded machine makes the software GPU slow; its watchdog would then stop the GPU
+                # process and take the page's WebGL context away.
+                "--disable-gpu-watchdog",
                 "--no-first-run", "--no-default-browser-check", "--disable-extensions",
                 "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
                 "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height), "about:blank"]
         # The pipes' other ends are opened close-on-exec, so only 3 and 4 (dup2 clears the flag) reach it.
-        self.process = subprocess.Popen(args, close_fds=False, preexec_fn=pipes, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        # Chromium's own log (a GPU process that crashed or was stopped says why there): kept beside the
+        # profile and shown by `log_tail` when a check fails.
+        self.log_path = os.path.join(self.profile, "chromium.log")
+        self.log = open(self.log_path, "wb")
+        self.process = subprocess.Popen(args, close_fds=False, preexec_fn=pipes, stdout=self.log,
+                                        stderr=subprocess.STDOUT)
         os.close(to_child_read)
         os.close(from_child_write)
         self.writer = os.fdopen(to_child_write, "wb", buffering=0)
@@ -221,7 +228,14 @@ class Browser:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        self.log.close()
         shutil.rmtree(self.profile, ignore_errors=True)
+
+    def log_tail(self, lines=40):
+        """The last lines of Chromium's own log."""
+        self.log.flush()
+        with open(self.log_path, "rb") as f:
+            return b"\n".join(f.read().splitlines()[-lines:]).decode(errors="replace")
 
 
 def decode_png(data):

@@ -4,7 +4,7 @@
 Builds the page (scripts/build_web.sh), serves it on 127.0.0.1 and checks, as a player would see it:
   - the first level starts: the console shows the "Level 0 started" event, and no error is shown;
   - the game holds a screen wake lock (it asks for the screen never to sleep);
-  - a touch drag moves the leader in the direction of the drag;
+  - a tap lets the welcome panel go, and a touch drag then moves the leader the way it points;
   - the screenshot shows the level's ground, the first building's plot and the tutorial's text;
   - the profile is read back from browser storage after a reload, and that level shows the HUD: its
     name and the money at the top of the screen;
@@ -83,12 +83,18 @@ def play(browser, url, output):
     check(error_shown(browser) == "", "no error is shown on the page", error_shown(browser))
     check(browser.wait_for("!!(Module.tradesfolkWakeLock && Module.tradesfolkWakeLock.lock)", 10),
           "the game keeps the screen awake (it holds a wake lock)")
-    # The welcome panel holds the leader until it is tapped, which it allows after a few seconds.
-    browser.pump(6.5)
-    browser.touch("touchStart", WIDTH / 2, 600)
-    browser.pump(0.1)
-    browser.touch("touchEnd", 0, 0)
-    browser.pump(0.5)
+    # The welcome panel holds the leader until it is tapped, which it allows after six seconds of the
+    # page's clock; a loaded machine may show it later, so it is tapped until it lets go.
+    browser.pump(6.0)
+    for _ in range(60):
+        browser.touch("touchStart", WIDTH / 2, 600)
+        browser.pump(0.1)
+        browser.touch("touchEnd", 0, 0)
+        browser.pump(0.5)
+        if browser.evaluate("Module.leaderCanMove()"):
+            break
+    if not check(browser.evaluate("Module.leaderCanMove()"), "a tap on the welcome panel lets the leader go"):
+        return
     before = browser.evaluate("Module.leaderPosition()")
     # A drag up and a little to the right: north by north-east on the ground, up the lane towards
     # the first building, 100 m north of the start.
@@ -235,6 +241,8 @@ def main():
         stalled_collector(browser, server)
         reload_keeps_profile(browser, server, args.output)
     finally:
+        if failures:
+            print("Chromium's log ends:\n" + browser.log_tail())
         browser.close()
         server.close()
     broken_level(page, args.build, args.output)
