@@ -1,6 +1,19 @@
 #include "engine/jobs/JobSystem.h"
 
+#include <atomic>
+
 namespace engine {
+
+namespace {
+std::atomic<uint64_t> nextJobSystemSerial{1};
+}  // namespace
+
+JobSystem::JobSystem() : _serial(nextJobSystemSerial.fetch_add(1, std::memory_order_relaxed)) {}
+
+JobAffinity& LoopAffinity::For(JobSystem& jobs) {
+  if (!_affinity || _affinity->JobSystemSerial() != jobs.Serial()) _affinity = jobs.NewAffinity();
+  return *_affinity;
+}
 
 JobBackend DefaultJobBackend() {
 #if defined(TRADESFOLK_DEFAULT_JOBS_THREADS)

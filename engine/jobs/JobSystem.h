@@ -11,14 +11,18 @@
 ///
 /// Three implementations share this interface:
 ///  - TbbJobSystem: oneTBB's work-stealing scheduler, the one the game ships with;
-///  - ThreadPoolJobSystem: a plain std::thread pool, clean under ThreadSanitizer (Debian's oneTBB
-///    is not built for it and raises false reports inside its own headers);
+///  - ThreadPoolJobSystem: a std::thread pool for the frame's loops (each thread keeps a stretch of
+///    its own, and stays awake between the loops of a frame), clean under ThreadSanitizer (Debian's
+///    oneTBB is not built for it and raises false reports inside its own headers);
 ///  - InlineJobSystem: runs every batch on the calling thread, in order, as worker 0.
 /// A job body must not start another ParallelFor.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "engine/jobs/JobAffinity.h"
 
 namespace engine {
 
@@ -29,13 +33,25 @@ class JobSystem {
   /// The body of a parallel loop: runs indices [begin, end) on worker `worker`.
   using RangeBody = std::function<void(int begin, int end, int worker)>;
 
+  JobSystem();
   virtual ~JobSystem() = default;
+  JobSystem(const JobSystem&) = delete;
+  JobSystem& operator=(const JobSystem&) = delete;
   virtual const char* Name() const = 0;
   /// Threads that run batches, the caller included; every worker index is below it.
   virtual int ThreadCount() const = 0;
   /// Runs body(begin, end, worker) over [0, count) in ranges of at least `batch` indices (the last
   /// one may be shorter) and waits.
   virtual void ParallelForRanges(int count, int batch, const RangeBody& body) = 0;
+  /// The same, for a loop that keeps `affinity` between its runs (see JobAffinity). An affinity
+  /// made by another job system is passed over.
+  virtual void ParallelForRanges(int count, int batch, const RangeBody& body, JobAffinity& /*affinity*/) {
+    ParallelForRanges(count, batch, body);
+  }
+  /// A new affinity for one of this job system's loops.
+  virtual std::unique_ptr<JobAffinity> NewAffinity() { return std::make_unique<JobAffinity>(Serial()); }
+  /// Tells job systems apart for as long as the program runs (an address may be reused).
+  uint64_t Serial() const { return _serial; }
 
   /// Runs fn(index, worker) for every index in [0, count) and waits.
   template <class Fn>
@@ -44,6 +60,19 @@ class JobSystem {
       for (int i = begin; i < end; ++i) fn(i, worker);
     });
   }
+  /// The same, with the loop's affinity.
+  template <class Fn>
+  void ParallelFor(int count, int batch, JobAffinity& affinity, Fn&& fn) {
+    ParallelForRanges(
+        count, batch,
+        [&fn](int begin, int end, int worker) {
+          for (int i = begin; i < end; ++i) fn(i, worker);
+        },
+        affinity);
+  }
+
+ private:
+  uint64_t _serial;
 };
 
 /// The backend chosen at build time (TRADESFOLK_JOBS).

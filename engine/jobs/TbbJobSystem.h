@@ -17,9 +17,16 @@ class TbbJobSystem final : public JobSystem {
   const char* Name() const override { return "tbb"; }
   int ThreadCount() const override { return _threads; }
   void ParallelForRanges(int count, int batch, const RangeBody& body) override;
+  /// Hands the ranges out with oneTBB's affinity partitioner, which the affinity holds.
+  void ParallelForRanges(int count, int batch, const RangeBody& body, JobAffinity& affinity) override;
+  std::unique_ptr<JobAffinity> NewAffinity() override;
 
  private:
   struct Arena;
+  struct Affinity;
+  template <class Partitioner>
+  void Run(int count, int batch, const RangeBody& body, Partitioner& partitioner);
+  Affinity* Ours(JobAffinity& affinity) const;
   int _threads;
   std::unique_ptr<Arena> _arena;
 };

@@ -1,83 +1,130 @@
 #include "engine/jobs/ThreadPoolJobSystem.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Assert.h"
 
 namespace engine {
 
-ThreadPoolJobSystem::ThreadPoolJobSystem(int threads) {
-  int workers = std::max(0, threads - 1);
-  _workers.reserve(workers);
-  for (int i = 0; i < workers; ++i) _workers.emplace_back([this, i] { WorkerLoop(i + 1); });
+namespace {
+
+/// Tells the core that this thread is waiting on memory another one will write.
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#else
+  std::this_thread::yield();
+#endif
+}
+
+uint64_t Cursor(uint32_t loop, uint32_t batch) { return (static_cast<uint64_t>(loop) << 32) | batch; }
+
+}  // namespace
+
+ThreadPoolJobSystem::ThreadPoolJobSystem(int threads, std::chrono::microseconds spin)
+    : _threadCount(std::max(1, threads)), _spin(spin), _stretches(new Stretch[static_cast<size_t>(_threadCount)]) {
+  _workers.reserve(static_cast<size_t>(_threadCount - 1));
+  for (int i = 1; i < _threadCount; ++i) _workers.emplace_back([this, i] { WorkerLoop(i); });
 }
 
 ThreadPoolJobSystem::~ThreadPoolJobSystem() {
   {
     std::lock_guard lock(_mutex);
-    _stopping = true;
+    _stopping.store(true);
   }
-  _workReady.notify_all();
+  _wake.notify_all();
   for (auto& t : _workers) t.join();
 }
 
-void ThreadPoolJobSystem::RunBatches(const Job& job, int worker) {
+bool ThreadPoolJobSystem::Take(Stretch& stretch, uint32_t loop, uint32_t& batch) {
+  uint64_t cursor = stretch.next.load(std::memory_order_acquire);
   for (;;) {
-    int b = _nextBatch.fetch_add(1, std::memory_order_relaxed);
-    if (b >= job.batches) return;
-    int begin = b * job.batch;
-    (*job.body)(begin, std::min(job.count, begin + job.batch), worker);
-    _batchesDone.fetch_add(1, std::memory_order_acq_rel);
+    if (static_cast<uint32_t>(cursor >> 32) != loop) return false;  // that loop has ended
+    const uint32_t next = static_cast<uint32_t>(cursor);
+    if (next >= stretch.end.load(std::memory_order_relaxed)) return false;
+    if (stretch.next.compare_exchange_weak(cursor, cursor + 1, std::memory_order_acq_rel)) {
+      batch = next;
+      return true;
+    }
   }
 }
 
+void ThreadPoolJobSystem::RunBatches(uint32_t loop, int worker) {
+  // The loop's description is read before a batch is taken; a batch taken for this loop means the
+  // loop was still running, so what was read is this loop's.
+  const RangeBody* body = _body.load(std::memory_order_relaxed);
+  const int count = _count.load(std::memory_order_relaxed);
+  const int batchSize = _batch.load(std::memory_order_relaxed);
+  int done = 0;
+  uint32_t batch = 0;
+  for (int k = 0; k < _threadCount; ++k) {
+    Stretch& stretch = _stretches[static_cast<size_t>((worker + k) % _threadCount)];
+    while (Take(stretch, loop, batch)) {
+      const int begin = static_cast<int>(batch) * batchSize;
+      (*body)(begin, std::min(count, begin + batchSize), worker);
+      ++done;
+    }
+  }
+  if (done > 0) _batchesDone.fetch_add(done, std::memory_order_acq_rel);
+}
+
 void ThreadPoolJobSystem::WorkerLoop(int worker) {
-  uint64_t seen = 0;
+  uint32_t seen = 0;
   for (;;) {
-    Job job;
-    {
+    // Awake for a while: the next loop of the frame usually follows within it.
+    const auto giveUp = std::chrono::steady_clock::now() + _spin;
+    uint32_t loop = _loop.load(std::memory_order_acquire);
+    for (int spins = 0; loop == seen && !_stopping.load(std::memory_order_relaxed); ++spins) {
+      Pause();
+      if ((spins & 255) == 255 && std::chrono::steady_clock::now() > giveUp) break;
+      loop = _loop.load(std::memory_order_acquire);
+    }
+    if (loop == seen) {
       std::unique_lock lock(_mutex);
-      _workReady.wait(lock, [&] { return _stopping || (_generation != seen && _job.body != nullptr); });
-      if (_stopping) return;
-      seen = _generation;
-      job = _job;
-      ++_workersInside;
+      _sleepers.fetch_add(1);
+      _wake.wait(lock, [&] { return _stopping.load() || _loop.load() != seen; });
+      _sleepers.fetch_sub(1);
+      loop = _loop.load(std::memory_order_acquire);
     }
-    RunBatches(job, worker);
-    {
-      std::lock_guard lock(_mutex);
-      --_workersInside;
-    }
-    _workDone.notify_all();
+    if (_stopping.load()) return;
+    seen = loop;
+    RunBatches(loop, worker);
   }
 }
 
 void ThreadPoolJobSystem::ParallelForRanges(int count, int batch, const RangeBody& body) {
-  if (count <= 0) return;
   batch = std::max(1, batch);
-  int batches = (count + batch - 1) / batch;
-  if (batches == 1 || _workers.empty()) {
+  const int batches = count > 0 ? (count + batch - 1) / batch : 0;
+  if (batches <= 1 || _workers.empty()) {
     for (int begin = 0; begin < count; begin += batch) body(begin, std::min(count, begin + batch), 0);
     return;
   }
-  bool wasInside = _inParallelFor.exchange(true);
+  const bool wasInside = _inParallelFor.exchange(true);
   ENGINE_ASSERT(!wasInside, "ParallelFor called from inside a job or from two threads at once");
-  Job job{&body, count, batch, batches};
-  {
+  // Every thread that could still look at the last loop has found its stretches ended: the loop
+  // is over only once all its batches are done, and each was taken before it was done.
+  const uint32_t loop = _loop.load(std::memory_order_relaxed) + 1;
+  _body.store(&body, std::memory_order_relaxed);
+  _count.store(count, std::memory_order_relaxed);
+  _batch.store(batch, std::memory_order_relaxed);
+  _batchesDone.store(0, std::memory_order_relaxed);
+  const size_t threads = static_cast<size_t>(_threadCount);
+  for (size_t t = 0; t < threads; ++t) {
+    const auto first = static_cast<uint32_t>(static_cast<size_t>(batches) * t / threads);
+    _stretches[t].end.store(static_cast<uint32_t>(static_cast<size_t>(batches) * (t + 1) / threads),
+                            std::memory_order_relaxed);
+    _stretches[t].next.store(Cursor(loop, first), std::memory_order_release);
+  }
+  _loop.store(loop);  // sequentially consistent with the sleepers' count below, and theirs
+  if (_sleepers.load() > 0) {
     std::lock_guard lock(_mutex);
-    _job = job;
-    _nextBatch.store(0, std::memory_order_relaxed);
-    _batchesDone.store(0, std::memory_order_relaxed);
-    ++_generation;
+    _wake.notify_all();
   }
-  _workReady.notify_all();
-  RunBatches(job, 0);
-  {
-    std::unique_lock lock(_mutex);
-    _workDone.wait(lock,
-                   [&] { return _batchesDone.load(std::memory_order_acquire) == batches && _workersInside == 0; });
-    _job = Job{};
-  }
+  RunBatches(loop, 0);
+  while (_batchesDone.load(std::memory_order_acquire) < batches) Pause();
   _inParallelFor.store(false);
 }
 

@@ -19,8 +19,8 @@ void WorkerCheckingJobSystem::Fail(std::string what) {
   if (_violation.empty()) _violation = std::move(what);
 }
 
-void WorkerCheckingJobSystem::ParallelForRanges(int count, int batch, const RangeBody& body) {
-  _inner->ParallelForRanges(count, batch, [&](int begin, int end, int worker) {
+engine::JobSystem::RangeBody WorkerCheckingJobSystem::Watched(const RangeBody& body) {
+  return [this, &body](int begin, int end, int worker) {
     {
       std::lock_guard lock(_mutex);
       _threads.insert(std::this_thread::get_id());
@@ -34,7 +34,16 @@ void WorkerCheckingJobSystem::ParallelForRanges(int count, int batch, const Rang
     ++_ranges[worker];
     body(begin, end, worker);
     _busy[worker] = false;
-  });
+  };
+}
+
+void WorkerCheckingJobSystem::ParallelForRanges(int count, int batch, const RangeBody& body) {
+  _inner->ParallelForRanges(count, batch, Watched(body));
+}
+
+void WorkerCheckingJobSystem::ParallelForRanges(int count, int batch, const RangeBody& body,
+                                                engine::JobAffinity& affinity) {
+  _inner->ParallelForRanges(count, batch, Watched(body), _innerAffinities[&affinity].For(*_inner));
 }
 
 size_t WorkerCheckingJobSystem::ThreadsSeen() const {

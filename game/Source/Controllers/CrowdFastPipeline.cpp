@@ -62,7 +62,7 @@ void CrowdFastPipeline::CollideAndSteer(CrowdFrame& frame) {
   // left and, should the two differ, runs again with those counts over the same input.
   auto pass = [&](const CrowdPathFinder::FollowCounts& counts) {
     for (WorkerScratch& scratch : _collisionScratch) scratch.separated = {};
-    frame.jobs.ParallelFor(n, kBatch, [&](int i, int worker) {
+    frame.jobs.ParallelFor(n, kBatch, _recordsAffinity.For(frame.jobs), [&](int i, int worker) {
       WorkerScratch& scratch = _collisionScratch[static_cast<size_t>(worker)];
       collision.Execute(i, _grid, scratch.candidates, scratch.pileCursors);
       scratch.separated.Count(collision.ResultPointTransformDatas[static_cast<size_t>(i)]);
@@ -91,7 +91,7 @@ void CrowdFastPipeline::RotateAndShow(CrowdFrame& frame) {
   _needsMainThread.assign(characters, 0);
   // Each character is touched by its record's batch alone: its transform, its speed and its
   // renderer's property block are its own.
-  frame.jobs.ParallelFor(static_cast<int>(n), kBatch, [&](int i, int /*worker*/) {
+  frame.jobs.ParallelFor(static_cast<int>(n), kBatch, _recordsAffinity.For(frame.jobs), [&](int i, int /*worker*/) {
     if (rotate) rotation.Execute(i, _movedFrom[static_cast<size_t>(i)]);
     const size_t k = static_cast<size_t>(i);
     CharacterView* c = k < characters ? frame.characters[k].Get() : nullptr;

@@ -14,6 +14,7 @@
 #include "Source/Jobs/NeighbourGrid.h"
 #include "Source/Structs_and_enums/PointBeforeMove.h"
 #include "engine/jobs/FrameArray.h"
+#include "engine/jobs/JobAffinity.h"
 
 namespace Source::Controllers {
 
@@ -38,6 +39,9 @@ class CrowdFastPipeline final : public CrowdPipeline {
   std::vector<uint8_t> _needsMainThread;                               // per character: effects or visibility to apply
   std::vector<Source::Structs_and_enums::PointBeforeMove> _movedFrom;  // per record, before the moves
   CrowdPathFinder _pathFinder;
+  // Separation with steering and rotation with the characters run over the same records every frame:
+  // each thread is handed back the records it had (still in its caches).
+  engine::LoopAffinity _recordsAffinity;
 };
 
 }  // namespace Source::Controllers

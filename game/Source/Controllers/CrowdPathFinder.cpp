@@ -71,8 +71,9 @@ CrowdPathFinder::FollowCounts CrowdPathFinder::Run(std::span<PointTransformData>
     if (alsoForRange) alsoForRange(begin, end, worker);
   };
   // Handed over by a one-pointer capture, which the job system's std::function holds without allocating.
-  jobs.ParallelForRanges(static_cast<int>(n), kBatch,
-                         [&keepAreas](int begin, int end, int worker) { keepAreas(begin, end, worker); });
+  jobs.ParallelForRanges(
+      static_cast<int>(n), kBatch, [&keepAreas](int begin, int end, int worker) { keepAreas(begin, end, worker); },
+      _affinity.For(jobs));
   for (size_t k = 0; k < n; ++k) {
     if (_needsDraw[k]) Draw(points[k], _currentHints[k], _targetHints[k], areas, random);
   }

@@ -88,6 +88,7 @@ class CrowdPathFinder {
   };
   std::vector<WorkerCounts> _workerCounts;  // per worker
   std::vector<BoundsData*> _neighbourScratch;
+  engine::LoopAffinity _affinity;  // the area checks run over the same records every frame
 };
 
 }  // namespace Source::Controllers

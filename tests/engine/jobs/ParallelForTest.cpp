@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/jobs/FrameArray.h"
 #include "engine/jobs/JobSystem.h"
+#include "engine/jobs/ThreadPoolJobSystem.h"
 #include "engine/jobs/TransformAccessArray.h"
 #include "support/SceneFixture.h"
 
@@ -121,6 +122,26 @@ TEST_P(ParallelForTest, PerWorkerScratchIsNeverSharedWithinACall) {
   for (int w = 0; w < threads; ++w) EXPECT_EQ(sums[static_cast<size_t>(w)], 0) << "worker " << w;
 }
 
+TEST_P(ParallelForTest, ALoopWithAnAffinityVisitsEveryIndexOnceHoweverItsLengthChanges) {
+  // The affinity remembers how the loop was split the last time; a loop that grew, shrank or
+  // emptied must still cover every index once, and so must one given another job system's affinity.
+  engine::LoopAffinity kept;
+  auto other = engine::CreateJobSystem(GetParam().backend, GetParam().threads);
+  std::unique_ptr<engine::JobAffinity> foreign = other->NewAffinity();
+  for (int count : {50000, 50000, 7, 100003, 0, 1, 50000}) {
+    for (engine::JobAffinity* affinity : {&kept.For(*jobs), foreign.get()}) {
+      std::vector<std::atomic<int>> visits(static_cast<size_t>(count));
+      std::atomic<int> badWorker{0};
+      jobs->ParallelFor(count, 8, *affinity, [&](int i, int worker) {
+        if (worker < 0 || worker >= jobs->ThreadCount()) ++badWorker;
+        visits[static_cast<size_t>(i)].fetch_add(1);
+      });
+      EXPECT_EQ(badWorker.load(), 0);
+      for (int i = 0; i < count; ++i) ASSERT_EQ(visits[static_cast<size_t>(i)].load(), 1) << count << " @ " << i;
+    }
+  }
+}
+
 TEST_P(ParallelForTest, WritesTransformsInParallel) {
   engine::Engine e(test::TestEngineOptions());
   auto& parent = e.GetScene().CreateObject("crowd");
@@ -150,6 +171,24 @@ TEST_P(ParallelForTest, WritesTransformsInParallel) {
 INSTANTIATE_TEST_SUITE_P(Backends, ParallelForTest, ::testing::Values(BACKENDS), [](const auto& info) {
   return std::string(engine::JobBackendName(info.param.backend)) + "_" + std::to_string(info.param.threads);
 });
+
+TEST(ThreadPoolJobSystemTest, WakesItsSleepingThreadsForEveryLoop) {
+  // With no time spent looking for work, the pool's threads sleep between loops (the pause below is
+  // far longer than that): each loop holds one batch per thread until all have started, which only
+  // happens when every sleeping thread was woken for it.
+  const int threads = 4;
+  engine::ThreadPoolJobSystem jobs(threads, std::chrono::microseconds(0));
+  for (int round = 0; round < 20; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::atomic<int> started{0};
+    jobs.ParallelFor(threads, 1, [&](int /*i*/, int /*worker*/) {
+      ++started;
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (started.load() < threads && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    });
+    ASSERT_EQ(started.load(), threads) << "round " << round;
+  }
+}
 
 TEST(FrameArrayTest, KeepsItsStorageBetweenFrames) {
   engine::FrameArray<int> a;
