@@ -227,7 +227,10 @@ int main(int argc, char** argv) {
                r.allocationsPerFrame);
     return 0;
   }
+  // Enough timed frames that a row's median stands still from run to run on a busy machine (a
+  // frame of ours is a millisecond or less; the warm-up before them is far longer).
   const int frames = quick ? 5 : 30;
+  const int shippedFrames = quick ? 5 : 300;
   const int machineThreads = engine::CreateJobSystem(engine::DefaultJobBackend(), threads)->ThreadCount();
   fmt::print("{:<36} {:>8} {:>22} {:>11} {:>14} {:>12}\n", "pipeline", "threads", "records", "ms / frame",
              "updates / s", "allocs/frame");
@@ -235,14 +238,14 @@ int main(int argc, char** argv) {
     fmt::print("{:<36} {:>8} {:>22} {:>11.3f} {:>14.0f} {:>12.1f}\n", name, rowThreads, records, r.msPerFrame,
                active / (r.msPerFrame / 1000.0), r.allocationsPerFrame);
   };
-  Result r1k = Measure(1000, false, frames, threads);
+  Result r1k = Measure(1000, false, shippedFrames, threads);
   row("shipped", machineThreads, Records(1000), 1000, r1k);
-  Result r10k = Measure(10000, false, frames, threads);
+  Result r10k = Measure(10000, false, shippedFrames, threads);
   row("shipped", machineThreads, Records(10000), 10000, r10k);
-  Result r100k = Measure(100000, false, quick ? 5 : 30, threads);
+  Result r100k = Measure(100000, false, quick ? 5 : 60, threads);
   row("shipped", machineThreads, Records(100000), 100000, r100k);
   long peak = PeakMemoryMiB();
-  Result one10k = Measure(10000, false, frames, 1);
+  Result one10k = Measure(10000, false, shippedFrames, 1);
   row("shipped", 1, Records(10000), 10000, one10k);
   Result o10k = Measure(10000, true, quick ? 1 : 3, threads);
   row("reference steps (full scans)", machineThreads, Records(10000), 10000, o10k);
