@@ -44,7 +44,10 @@ bool ThreadPoolJobSystem::Take(Stretch& stretch, uint32_t loop, uint32_t& batch)
   for (;;) {
     if (static_cast<uint32_t>(cursor >> 32) != loop) return false;  // that loop has ended
     const uint32_t next = static_cast<uint32_t>(cursor);
-    if (next >= stretch.end.load(std::memory_order_relaxed)) return false;
+    // The caller sets the end up before the cursor: an end of the next loop beside a cursor of this
+    // one means this loop has ended.
+    const uint64_t end = stretch.end.load(std::memory_order_relaxed);
+    if (static_cast<uint32_t>(end >> 32) != loop || next >= static_cast<uint32_t>(end)) return false;
     if (stretch.next.compare_exchange_weak(cursor, cursor + 1, std::memory_order_acq_rel)) {
       batch = next;
       return true;
@@ -53,18 +56,22 @@ bool ThreadPoolJobSystem::Take(Stretch& stretch, uint32_t loop, uint32_t& batch)
 }
 
 void ThreadPoolJobSystem::RunBatches(uint32_t loop, int worker) {
-  // The loop's description is read before a batch is taken; a batch taken for this loop means the
-  // loop was still running, so what was read is this loop's.
-  const RangeBody* body = _body.load(std::memory_order_relaxed);
-  const int count = _count.load(std::memory_order_relaxed);
-  const int batchSize = _batch.load(std::memory_order_relaxed);
+  // The loop's description is read once a batch of it is taken: the loop is running then, and the
+  // caller writes the next loop's only after every batch of this one is done.
+  const RangeBody* body = nullptr;
+  int64_t count = 0, batchSize = 1;
   int done = 0;
   uint32_t batch = 0;
   for (int k = 0; k < _threadCount; ++k) {
     Stretch& stretch = _stretches[static_cast<size_t>((worker + k) % _threadCount)];
     while (Take(stretch, loop, batch)) {
-      const int begin = static_cast<int>(batch) * batchSize;
-      (*body)(begin, std::min(count, begin + batchSize), worker);
+      if (!body) {
+        body = _body.load(std::memory_order_relaxed);
+        count = _count.load(std::memory_order_relaxed);
+        batchSize = _batch.load(std::memory_order_relaxed);
+      }
+      const int64_t begin = static_cast<int64_t>(batch) * batchSize;
+      (*body)(static_cast<int>(begin), static_cast<int>(std::min(count, begin + batchSize)), worker);
       ++done;
     }
   }
@@ -97,15 +104,19 @@ void ThreadPoolJobSystem::WorkerLoop(int worker) {
 
 void ThreadPoolJobSystem::ParallelForRanges(int count, int batch, const RangeBody& body) {
   batch = std::max(1, batch);
-  const int batches = count > 0 ? (count + batch - 1) / batch : 0;
+  // In 64 bits: a count near the largest int would overflow the sums.
+  const int batches = count > 0 ? static_cast<int>((static_cast<int64_t>(count) + batch - 1) / batch) : 0;
   if (batches <= 1 || _workers.empty()) {
-    for (int begin = 0; begin < count; begin += batch) body(begin, std::min(count, begin + batch), 0);
+    for (int64_t begin = 0; begin < count; begin += batch) {
+      body(static_cast<int>(begin), static_cast<int>(std::min<int64_t>(count, begin + batch)), 0);
+    }
     return;
   }
   const bool wasInside = _inParallelFor.exchange(true);
   ENGINE_ASSERT(!wasInside, "ParallelFor called from inside a job or from two threads at once");
-  // Every thread that could still look at the last loop has found its stretches ended: the loop
-  // is over only once all its batches are done, and each was taken before it was done.
+  // A thread still looking at the last loop (it took none of its batches, so the loop could end
+  // without it) takes nothing from the stretches set up below: their ends and cursors carry the new
+  // loop's number, and the last loop's cursors are all at their ends.
   const uint32_t loop = _loop.load(std::memory_order_relaxed) + 1;
   _body.store(&body, std::memory_order_relaxed);
   _count.store(count, std::memory_order_relaxed);
@@ -114,7 +125,7 @@ void ThreadPoolJobSystem::ParallelForRanges(int count, int batch, const RangeBod
   const size_t threads = static_cast<size_t>(_threadCount);
   for (size_t t = 0; t < threads; ++t) {
     const auto first = static_cast<uint32_t>(static_cast<size_t>(batches) * t / threads);
-    _stretches[t].end.store(static_cast<uint32_t>(static_cast<size_t>(batches) * (t + 1) / threads),
+    _stretches[t].end.store(Cursor(loop, static_cast<uint32_t>(static_cast<size_t>(batches) * (t + 1) / threads)),
                             std::memory_order_relaxed);
     _stretches[t].next.store(Cursor(loop, first), std::memory_order_release);
   }

@@ -34,11 +34,12 @@ class ThreadPoolJobSystem final : public JobSystem {
   void ParallelForRanges(int count, int batch, const RangeBody& body) override;
 
  private:
-  /// A thread's stretch of the current loop's batches: the loop's number in the upper half, the next
-  /// batch to take in the lower, so a thread that looks late (at a loop that has ended) takes nothing.
+  /// A thread's stretch of the current loop's batches: the next batch to take and the end, each with
+  /// the loop's number in its upper half, so a thread that looks late (at a loop that has ended, or at
+  /// a stretch half set up for the next one) takes nothing.
   struct alignas(64) Stretch {
     std::atomic<uint64_t> next{0};
-    std::atomic<uint32_t> end{0};
+    std::atomic<uint64_t> end{0};
   };
   void WorkerLoop(int worker);
   /// Runs batches of loop `loop` for `worker`: its own stretch first, then the others'.

@@ -190,6 +190,42 @@ TEST(ThreadPoolJobSystemTest, WakesItsSleepingThreadsForEveryLoop) {
   }
 }
 
+TEST(ThreadPoolJobSystemTest, ShortAndLongLoopsInTurnEachRunEveryIndexOnceWithTheirOwnBody) {
+  // A loop of two batches can end before some threads even look at it; the next loop, far longer,
+  // is then set up while they do. Each loop's body checks that it is called for its own loop with a
+  // range of it, and each index is visited once. Threads that never sleep make the late looks
+  // common; the narrowest of the races this guards against (a late thread reading a stretch the
+  // caller is halfway through setting up) shows about once in a million rounds, so this is the
+  // broad check, run for a while.
+  const int threads = 8;
+  engine::ThreadPoolJobSystem jobs(threads, std::chrono::seconds(10));
+  std::vector<std::atomic<int>> visits(800);
+  std::atomic<long> current{-1};
+  std::atomic<long> wrongLoop{0}, wrongRange{0};
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  long rounds = 0;
+  for (; std::chrono::steady_clock::now() < until; ++rounds) {
+    const int count = (rounds & 1) ? 800 : 2;
+    for (int i = 0; i < count; ++i) visits[static_cast<size_t>(i)] = 0;
+    current = rounds;
+    jobs.ParallelForRanges(count, 1, [&, round = rounds, count](int begin, int end, int /*worker*/) {
+      if (current.load() != round) ++wrongLoop;
+      if (begin < 0 || end > count || begin >= end) {
+        ++wrongRange;
+        return;
+      }
+      for (int i = begin; i < end; ++i) visits[static_cast<size_t>(i)].fetch_add(1);
+    });
+    current = -1;
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(visits[static_cast<size_t>(i)].load(), 1) << "round " << rounds << ", index " << i;
+    }
+    ASSERT_EQ(wrongLoop.load(), 0) << "round " << rounds;
+    ASSERT_EQ(wrongRange.load(), 0) << "round " << rounds;
+  }
+  EXPECT_GT(rounds, 100);
+}
+
 TEST(FrameArrayTest, KeepsItsStorageBetweenFrames) {
   engine::FrameArray<int> a;
   a.ResizeZeroed(1000);
