@@ -15,7 +15,7 @@
 ///    its own, and stays awake between the loops of a frame), clean under ThreadSanitizer (Debian's
 ///    oneTBB is not built for it and raises false reports inside its own headers);
 ///  - InlineJobSystem: runs every batch on the calling thread, in order, as worker 0.
-/// A job body must not start another ParallelFor.
+/// A job body must not start another ParallelFor, nor throw (the thread pool carries no exception back).
 
 #include <cstdint>
 #include <functional>
