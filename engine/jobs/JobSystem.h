@@ -17,6 +17,7 @@
 ///  - InlineJobSystem: runs every batch on the calling thread, in order, as worker 0.
 /// A job body must not start another ParallelFor, nor throw (the thread pool carries no exception back).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,6 +75,10 @@ class JobSystem {
  private:
   uint64_t _serial;
 };
+
+/// Where part `part` of `parts` near-equal parts of [0, total) starts (part `parts` starts at
+/// `total`): the split a loop uses to hand each of its threads or tasks a run of its own.
+constexpr size_t PartStart(size_t total, size_t part, size_t parts) { return total * part / parts; }
 
 /// The backend chosen at build time (TRADESFOLK_JOBS).
 JobBackend DefaultJobBackend();

@@ -122,12 +122,12 @@ void ThreadPoolJobSystem::ParallelForRanges(int count, int batch, const RangeBod
   _count.store(count, std::memory_order_relaxed);
   _batch.store(batch, std::memory_order_relaxed);
   _batchesDone.store(0, std::memory_order_relaxed);
-  const size_t threads = static_cast<size_t>(_threadCount);
+  const size_t threads = static_cast<size_t>(_threadCount), all = static_cast<size_t>(batches);
   for (size_t t = 0; t < threads; ++t) {
-    const auto first = static_cast<uint32_t>(static_cast<size_t>(batches) * t / threads);
-    _stretches[t].end.store(Cursor(loop, static_cast<uint32_t>(static_cast<size_t>(batches) * (t + 1) / threads)),
+    _stretches[t].end.store(Cursor(loop, static_cast<uint32_t>(PartStart(all, t + 1, threads))),
                             std::memory_order_relaxed);
-    _stretches[t].next.store(Cursor(loop, first), std::memory_order_release);
+    _stretches[t].next.store(Cursor(loop, static_cast<uint32_t>(PartStart(all, t, threads))),
+                             std::memory_order_release);
   }
   _loop.store(loop);  // sequentially consistent with the sleepers' count below, and theirs
   if (_sleepers.load() > 0) {

@@ -42,7 +42,7 @@ void NeighbourGrid::Build(std::span<const PointTransformData> points, float cell
   BeginBuild(n, cellSize, static_cast<int>(chunks));
   auto run = [&](int c, int /*worker*/) {
     const size_t chunk = static_cast<size_t>(c);
-    NoteRecords(points, n * chunk / chunks, n * (chunk + 1) / chunks, c);
+    NoteRecords(points, engine::PartStart(n, chunk, chunks), engine::PartStart(n, chunk + 1, chunks), c);
   };
   if (chunks > 1) {
     jobs->ParallelFor(static_cast<int>(chunks), 1, run);
@@ -133,8 +133,9 @@ void NeighbourGrid::FinishBuild(engine::JobSystem* jobs) {
     _chunkNonFinite.assign(static_cast<size_t>(chunks), 0);
     jobs->ParallelFor(chunks, 1, [&](int c, int /*worker*/) {
       const size_t chunk = static_cast<size_t>(c);
+      const size_t parts = static_cast<size_t>(chunks);
       _chunkNonFinite[chunk] =
-          assignBuckets(n * chunk / static_cast<size_t>(chunks), n * (chunk + 1) / static_cast<size_t>(chunks));
+          assignBuckets(engine::PartStart(n, chunk, parts), engine::PartStart(n, chunk + 1, parts));
     });
     anyNonFinite = std::any_of(_chunkNonFinite.begin(), _chunkNonFinite.end(), [](uint8_t f) { return f != 0; });
   } else {
@@ -168,7 +169,7 @@ void NeighbourGrid::GroupDenseCells(size_t cells, engine::JobSystem* jobs) {
   const size_t slices = jobs ? std::clamp<size_t>(static_cast<size_t>(jobs->ThreadCount()), 1, columns) : 1;
   _slices.resize(slices);
   auto firstCell = [&](size_t slice) {
-    return static_cast<uint32_t>(columns * slice / slices * static_cast<size_t>(_rows));
+    return static_cast<uint32_t>(engine::PartStart(columns, slice, slices) * static_cast<size_t>(_rows));
   };
   _bucketStart.resize(cells + 1);
   auto forSlices = [&](auto&& body) {
