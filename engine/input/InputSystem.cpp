@@ -55,6 +55,8 @@ void InputSystem::SetSettings(std::shared_ptr<const InputSettings> settings) {
 }
 
 void InputSystem::Update(double realTime) {
+  for (auto& source : _sources) source->BeforePointers(*this, realTime);
+  _keyboard.BeginFrame();
   for (auto& [name, action] : _actions) action->BeginFrame();
   RoutePointers();
   for (auto& source : _sources) source->Update(*this, realTime);

@@ -1,6 +1,8 @@
 #pragma once
 /// The input actions of the game and the sources that feed them, updated once at the start of
 /// every frame:
+///   0. the sources add pointer events and key presses of their own (a script), and the key presses
+///      since the last frame become this frame's (Keyboard::WasPressed);
 ///   1. every action lets go of last frame's value;
 ///   2. the pointer events the window backend pushed since the last frame go, in order, to the
 ///      pointer handlers (the UI first, then the on-screen joystick): a pointer that goes down is
@@ -47,6 +49,13 @@ class InputSystem {
   template <class T, class... Args>
   T& AddSource(Args&&... args) {
     auto source = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *source;
+    _sources.push_back(std::move(source));
+    return ref;
+  }
+  /// Adds a source made elsewhere; it is updated every frame, in the order added.
+  template <class T>
+  T& AdoptSource(std::unique_ptr<T> source) {
     T& ref = *source;
     _sources.push_back(std::move(source));
     return ref;
