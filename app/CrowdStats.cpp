@@ -38,4 +38,14 @@ void WriteCrowdStats(engine::Scene& scene, engine::StatSink& sink) {
   if (unnamed > 0) sink.Row("(no such state)", unnamed);
 }
 
+std::string CrowdStatsLine(engine::Scene& scene) {
+  engine::StatSink sink;
+  WriteCrowdStats(scene, sink);
+  std::string line = "crowd states:";
+  for (size_t i = 0; i < sink.Rows().size(); ++i) {
+    line += fmt::format("{} {} {}", i == 0 ? "" : " |", sink.Rows()[i].label, sink.Rows()[i].value);
+  }
+  return line;
+}
+
 }  // namespace app

@@ -28,6 +28,8 @@
 #include "Source/Level.h"
 #include "Source/PlayerProfile.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputScript.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DataFolderLock.h"
@@ -146,10 +148,11 @@ struct ShowOptions {
   std::string screenshot;
   bool inspector = false;  // the desktop inspector open from the start
   int stopAfterWins = 0;   // headless: stop once this many levels are won (0: run every frame)
+  std::string recordInput;  // a file to write what is played to, as an input script
 };
 
 int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFolder, const std::string& analyticsUrl,
-            int frames, bool autoplay, const ShowOptions& show) {
+            int frames, bool autoplay, const engine::InputScript* script, const ShowOptions& show) {
   engine::Engine e(options);
   // The window comes first: the game reads the screen's size and refresh rate when it starts.
   std::unique_ptr<engine::SdlWindow> window;
@@ -226,9 +229,24 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     e.SetAnalytics(engine::QueuedAnalytics::Open(dataFolder / "analytics.db", analytics));
   }
 
-  if (std::string failed = app::StartGame(e, autoplay); !failed.empty()) {
+  if (std::string failed = app::StartGame(e, autoplay, script); !failed.empty()) {
     fmt::print(stderr, "cannot start the game: {}\n", failed);
     return 1;
+  }
+  if (!show.recordInput.empty()) {
+    std::string error;
+    const engine::Screen& screen = e.GetScreen();
+    auto recorder = engine::InputRecorder::Open(
+        show.recordInput,
+        fmt::format("Recorded by tradesfolk --record-input (seed {}, screen {} x {} pixels): play it again with\n"
+                    "--input-script and the same seed and screen size",
+                    options.seed.value_or(0), screen.Width(), screen.Height()),
+        error);
+    if (!recorder) {
+      fmt::print(stderr, "{}\n", error);
+      return 2;
+    }
+    e.Input().AdoptSource(std::move(recorder));
   }
   FrameTimes times;
   if (window) {
@@ -261,6 +279,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
   if (game && game->crowdController) {
     fmt::print("seed {} | crowd digest {:016x}\n", options.seed.value_or(0),
                CrowdDigest(game->crowdController->GetCrowdPoints()));
+    fmt::print("{}\n", app::CrowdStatsLine(e.GetScene()));
   }
   for (Source::Building* b : e.GetScene().FindAll<Source::Building>()) {
     std::string demand;
@@ -304,6 +323,7 @@ int main(int argc, char** argv) {
   CLI::App cli{"Tradesfolk"};
   bool headless = false;
   bool autoplayInWindow = false;
+  std::string inputScriptFile;
   int frames = 0;
   ShowOptions show;
   std::string sandbox, assets, dataDir, analyticsUrl;
@@ -313,8 +333,15 @@ int main(int argc, char** argv) {
   bool temporaryProfile = false;
   uint64_t seed = 0;
   cli.add_flag("--headless", headless, "Run without a window (the autoplay and tests use this)");
-  cli.add_flag("--idle", idle, "Headless: do not play by itself, the leader waits for input");
-  cli.add_flag("--autoplay", autoplayInWindow, "In the window: let the autopilot play");
+  CLI::Option* idleFlag = cli.add_flag("--idle", idle, "Headless: do not play by itself, the leader waits for input");
+  CLI::Option* autoplayFlag = cli.add_flag("--autoplay", autoplayInWindow, "In the window: let the autopilot play");
+  cli.add_option("--input-script", inputScriptFile,
+                 "Play the stick, taps and keys recorded in this file (see README), headless or in the window; "
+                 "the autopilot does not play")
+      ->excludes(idleFlag)
+      ->excludes(autoplayFlag);
+  cli.add_option("--record-input", show.recordInput,
+                 "Write what is played (the stick, touches, keys) to this file as an input script");
   cli.add_option("--frames", frames, "Frames to run (headless default 300; the window runs until closed)")
       ->check(CLI::Range(1, kMaxFrames));
   cli.add_option("--width", show.width, "Window width in points (default 540)")->check(CLI::Range(120, 8192));
@@ -357,16 +384,27 @@ int main(int argc, char** argv) {
                                          : (static_cast<uint64_t>(std::random_device{}()) << 32) ^
                                                static_cast<uint64_t>(std::random_device{}());
   if (!sandbox.empty()) return RunSandbox(sandbox, options, frames > 0 ? frames : 300);
+  // A script plays the input instead of the autopilot; when it is over the leader stands still.
+  std::optional<engine::InputScript> inputScript;
+  if (!inputScriptFile.empty()) {
+    std::string error;
+    inputScript = engine::InputScript::Load(inputScriptFile, error);
+    if (!inputScript) {
+      fmt::print(stderr, "bad input script: {}\n", error);
+      return 2;
+    }
+  }
   if (!headless && !HaveDisplay()) {
     if (!show.screenshot.empty()) {
       fmt::print(stderr, "--screenshot needs a display (run it under xvfb-run)\n");
       return 2;
     }
-    fmt::print("No display: running headless, the autopilot plays (--headless to choose it outright)\n");
+    fmt::print("No display: running headless, {} plays (--headless to choose it outright)\n",
+               inputScript ? "the input script" : "the autopilot");
     headless = true;
   }
   show.window = !headless;
-  bool autoplay = headless ? !idle : autoplayInWindow;
+  bool autoplay = inputScript ? false : headless ? !idle : autoplayInWindow;
   if (frames == 0 && (headless || !show.screenshot.empty())) frames = headless ? 300 : 120;
 
   std::filesystem::path data =
@@ -376,5 +414,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.assetsRoot = FindAssets(assets, argv[0]);
-  return RunGame(options, data, analyticsUrl, frames, autoplay, show);
+  return RunGame(options, data, analyticsUrl, frames, autoplay, inputScript ? &*inputScript : nullptr, show);
 }
