@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "engine/input/InputSystem.h"
 
 namespace engine {
@@ -76,8 +78,9 @@ void InputRecorder::Write(InputScript::Command command, Vec2 value, Key key) {
   event.command = command;
   event.value = value;
   event.key = key;
-  // The shortest text that reads back as the same number, so the replay sees the same values.
-  _file << fmt::format("{} {}\n", _now, InputScript::Describe(event));
+  // Milliseconds, rounded down so that the event plays on the frame it was seen in (frames are
+  // more than a millisecond apart); values in the shortest text that reads back as the same number.
+  _file << fmt::format("{:.3f} {}\n", std::floor(_now * 1000.0) / 1000.0, InputScript::Describe(event));
   _file.flush();
 }
 

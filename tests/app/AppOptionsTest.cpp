@@ -93,3 +93,116 @@ TEST(AppOptionsTest, TheLongestRunStartsPlayingWithoutSettingMemoryAsideForEvery
 }
 
 }  // namespace
+
+namespace {
+
+/// The count after "<state> " in the headless summary's "crowd states: ..." line; -1 when missing.
+int CrowdInState(const std::string& output, const std::string& state) {
+  const size_t line = output.find("crowd states:");
+  if (line == std::string::npos) return -1;
+  const std::string states = output.substr(line, output.find('\n', line) - line);
+  const size_t at = states.find("| " + state + " ");
+  return at == std::string::npos ? -1 : std::stoi(states.substr(at + state.size() + 3));
+}
+
+std::string LineStarting(const std::string& output, const std::string& prefix) {
+  for (size_t start = 0; start < output.size();) {
+    size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    if (output.compare(start, prefix.size(), prefix) == 0) return output.substr(start, end - start);
+    start = end + 1;
+  }
+  return {};
+}
+
+TEST(InputScriptPlayTest, BuildersGatheredOnTheFirstLevelKeepUpThroughTenSecondsOfCurvesAndTurns) {
+  // The script taps the welcome panel away, picks the builders' trade, gathers all ten builders
+  // by 53 s and then walks at full stick for ten seconds: a curve, a right angle, a U-turn and a
+  // curve back. The same script, seed and frames replay the same crowd.
+  const std::string script = std::string(TRADESFOLK_PLAY_SCRIPTS) + "/level0-followers-walk.txt";
+  struct Case {
+    const char* when;
+    int frames;
+    int leastFollowing;
+  };
+  const Case cases[] = {
+      {"when the walk begins", 60 * 53, 10},
+      {"after ten seconds of walking", 60 * 63, 9},
+  };
+  std::string digest;
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const auto output = dir / "run.log";
+    const std::vector<std::string> args{"--headless", "--temporary-profile", "--seed", "1", "--frames",
+                                        std::to_string(c.frames), "--input-script", script};
+    ASSERT_EQ(ExitStatus(StartApp(args, output)), 0) << ReadAll(output);
+    const std::string text = ReadAll(output);
+    EXPECT_NE(LineStarting(text, "level 0 \"Green Hollow\""), "") << text;
+    EXPECT_GE(CrowdInState(text, "FollowPlayer"), c.leastFollowing) << c.when << "\n" << text;
+    digest = LineStarting(text, "seed 1 | crowd digest ");
+    ASSERT_NE(digest, "") << text;
+  }
+  test::TempDir dir;
+  const auto output = dir / "run.log";
+  ASSERT_EQ(ExitStatus(StartApp({"--headless", "--temporary-profile", "--seed", "1", "--frames", "3780",
+                                 "--input-script", script},
+                                output)),
+            0);
+  EXPECT_EQ(LineStarting(ReadAll(output), "seed 1 | crowd digest "), digest) << "the replay is the same play";
+}
+
+TEST(InputScriptPlayTest, ABadScriptIsNamedAndTheGameDoesNotStart) {
+  test::TempDir dir;
+  std::ofstream(dir / "walk.txt") << "# a walk\n0 stick 0 1\n2.5 stik 1 0\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+    int status;  // the exit status: 2 for a bad script, the command line parser's own otherwise
+  };
+  const Case cases[] = {
+      {{"--input-script", (dir / "walk.txt").string()},
+       "bad input script: " + (dir / "walk.txt").string() +
+           ":3: unknown command 'stik' (stick, tap, down, move, up, cancel, key, keydown, keyup or end)",
+       2},
+      {{"--input-script", (dir / "missing.txt").string()},
+       "bad input script: " + (dir / "missing.txt").string() + ": cannot read the input script: no such file",
+       2},
+      // The autopilot does not play with a script.
+      {{"--input-script", (dir / "walk.txt").string(), "--idle"}, "--idle excludes --input-script", 108},
+      {{"--input-script", (dir / "walk.txt").string(), "--autoplay"}, "--autoplay excludes --input-script", 108},
+  };
+  for (const Case& c : cases) {
+    const auto output = dir / "run.log";
+    std::vector<std::string> args{"--headless", "--temporary-profile", "--frames", "10"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(ExitStatus(StartApp(args, output)), c.status) << c.message;
+    const std::string text = ReadAll(output);
+    EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    EXPECT_EQ(text.find("level 0"), std::string::npos) << "the game did not start\n" << text;
+  }
+}
+
+TEST(InputScriptPlayTest, ARecordingPlaysBackAsThePlayItRecorded) {
+  // The first level's start played from a script and recorded; the recording, played again with
+  // the same seed, leaves the same crowd.
+  test::TempDir dir;
+  std::ofstream(dir / "walk.txt") << "6.5 tap 270 480\n7 down 270 300\n7.2 move 330 420\n9 move 200 420\n"
+                                     "10 up 200 420\n10.5 stick 0.6 0.8\n12 key Escape\n13 end\n";
+  auto play = [&](const std::filesystem::path& script, const std::vector<std::string>& more) {
+    std::vector<std::string> args{"--headless", "--temporary-profile", "--seed", "7", "--frames", "900",
+                                  "--input-script", script.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    const auto output = dir / "run.log";
+    EXPECT_EQ(ExitStatus(StartApp(args, output)), 0) << ReadAll(output);
+    return LineStarting(ReadAll(output), "seed 7 | crowd digest ");
+  };
+  const std::string played = play(dir / "walk.txt", {"--record-input", (dir / "recorded.txt").string()});
+  const std::string recording = ReadAll(dir / "recorded.txt");
+  EXPECT_NE(recording.find("down 270 300"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("key Escape"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("stick 0.6 0.8"), std::string::npos) << recording;
+  ASSERT_NE(played, "");
+  EXPECT_EQ(play(dir / "recorded.txt", {}), played) << recording;
+}
+
+}  // namespace
