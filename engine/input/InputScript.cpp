@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -46,11 +46,14 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
-/// A finite decimal number, the whole word.
+/// A finite decimal number, the whole word ("1", "-0.25", "2e-3"; not "inf", "nan" or hex).
 std::optional<double> Number(std::string_view word) {
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
+  // strtod, not from_chars: the web build's standard library reads only integers with from_chars.
+  if (word.empty() || word.find_first_not_of("0123456789+-.eE") != std::string_view::npos) return std::nullopt;
+  const std::string text(word);
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
