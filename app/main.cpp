@@ -405,6 +405,11 @@ int main(int argc, char** argv) {
   }
   show.window = !headless;
   bool autoplay = inputScript ? false : headless ? !idle : autoplayInWindow;
+  // The autopilot's stick is offered after the recorder has read the frame's value.
+  if (autoplay && !show.recordInput.empty()) {
+    fmt::print(stderr, "--record-input records a person's play or a script, not the autopilot's (headless: add --idle)\n");
+    return 2;
+  }
   if (frames == 0 && (headless || !show.screenshot.empty())) frames = headless ? 300 : 120;
 
   std::filesystem::path data =
