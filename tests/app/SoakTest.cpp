@@ -2,10 +2,11 @@
 // (under AddressSanitizer in CI), watching that what the game keeps alive returns to the same level
 // from one level to the next. At every level start it prints the live objects (and those outside the
 // level and its crowd), the running tweens, routines and real-time delays, the heap in use and the
-// process's resident memory, and compares them, with a margin: objects and memory with the earlier
-// starts of the same level, tweens, routines and delays with the first level start.
+// process's resident memory, and compares them, with a margin: objects with the first start of the
+// same level, memory with its second start (the first after a whole play of it), tweens, routines and
+// delays with the first level start.
 //
-//   TRADESFOLK_SOAK_MINUTES      game minutes to play (default 10)
+//   TRADESFOLK_SOAK_MINUTES      game minutes to play (default 15: the last level starts three times)
 //   TRADESFOLK_SOAK_START_LEVEL  the stored level to start from (default: the last, which replays)
 //
 // bench/soak.sh runs the full hour from the first level.
@@ -140,7 +141,7 @@ bool Near(double value, double reference, double fraction, double slack) {
 }
 
 TEST(SoakTest, WhatTheGameKeepsAliveReturnsToTheSameLevelFromLevelToLevel) {
-  const double minutes = EnvNumber("TRADESFOLK_SOAK_MINUTES", 10.0);
+  const double minutes = EnvNumber("TRADESFOLK_SOAK_MINUTES", 15.0);
   test::TempDir data;
   engine::EngineOptions options;
   options.seed = 5;
@@ -201,18 +202,28 @@ TEST(SoakTest, WhatTheGameKeepsAliveReturnsToTheSameLevelFromLevelToLevel) {
         << s.ToString();
     EXPECT_TRUE(Near(static_cast<double>(s.delays), static_cast<double>(firstStart.delays), 0.1, 5.0)) << s.ToString();
   }
-  // A level played again starts with the objects and memory it started with before. (Objects outside
-  // the level's tree, such as its task rows in the UI, differ from level to level.)
-  std::map<int, Sample> first;
+  // A level played again starts with the objects it started with before. (Objects outside the
+  // level's tree, such as its task rows in the UI, differ from level to level.) Memory is held to
+  // the level's second start: what is made the first time it is needed and then kept for reuse
+  // (each character's effects once played, the scene's lists at their longest) reaches its size
+  // during the first play, by as much as the play asked for (how many characters took part), so
+  // growth from the second start on is what a level leaves behind.
+  std::map<int, Sample> first, second;
+  int thirdStarts = 0;
   for (const Sample& s : samples) {
     auto [it, inserted] = first.emplace(s.level, s);
     if (inserted) continue;
     const Sample& f = it->second;
     EXPECT_TRUE(Near(static_cast<double>(s.objects), static_cast<double>(f.objects), 0.02, 10.0)) << s.ToString();
     EXPECT_TRUE(Near(static_cast<double>(s.outside), static_cast<double>(f.outside), 0.0, 4.0)) << s.ToString();
-    EXPECT_LE(s.heapMb, f.heapMb * 1.05 + 1.0) << s.ToString();
-    EXPECT_LE(s.residentMb, f.residentMb * 1.25 + 64.0 + kQuarantineMb) << s.ToString();
+    auto [afterPlay, secondStart] = second.emplace(s.level, s);
+    if (secondStart) continue;
+    ++thirdStarts;
+    const Sample& f2 = afterPlay->second;
+    EXPECT_LE(s.heapMb, f2.heapMb * 1.05 + 1.0) << s.ToString();
+    EXPECT_LE(s.residentMb, f2.residentMb * 1.25 + 64.0 + kQuarantineMb) << s.ToString();
   }
+  EXPECT_GT(thirdStarts, 0) << "no level started a third time: memory was compared with nothing";
 }
 
 }  // namespace
