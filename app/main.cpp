@@ -146,8 +146,8 @@ struct ShowOptions {
   int width = 540;
   int height = 960;
   std::string screenshot;
-  bool inspector = false;  // the desktop inspector open from the start
-  int stopAfterWins = 0;   // headless: stop once this many levels are won (0: run every frame)
+  bool inspector = false;   // the desktop inspector open from the start
+  int stopAfterWins = 0;    // headless: stop once this many levels are won (0: run every frame)
   std::string recordInput;  // a file to write what is played to, as an input script
 };
 
@@ -407,7 +407,8 @@ int main(int argc, char** argv) {
   bool autoplay = inputScript ? false : headless ? !idle : autoplayInWindow;
   // The autopilot's stick is offered after the recorder has read the frame's value.
   if (autoplay && !show.recordInput.empty()) {
-    fmt::print(stderr, "--record-input records a person's play or a script, not the autopilot's (headless: add --idle)\n");
+    fmt::print(stderr,
+               "--record-input records a person's play or a script, not the autopilot's (headless: add --idle)\n");
     return 2;
   }
   if (frames == 0 && (headless || !show.screenshot.empty())) frames = headless ? 300 : 120;

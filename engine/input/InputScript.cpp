@@ -93,7 +93,8 @@ class Reader {
       if (c.name == words[1]) command = &c;
     }
     if (!command) {
-      return fmt::format("unknown command '{}' (stick, tap, down, move, up, cancel, key, keydown, keyup or end)", words[1]);
+      return fmt::format("unknown command '{}' (stick, tap, down, move, up, cancel, key, keydown, keyup or end)",
+                         words[1]);
     }
     event.command = command->command;
     const std::vector<std::string_view> args(words.begin() + 2, words.end());
@@ -227,8 +228,8 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& path, 
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = fmt::format("{}: cannot read the input script: {}",
-                        path.string(), std::filesystem::exists(path, ec) ? "not readable" : "no such file");
+    error = fmt::format("{}: cannot read the input script: {}", path.string(),
+                        std::filesystem::exists(path, ec) ? "not readable" : "no such file");
     return std::nullopt;
   }
   std::ostringstream text;

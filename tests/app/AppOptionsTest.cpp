@@ -133,8 +133,8 @@ TEST(InputScriptPlayTest, BuildersGatheredOnTheFirstLevelKeepUpThroughTenSeconds
   for (const Case& c : cases) {
     test::TempDir dir;
     const auto output = dir / "run.log";
-    const std::vector<std::string> args{"--headless", "--temporary-profile", "--seed", "1", "--frames",
-                                        std::to_string(c.frames), "--input-script", script};
+    const std::vector<std::string> args{"--headless", "--temporary-profile",    "--seed",         "1",
+                                        "--frames",   std::to_string(c.frames), "--input-script", script};
     ASSERT_EQ(ExitStatus(StartApp(args, output)), 0) << ReadAll(output);
     const std::string text = ReadAll(output);
     EXPECT_NE(LineStarting(text, "level 0 \"Green Hollow\""), "") << text;
@@ -144,10 +144,10 @@ TEST(InputScriptPlayTest, BuildersGatheredOnTheFirstLevelKeepUpThroughTenSeconds
   }
   test::TempDir dir;
   const auto output = dir / "run.log";
-  ASSERT_EQ(ExitStatus(StartApp({"--headless", "--temporary-profile", "--seed", "1", "--frames", "3780",
-                                 "--input-script", script},
-                                output)),
-            0);
+  ASSERT_EQ(
+      ExitStatus(StartApp(
+          {"--headless", "--temporary-profile", "--seed", "1", "--frames", "3780", "--input-script", script}, output)),
+      0);
   EXPECT_EQ(LineStarting(ReadAll(output), "seed 1 | crowd digest "), digest) << "the replay is the same play";
 }
 
@@ -189,8 +189,8 @@ TEST(InputScriptPlayTest, ARecordingPlaysBackAsThePlayItRecorded) {
   std::ofstream(dir / "walk.txt") << "6.5 tap 270 480\n7 down 270 300\n7.2 move 330 420\n9 move 200 420\n"
                                      "10 up 200 420\n10.5 stick 0.6 0.8\n12 key Escape\n13 end\n";
   auto play = [&](const std::filesystem::path& script, const std::vector<std::string>& more) {
-    std::vector<std::string> args{"--headless", "--temporary-profile", "--seed", "7", "--frames", "900",
-                                  "--input-script", script.string()};
+    std::vector<std::string> args{"--headless", "--temporary-profile", "--seed",       "7", "--frames",
+                                  "900",        "--input-script",      script.string()};
     args.insert(args.end(), more.begin(), more.end());
     const auto output = dir / "run.log";
     EXPECT_EQ(ExitStatus(StartApp(args, output)), 0) << ReadAll(output);

@@ -32,9 +32,12 @@ TEST(InputScriptTest, ABadLineIsNamedByFileLineAndWhatIsWrong) {
   };
   const Case cases[] = {
       {"0 jump", "walk.txt:1: unknown command 'jump' (stick, tap, down, move, up, cancel, key, keydown, keyup or end)"},
-      {"soon stick 0 1", "walk.txt:1: 'soon' is not a time: each line starts with the seconds from the first frame, 0 or more"},
-      {"-1 stick 0 1", "walk.txt:1: '-1' is not a time: each line starts with the seconds from the first frame, 0 or more"},
-      {"1.5s stick 0 1", "walk.txt:1: '1.5s' is not a time: each line starts with the seconds from the first frame, 0 or more"},
+      {"soon stick 0 1",
+       "walk.txt:1: 'soon' is not a time: each line starts with the seconds from the first frame, 0 or more"},
+      {"-1 stick 0 1",
+       "walk.txt:1: '-1' is not a time: each line starts with the seconds from the first frame, 0 or more"},
+      {"1.5s stick 0 1",
+       "walk.txt:1: '1.5s' is not a time: each line starts with the seconds from the first frame, 0 or more"},
       {"5", "walk.txt:1: a time (5) with no command after it"},
       {"1 stick 0 1\n0.5 stick 0 0", "walk.txt:2: time 0.5 comes before the line above's 1"},
       {"0 stick 1", "walk.txt:1: 'stick' takes two numbers (x y), found 1 word"},
@@ -53,7 +56,8 @@ TEST(InputScriptTest, ABadLineIsNamedByFileLineAndWhatIsWrong) {
       {"1 end\n2 stick 0 0", "walk.txt:2: a line after 'end' (line 1)"},
       {"1 end now", "walk.txt:1: 'end' takes nothing after it, found 'now'"},
       // Comments and blank lines count as lines, so the number is the one an editor shows.
-      {"# the start\n\n0 stick 0 1   # forward\n2 stick 0 2", "walk.txt:4: the stick (0, 2) reaches past full deflection: its length is 2.000, at most 1"},
+      {"# the start\n\n0 stick 0 1   # forward\n2 stick 0 2",
+       "walk.txt:4: the stick (0, 2) reaches past full deflection: its length is 2.000, at most 1"},
       {"# nothing but a comment\n\n", "walk.txt: the script has no events (one a line: \"<seconds> <command> ...\")"},
   };
   for (const Case& c : cases) {
@@ -127,11 +131,18 @@ TEST_F(InputScriptSourceTest, EachEventPlaysOnTheFrameOfItsTimeCountedFromTheScr
     bool spaceDown;
   };
   const Seen expected[] = {
-      {0, {0, 1}, false, false},        {29, {0, 1}, false, false},  {30, {-0.6f, 0.8f}, false, false},
-      {59, {-0.6f, 0.8f}, false, false}, {60, {-0.6f, 0.8f}, true, false}, {61, {-0.6f, 0.8f}, false, false},
-      {89, {-0.6f, 0.8f}, false, false}, {90, {-0.6f, 0.8f}, false, true}, {119, {-0.6f, 0.8f}, false, true},
+      {0, {0, 1}, false, false},
+      {29, {0, 1}, false, false},
+      {30, {-0.6f, 0.8f}, false, false},
+      {59, {-0.6f, 0.8f}, false, false},
+      {60, {-0.6f, 0.8f}, true, false},
+      {61, {-0.6f, 0.8f}, false, false},
+      {89, {-0.6f, 0.8f}, false, false},
+      {90, {-0.6f, 0.8f}, false, true},
+      {119, {-0.6f, 0.8f}, false, true},
       // The script is over: the stick and the key it held are let go.
-      {120, {0, 0}, false, false},       {180, {0, 0}, false, false},
+      {120, {0, 0}, false, false},
+      {180, {0, 0}, false, false},
   };
   int frame = 0;
   for (const Seen& s : expected) {
@@ -145,8 +156,9 @@ TEST_F(InputScriptSourceTest, EachEventPlaysOnTheFrameOfItsTimeCountedFromTheScr
 }
 
 TEST_F(InputScriptSourceTest, TouchesGoToTheUiFirstAndToTheJoystickOtherwise) {
-  Play("0.1 tap 540 960\n0.5 down 200 300\n0.6 move 200 500\n1 up 200 500\n1.2 down 900 200\n1.3 move 700 200\n"
-       "1.5 end\n");
+  Play(
+      "0.1 tap 540 960\n0.5 down 200 300\n0.6 move 200 500\n1 up 200 500\n1.2 down 900 200\n1.3 move 700 200\n"
+      "1.5 end\n");
   Step(6);  // frames 0..5: before the tap
   EXPECT_EQ(clicks, 0);
   Step();  // frame 6: 0.1 s
