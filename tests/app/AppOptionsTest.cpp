@@ -118,7 +118,9 @@ std::string LineStarting(const std::string& output, const std::string& prefix) {
 TEST(InputScriptPlayTest, BuildersGatheredOnTheFirstLevelKeepUpThroughTenSecondsOfCurvesAndTurns) {
   // The script taps the welcome panel away, picks the builders' trade, gathers all ten builders
   // by 53 s and then walks at full stick for ten seconds: a curve, a right angle, a U-turn and a
-  // curve back. The same script, seed and frames replay the same crowd.
+  // curve back. The same script, seed and frames replay the same crowd. The gathering is steered
+  // for this level's builders as seed 1 places them: when the first case fails, the level or the
+  // crowd's draws changed, and the gathering part of the script needs playing again.
   const std::string script = std::string(TRADESFOLK_PLAY_SCRIPTS) + "/level0-followers-walk.txt";
   struct Case {
     const char* when;
