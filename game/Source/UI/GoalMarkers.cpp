@@ -35,6 +35,9 @@ using Source::Structs_and_enums::EFollowState;
 namespace {
 /// Targets this close (on the ground) to what the tutorial's arrow points at are that target.
 constexpr float kSameTargetDistance = 3.0f;
+/// Centres of two edge pins stand at least this many pin radii apart (a pin is a little narrower
+/// than two radii, its tip aside).
+constexpr float kPinSpacing = 1.6f;
 
 ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
   const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
@@ -154,6 +157,7 @@ void GoalMarkers::LateUpdate() {
   const ScreenRect area = MarkerArea();
   const Vec3 leader = camera->WorldToScreenPoint(_situation.leader, size.x, size.y);
   const float bob = bobHeight * std::sin(3.0f * static_cast<float>(GetEngine().GetTime().GameTime()));
+  std::vector<Vec2> edgePins;
   for (const Goal& goal : goals) {
     const Vec3 projected = camera->WorldToScreenPoint(goal.worldPosition, size.x, size.y);
     EdgePlacement at = ScreenEdgePlacement::Place(projected, size, area, Vec2(leader), keepOff);
@@ -163,8 +167,8 @@ void GoalMarkers::LateUpdate() {
           camera->WorldToScreenPoint(goal.worldPosition + Vec3(0.0f, hoverHeight, 0.0f), size.x, size.y);
       at.position = Vec2(above.x, above.y + markerRadius + bob);
     } else {
-      // Later pins keep off the earlier ones.
-      keepOff.push_back(Grown(ScreenRect{at.position.x, at.position.y, 0.0f, 0.0f}, 2.0f * markerRadius));
+      ScreenEdgePlacement::KeepApart(at, edgePins, kPinSpacing * markerRadius, area, keepOff);
+      edgePins.push_back(at.position);
     }
     GoalMarker marker{goal.kind, goal.trade, goal.worldPosition, at.onScreen, at.position};
     marker.angleDegrees = at.angleDegrees;

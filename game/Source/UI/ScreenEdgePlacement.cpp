@@ -60,4 +60,24 @@ EdgePlacement ScreenEdgePlacement::Place(const engine::Vec3& projected, const Ve
                        glm::degrees(std::atan2(d.y, d.x))};
 }
 
+void ScreenEdgePlacement::KeepApart(EdgePlacement& placement, const std::vector<Vec2>& placed, float spacing,
+                                    const ScreenRect& area, const std::vector<ScreenRect>& keepOff) {
+  const auto apart = [&](const Vec2& q) {
+    return std::all_of(placed.begin(), placed.end(), [&](const Vec2& o) { return glm::length(q - o) >= spacing; });
+  };
+  if (placement.onScreen || apart(placement.position)) return;
+  const float a = glm::radians(placement.angleDegrees);
+  const Vec2 across(-std::sin(a), std::cos(a));
+  for (const float steps : {1.0f, -1.0f, 2.0f, -2.0f}) {
+    Vec2 q = placement.position + across * (steps * spacing);
+    q = Vec2(std::clamp(q.x, area.x, area.x + area.width), std::clamp(q.y, area.y, area.y + area.height));
+    const bool clear =
+        std::none_of(keepOff.begin(), keepOff.end(), [&](const ScreenRect& r) { return Inside(r, q); });
+    if (clear && apart(q)) {
+      placement.position = q;
+      return;
+    }
+  }
+}
+
 }  // namespace Source::UI
