@@ -93,8 +93,9 @@ void GoalMarkers::ReadSituation() {
   if (!level || level->_isCompleted) return;
   s.leader = GameController::PlayerPosition(GetEngine());
   s.carried = game->GetPlayerPickupType();
-  if (FinishView* finish = level->finishView.Get(); finish && finish->isEnabled && finish->button) {
-    s.openFinish = finish->button->GetTransform().Position();
+  if (FinishView* finish = level->finishView.Get(); finish && finish->isEnabled) {
+    // The button is where the leader must step; a finish without one is pointed at as a whole.
+    s.openFinish = (finish->button ? finish->button->GetTransform() : finish->GetTransform()).Position();
   }
   for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
     if (b->_id == 0) continue;  // a replaced stage, inert for the rest of its frame
