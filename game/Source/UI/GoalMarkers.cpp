@@ -163,11 +163,14 @@ void GoalMarkers::LateUpdate() {
     const Vec3 projected = camera->WorldToScreenPoint(goal.worldPosition, size.x, size.y);
     EdgePlacement at = ScreenEdgePlacement::Place(projected, size, area, Vec2(leader), keepOff);
     if (at.onScreen) {
-      // The pin hovers over the target, its tip towards it.
+      // The pin hovers over the target, its tip towards it; where that would put it off the area or
+      // on a panel, it stands at the edge of the clear part instead, pointing there.
       const Vec3 above =
           camera->WorldToScreenPoint(goal.worldPosition + Vec3(0.0f, hoverHeight, 0.0f), size.x, size.y);
-      at.position = Vec2(above.x, above.y + markerRadius + bob);
-    } else {
+      const Vec3 pin(above.x, above.y + markerRadius + bob, above.z);
+      at = ScreenEdgePlacement::Place(pin, size, area, Vec2(leader), keepOff);
+    }
+    if (!at.onScreen) {
       ScreenEdgePlacement::KeepApart(at, edgePins, kPinSpacing * markerRadius, area, keepOff);
       edgePins.push_back(at.position);
     }

@@ -1,10 +1,12 @@
 #pragma once
 /// Where a marker for a world target goes on screen. A target inside the markers' area and clear of
 /// what they keep off keeps its own point. Any other (off the side, under a HUD panel, or behind
-/// the camera) gets a point on the line from where the way starts (the leader) towards the target:
-/// where the line leaves the area, or, when something lies there, the nearer point where the line
-/// first meets it; and the direction of that line for its arrow. Screen points are pixels from
-/// the bottom-left corner, as the camera's world-to-screen and the UI give them.
+/// the camera) gets a point on the line from where the way starts (the leader) towards the target,
+/// and the direction of that line for its arrow: where the line leaves the area, or, when a panel
+/// lies on the line before that, the point where the line meets it, slid along the panel's side as
+/// far as the line would have gone on (so a marker under the task list stands at the screen's edge,
+/// not beside the leader). Screen points are pixels from the bottom-left corner, as the camera's
+/// world-to-screen and the UI give them.
 
 #include <vector>
 

@@ -34,6 +34,9 @@ struct Case {
 TEST(ScreenEdgePlacementTest, PutsAnOffScreenTargetOnTheEdgeTowardsIt) {
   // A panel over the top of the screen, y 600 and up.
   const ScreenRect topPanel{0, 600, 390, 244};
+  // A panel over the top left (x up to 300, y 500 and up), and one on the right edge (y 450..550).
+  const ScreenRect cornerPanel{0, 500, 300, 344};
+  const ScreenRect sidePanel{330, 450, 60, 100};
   // clang-format off
   const std::vector<Case> cases = {
     {"in view: its own point", {100, 200, 10}, {}, true, {100, 200}, -90},
@@ -50,6 +53,15 @@ TEST(ScreenEdgePlacementTest, PutsAnOffScreenTargetOnTheEdgeTowardsIt) {
     {"in view but under a panel: where the line meets the panel", {195, 700, 10}, {topPanel}, false, {195, 600}, 90},
     {"past the panel: stopped at it, before the edge", {195, 5000, 10}, {topPanel}, false, {195, 600}, 90},
     {"a panel off the line changes nothing", {5000, 422, 10}, {topPanel}, false, {360, 422}, 0},
+    // Up and right at 45 degrees the line meets the corner panel's bottom at (273, 500), 78 px up;
+    // it would have left the area at x = 360, so the marker slides along the panel's bottom to there.
+    {"meeting a panel's bottom: slid along it to where the line would leave",
+     {5000, 5227, 10}, {cornerPanel}, false, {360, 500}, 45},
+    {"and stopped by a panel in the way of the slide",
+     {5000, 5227, 10}, {cornerPanel, sidePanel}, false, {330, 500}, 45},
+    // Left and up at 45 degrees the line meets the corner panel's right side first: up along it.
+    {"meeting a panel's side: slid up along it",
+     {-4605, 5222, 10}, {ScreenRect{0, 0, 150, 470}}, false, {150, 587}, 135},
   };
   // clang-format on
   for (const Case& c : cases) {
