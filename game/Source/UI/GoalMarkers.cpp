@@ -19,6 +19,7 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -43,6 +44,15 @@ ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
   const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
   const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
   return ScreenRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+/// Whether the canvas an element is drawn on shows (the HUD is hidden at times: the win screen,
+/// the tutorial's first steps).
+bool CanvasShown(const engine::Transform& element) {
+  for (const engine::Transform* t = &element; t; t = t->Parent()) {
+    if (auto* canvas = t->GetGameObject().GetComponent<engine::Canvas>()) return canvas->Enabled();
+  }
+  return false;
 }
 
 ScreenRect Grown(const ScreenRect& r, float by) {
@@ -153,7 +163,7 @@ void GoalMarkers::LateUpdate() {
     const bool arrowShown = tutorial->arrowRectTransform && tutorial->arrowRectTransform->GetGameObject().ActiveInHierarchy();
     if (arrowShown) tutorialTarget = tutorial->objectToPoint.Get();
   }
-  const bool modalShown = tutorialShown && Controllers::IsModal(tutorial->state);
+  const bool hidden = !CanvasShown(GetTransform()) || (tutorialShown && Controllers::IsModal(tutorial->state));
 
   const ScreenRect area = MarkerArea();
   const Vec3 leader = camera->WorldToScreenPoint(_situation.leader, size.x, size.y);
@@ -177,7 +187,7 @@ void GoalMarkers::LateUpdate() {
     GoalMarker marker{goal.kind, goal.trade, goal.worldPosition, at.onScreen, at.position};
     marker.angleDegrees = at.angleDegrees;
     const Vec3 d = tutorialTarget ? tutorialTarget->GetTransform().Position() - goal.worldPosition : Vec3(1e9f);
-    marker.drawn = !modalShown && glm::length(glm::vec2(d.x, d.z)) > kSameTargetDistance;
+    marker.drawn = !hidden && glm::length(glm::vec2(d.x, d.z)) > kSameTargetDistance;
     _markers.push_back(marker);
   }
   ShowViews();

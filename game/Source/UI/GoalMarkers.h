@@ -38,8 +38,8 @@ struct GoalMarker {
   /// The way the pin points, in degrees counter-clockwise from the screen's right (-90: down, at an
   /// on-screen target).
   float angleDegrees = -90.0f;
-  /// False when the tutorial's arrow already points at this target, or a modal tutorial step covers
-  /// the screen: the marker is listed but not drawn.
+  /// False when the tutorial's arrow already points at this target, a modal tutorial step covers the
+  /// screen, or the HUD is hidden: the marker is listed but not drawn.
   bool drawn = true;
 };
 
