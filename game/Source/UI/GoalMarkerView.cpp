@@ -1,11 +1,13 @@
 #include "Source/UI/GoalMarkerView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Source/UI/GoalMarkers.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/loop/Engine.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -63,10 +65,13 @@ void GoalMarkerView::Show(const GoalMarker& marker) {
     // Under the badge, or over it when the tip points down there; side by side, two pins' words would
     // run into each other on a narrow screen.
     auto* label = caption->GetGameObject().GetComponent<engine::RectTransform>();
-    const float halfHeight = label ? label->Size().y * 0.5f : 0.0f;
+    const engine::Vec2 half = label ? label->Size() * 0.5f : engine::Vec2(0.0f);
     const float upOrDown = std::sin(a) < -0.5f ? 1.0f : -1.0f;
-    const engine::Vec3 away(0.0f, upOrDown * (badgeRadius + halfHeight), 0.0f);
-    caption->GetTransform().SetPosition(centre + away);
+    engine::Vec3 at = centre + engine::Vec3(0.0f, upOrDown * (badgeRadius + half.y), 0.0f);
+    // A pin at the side of the screen keeps its word inside the safe area.
+    const engine::ScreenRect safe = GetEngine().GetScreen().SafeArea();
+    at.x = std::clamp(at.x, safe.x + half.x, std::max(safe.x + half.x, safe.x + safe.width - half.x));
+    caption->GetTransform().SetPosition(at);
   }
 }
 
