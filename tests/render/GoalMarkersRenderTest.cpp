@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "Source/Controllers/GameController.h"
 #include "FinishView.h"
+#include "Source/Controllers/GameController.h"
 #include "Source/Controllers/UIController.h"
 #include "Source/Level.h"
 #include "Source/PlayerProfile.h"
@@ -52,8 +52,9 @@ class GoalMarkersRenderTest : public test::RenderFixture {
       // The badge: most of its middle in the trade's colour or its white symbol.
       const Color badge = BadgeColour(m.trade);
       const test::PixelRect middle{cx - 14, cy - 14, cx + 14, cy + 14};
-      EXPECT_GT(test::CountPixels(image, middle, [&](const uint8_t* p) { return test::HueNear(p, badge, 12) || White(p); }),
-                28 * 28 * 8 / 10)
+      EXPECT_GT(
+          test::CountPixels(image, middle, [&](const uint8_t* p) { return test::HueNear(p, badge, 12) || White(p); }),
+          28 * 28 * 8 / 10)
           << engine::EnumName(m.trade) << " badge at " << cx << ", " << cy;
       EXPECT_GT(test::CountPixels(image, middle, [&](const uint8_t* p) { return test::HueNear(p, badge, 12); }),
                 28 * 28 / 4)

@@ -14,7 +14,7 @@
 namespace engine {
 class Image;
 class Text;
-}
+}  // namespace engine
 
 namespace Source::UI {
 

@@ -133,6 +133,22 @@ ScreenRect GoalMarkers::MarkerArea() const {
                     std::max(0.0f, safe.height - 2.0f * inset)};
 }
 
+std::vector<ScreenRect> GoalMarkers::KeepOffRects(const Controllers::TutorialController* tutorial) const {
+  std::vector<ScreenRect> keepOff;
+  const auto keepOffElement = [&](const engine::GameObject& element) {
+    std::optional<ScreenRect> covered;
+    AddCovered(element.GetTransform(), covered);
+    if (covered) keepOff.push_back(Grown(*covered, markerRadius));
+  };
+  for (const auto& element : keepClearOf) {
+    if (element) keepOffElement(element->GetGameObject());
+  }
+  if (tutorial && tutorial->isEnabled) {
+    if (engine::GameObject* card = tutorial->PanelOf(tutorial->state)) keepOffElement(*card);
+  }
+  return keepOff;
+}
+
 void GoalMarkers::LateUpdate() {
   ReadSituation();
   _markers.clear();
@@ -144,26 +160,17 @@ void GoalMarkers::LateUpdate() {
     ShowViews();
     return;
   }
-  // What pins keep off: the HUD's panels and the tutorial's card, grown by a pin's radius.
-  std::vector<ScreenRect> keepOff;
-  const auto keepOffElement = [&](const engine::GameObject& element) {
-    std::optional<ScreenRect> covered;
-    AddCovered(element.GetTransform(), covered);
-    if (covered) keepOff.push_back(Grown(*covered, markerRadius));
-  };
-  for (const auto& element : keepClearOf) {
-    if (element) keepOffElement(element->GetGameObject());
-  }
   GameController* game = GameController::Instance(GetEngine());
-  Controllers::TutorialController* tutorial = game ? game->tutorialController.Get() : nullptr;
+  const Controllers::TutorialController* tutorial = game ? game->tutorialController.Get() : nullptr;
   const bool tutorialShown = tutorial && tutorial->isEnabled;
-  engine::GameObject* tutorialTarget = nullptr;
-  if (tutorialShown) {
-    if (engine::GameObject* card = tutorial->PanelOf(tutorial->state)) keepOffElement(*card);
-    const bool arrowShown = tutorial->arrowRectTransform && tutorial->arrowRectTransform->GetGameObject().ActiveInHierarchy();
-    if (arrowShown) tutorialTarget = tutorial->objectToPoint.Get();
+  // What the tutorial's own arrow points at needs no second pin.
+  const engine::GameObject* tutorialTarget = nullptr;
+  if (tutorialShown && tutorial->arrowRectTransform &&
+      tutorial->arrowRectTransform->GetGameObject().ActiveInHierarchy()) {
+    tutorialTarget = tutorial->objectToPoint.Get();
   }
   const bool hidden = !CanvasShown(GetTransform()) || (tutorialShown && Controllers::IsModal(tutorial->state));
+  const std::vector<ScreenRect> keepOff = KeepOffRects(tutorial);
 
   const ScreenRect area = MarkerArea();
   const Vec3 leader = camera->WorldToScreenPoint(_situation.leader, size.x, size.y);
@@ -175,19 +182,19 @@ void GoalMarkers::LateUpdate() {
     if (at.onScreen) {
       // The pin hovers over the target, its tip towards it; where that would put it off the area or
       // on a panel, it stands at the edge of the clear part instead, pointing there.
-      const Vec3 above =
-          camera->WorldToScreenPoint(goal.worldPosition + Vec3(0.0f, hoverHeight, 0.0f), size.x, size.y);
+      const Vec3 above = camera->WorldToScreenPoint(goal.worldPosition + Vec3(0.0f, hoverHeight, 0.0f), size.x, size.y);
       const Vec3 pin(above.x, above.y + markerRadius + bob, above.z);
       at = ScreenEdgePlacement::Place(pin, size, area, Vec2(leader), keepOff);
     }
-    if (!at.onScreen) {
+    const Vec3 d = tutorialTarget ? tutorialTarget->GetTransform().Position() - goal.worldPosition : Vec3(1e9f);
+    const bool drawn = !hidden && glm::length(glm::vec2(d.x, d.z)) > kSameTargetDistance;
+    if (!at.onScreen && drawn) {
       ScreenEdgePlacement::KeepApart(at, edgePins, kPinSpacing * markerRadius, area, keepOff);
       edgePins.push_back(at.position);
     }
     GoalMarker marker{goal.kind, goal.trade, goal.worldPosition, at.onScreen, at.position};
     marker.angleDegrees = at.angleDegrees;
-    const Vec3 d = tutorialTarget ? tutorialTarget->GetTransform().Position() - goal.worldPosition : Vec3(1e9f);
-    marker.drawn = !hidden && glm::length(glm::vec2(d.x, d.z)) > kSameTargetDistance;
+    marker.drawn = drawn;
     _markers.push_back(marker);
   }
   ShowViews();

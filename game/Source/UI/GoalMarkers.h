@@ -25,6 +25,10 @@ class Engine;
 class RectTransform;
 }  // namespace engine
 
+namespace Source::Controllers {
+class TutorialController;
+}
+
 namespace Source::UI {
 
 class GoalMarkerView;
@@ -71,8 +75,8 @@ class GoalMarkers final : public engine::Component {
   void ReadSituation();
   /// Where pin centres may stand: the safe area, less the margin and the HUD's panels.
   engine::ScreenRect MarkerArea() const;
-  /// Moves pins on the same edge apart so that none covers another.
-  void SpreadOut(const engine::ScreenRect& area);
+  /// What pins keep off: the HUD's panels and the tutorial's card, grown by a pin's radius.
+  std::vector<engine::ScreenRect> KeepOffRects(const Controllers::TutorialController* tutorial) const;
   void ShowViews();
 
   GoalSituation _situation;

@@ -98,8 +98,7 @@ void ScreenEdgePlacement::KeepApart(EdgePlacement& placement, const std::vector<
   for (const float steps : {1.0f, -1.0f, 2.0f, -2.0f}) {
     Vec2 q = placement.position + across * (steps * spacing);
     q = Vec2(std::clamp(q.x, area.x, area.x + area.width), std::clamp(q.y, area.y, area.y + area.height));
-    const bool clear =
-        std::none_of(keepOff.begin(), keepOff.end(), [&](const ScreenRect& r) { return Inside(r, q); });
+    const bool clear = std::none_of(keepOff.begin(), keepOff.end(), [&](const ScreenRect& r) { return Inside(r, q); });
     if (clear && apart(q)) {
       placement.position = q;
       return;

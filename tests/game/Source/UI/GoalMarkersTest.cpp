@@ -114,7 +114,8 @@ TEST_F(GoalMarkersTest, WhatTheTutorialPointsAtGetsNoSecondPinAndNoPinCoversItsC
   for (const GoalMarker& m : Markers().Markers()) {
     const bool onCard = m.screenPosition.x > r.x && m.screenPosition.x < r.x + r.width && m.screenPosition.y > r.y &&
                         m.screenPosition.y < r.y + r.height;
-    EXPECT_FALSE(m.drawn && onCard) << "a pin on the card at (" << m.screenPosition.x << ", " << m.screenPosition.y << ")";
+    EXPECT_FALSE(m.drawn && onCard) << "a pin on the card at (" << m.screenPosition.x << ", " << m.screenPosition.y
+                                    << ")";
   }
 
   // A modal step covers the screen, and on the first level the HUD hides in the first steps: every

@@ -137,8 +137,8 @@ TEST_F(ScreenEdgeCameraTest, TargetsBesideAndBehindTheCameraGetTheEdgeTheyLieBey
     EXPECT_NEAR(at.angleDegrees, t.angle, 0.01f) << t.name;
   }
   // A point ahead in the middle of the view is in view, at the centre.
-  const EdgePlacement ahead =
-      ScreenEdgePlacement::Place(camera.WorldToScreenPoint({0, 0, 10}, kScreen.x, kScreen.y), kScreen, kArea, kCentre, {});
+  const EdgePlacement ahead = ScreenEdgePlacement::Place(camera.WorldToScreenPoint({0, 0, 10}, kScreen.x, kScreen.y),
+                                                         kScreen, kArea, kCentre, {});
   EXPECT_TRUE(ahead.onScreen);
   EXPECT_NEAR(ahead.position.x, 195.0f, 0.05f);
   EXPECT_NEAR(ahead.position.y, 422.0f, 0.05f);
