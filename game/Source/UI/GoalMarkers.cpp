@@ -36,9 +36,11 @@ using Source::Structs_and_enums::EFollowState;
 namespace {
 /// Targets this close (on the ground) to what the tutorial's arrow points at are that target.
 constexpr float kSameTargetDistance = 3.0f;
-/// Centres of two edge pins stand at least this many pin radii apart (a pin is a little narrower
-/// than two radii, its tip aside).
-constexpr float kPinSpacing = 1.6f;
+/// Centres of two edge pins stand at least this many pin radii apart: side by side, the word under
+/// one (about three radii wide) then clears the other's badge.
+constexpr float kPinSpacing = 2.2f;
+/// Metres from the leader's feet to the top of its head.
+constexpr float kLeaderHeight = 1.8f;
 
 ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
   const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
@@ -175,7 +177,13 @@ void GoalMarkers::LateUpdate() {
   const ScreenRect area = MarkerArea();
   const Vec3 leader = camera->WorldToScreenPoint(_situation.leader, size.x, size.y);
   const float bob = bobHeight * std::sin(3.0f * static_cast<float>(GetEngine().GetTime().GameTime()));
+  // Edge pins keep apart, and off the leader's figure (a way blocked by the HUD close above the
+  // leader would otherwise put one on its head).
   std::vector<Vec2> edgePins;
+  std::vector<ScreenRect> keepOffPins = keepOff;
+  const Vec3 head = camera->WorldToScreenPoint(_situation.leader + Vec3(0.0f, kLeaderHeight, 0.0f), size.x, size.y);
+  keepOffPins.push_back(
+      Grown(Union(ScreenRect{leader.x, leader.y, 0.0f, 0.0f}, ScreenRect{head.x, head.y, 0.0f, 0.0f}), markerRadius));
   for (const Goal& goal : goals) {
     const Vec3 projected = camera->WorldToScreenPoint(goal.worldPosition, size.x, size.y);
     EdgePlacement at = ScreenEdgePlacement::Place(projected, size, area, Vec2(leader), keepOff);
@@ -189,7 +197,7 @@ void GoalMarkers::LateUpdate() {
     const Vec3 d = tutorialTarget ? tutorialTarget->GetTransform().Position() - goal.worldPosition : Vec3(1e9f);
     const bool drawn = !hidden && glm::length(glm::vec2(d.x, d.z)) > kSameTargetDistance;
     if (!at.onScreen && drawn) {
-      ScreenEdgePlacement::KeepApart(at, edgePins, kPinSpacing * markerRadius, area, keepOff);
+      ScreenEdgePlacement::KeepApart(at, edgePins, kPinSpacing * markerRadius, area, keepOffPins);
       edgePins.push_back(at.position);
     }
     GoalMarker marker{goal.kind, goal.trade, goal.worldPosition, at.onScreen, at.position};

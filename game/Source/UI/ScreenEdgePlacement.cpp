@@ -89,19 +89,23 @@ EdgePlacement ScreenEdgePlacement::Place(const engine::Vec3& projected, const Ve
 
 void ScreenEdgePlacement::KeepApart(EdgePlacement& placement, const std::vector<Vec2>& placed, float spacing,
                                     const ScreenRect& area, const std::vector<ScreenRect>& keepOff) {
-  const auto apart = [&](const Vec2& q) {
-    return std::all_of(placed.begin(), placed.end(), [&](const Vec2& o) { return glm::length(q - o) >= spacing; });
+  const auto free = [&](const Vec2& q) {
+    return std::all_of(placed.begin(), placed.end(), [&](const Vec2& o) { return glm::length(q - o) >= spacing; }) &&
+           std::none_of(keepOff.begin(), keepOff.end(), [&](const ScreenRect& r) { return Inside(r, q); });
   };
-  if (placement.onScreen || apart(placement.position)) return;
+  if (placement.onScreen || free(placement.position)) return;
+  // Across the way first; then straight along the screen's sides, for a marker resting on a panel's
+  // edge whose way leans a little (across it would lead into the panel).
   const float a = glm::radians(placement.angleDegrees);
   const Vec2 across(-std::sin(a), std::cos(a));
-  for (const float steps : {1.0f, -1.0f, 2.0f, -2.0f}) {
-    Vec2 q = placement.position + across * (steps * spacing);
-    q = Vec2(std::clamp(q.x, area.x, area.x + area.width), std::clamp(q.y, area.y, area.y + area.height));
-    const bool clear = std::none_of(keepOff.begin(), keepOff.end(), [&](const ScreenRect& r) { return Inside(r, q); });
-    if (clear && apart(q)) {
-      placement.position = q;
-      return;
+  for (const float steps : {1.0f, 2.0f}) {
+    for (const Vec2& way : {across, -across, Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
+      Vec2 q = placement.position + way * (steps * spacing);
+      q = Vec2(std::clamp(q.x, area.x, area.x + area.width), std::clamp(q.y, area.y, area.y + area.height));
+      if (free(q)) {
+        placement.position = q;
+        return;
+      }
     }
   }
 }

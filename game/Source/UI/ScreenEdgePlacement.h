@@ -32,9 +32,10 @@ class ScreenEdgePlacement final {
   static EdgePlacement Place(const engine::Vec3& projected, const engine::Vec2& screenSize,
                              const engine::ScreenRect& area, engine::Vec2 from,
                              const std::vector<engine::ScreenRect>& keepOff);
-  /// Moves an edge marker that stands closer than `spacing` to one placed before it sideways, across
-  /// its way (one spacing, then two, each side in turn), to the first spot inside `area` that is
-  /// clear of `keepOff` and of the others; it stays where it is when there is none.
+  /// Moves an edge marker that stands closer than `spacing` to one placed before it, or inside one
+  /// of `keepOff`, to the first spot inside `area` clear of both: one spacing across its way, either
+  /// side, then one along the screen's axes, then the same at two spacings. It stays where it is
+  /// when there is none.
   static void KeepApart(EdgePlacement& placement, const std::vector<engine::Vec2>& placed, float spacing,
                         const engine::ScreenRect& area, const std::vector<engine::ScreenRect>& keepOff);
   /// Whether `p` lies inside `r` (its edges count as outside).

@@ -82,7 +82,7 @@ TEST(ScreenEdgePlacementTest, AWayStartingOutsideTheAreaStartsAtItsNearestPoint)
   EXPECT_NEAR(at.angleDegrees, 45.0f, 0.01f);
 }
 
-TEST(ScreenEdgePlacementTest, AMarkerOnAnotherMovesAcrossItsWay) {
+TEST(ScreenEdgePlacementTest, AMarkerOnAnotherOrOnWhatItKeepsOffMovesAside) {
   // Two targets far right: the second pin would stand on the first, so it moves up the edge (across a
   // way pointing right), by the spacing.
   EdgePlacement second = ScreenEdgePlacement::Place({5000, 422, 10}, kScreen, kArea, kCentre, {});
@@ -100,6 +100,19 @@ TEST(ScreenEdgePlacementTest, AMarkerOnAnotherMovesAcrossItsWay) {
   EdgePlacement alone = ScreenEdgePlacement::Place({5000, 422, 10}, kScreen, kArea, kCentre, {});
   ScreenEdgePlacement::KeepApart(alone, {Vec2(360, 352)}, 70, kArea, {});
   EXPECT_NEAR(alone.position.y, 422.0f, 0.01f);
+  // A pin on something it keeps off (the leader's figure) moves across its way, though no pin is near.
+  EdgePlacement onTheLeader{false, {195, 422}, 90};
+  ScreenEdgePlacement::KeepApart(onTheLeader, {}, 97, kArea, {ScreenRect{150, 380, 90, 120}});
+  EXPECT_NEAR(onTheLeader.position.x, 98.0f, 0.01f);
+  EXPECT_NEAR(onTheLeader.position.y, 422.0f, 0.01f);
+
+  // Resting on a panel's bottom edge with a way that leans (80 degrees): across it leads into the
+  // panel on one side and onto a pin on the other, so it goes straight along the edge, to the left.
+  EdgePlacement leaning{false, {200, 474}, 80};
+  ScreenEdgePlacement::KeepApart(leaning, {Vec2(250, 440)}, 97, kArea, {ScreenRect{0, 474, 390, 370}});
+  EXPECT_NEAR(leaning.position.x, 103.0f, 0.01f);
+  EXPECT_NEAR(leaning.position.y, 474.0f, 0.01f);
+
   EdgePlacement inView = ScreenEdgePlacement::Place({360, 422, 10}, kScreen, kArea, kCentre, {});
   ScreenEdgePlacement::KeepApart(inView, {Vec2(360, 422)}, 70, kArea, {});
   EXPECT_NEAR(inView.position.y, 422.0f, 0.01f);
