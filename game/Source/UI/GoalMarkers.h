@@ -39,6 +39,8 @@ struct GoalMarker {
   engine::Vec3 worldPosition;         // the building / zone / finish button / centre of the worker group
   bool onScreen;                      // the target is inside the view (no edge arrow)
   engine::Vec2 screenPosition;        // where the marker is drawn, in UI pixels from the bottom-left
+  // A target in view whose pin would stand on a HUD panel counts as off screen: its pin stands at the
+  // edge of the clear part, pointing at it.
   /// The way the pin points, in degrees counter-clockwise from the screen's right (-90: down, at an
   /// on-screen target).
   float angleDegrees = -90.0f;
