@@ -96,7 +96,8 @@ float CameraFraming::ScreenPullBack(const PlayerController& player) const {
 
 void CameraFraming::StartLevel(const Vec3& leader) {
   _pullBack = _pullBackSpeed = 0.0f;
-  _lookAhead = _lookAheadVelocity = _focus = _focusVelocity = Vec3(0.0f);
+  _lookAhead = _lookAheadVelocity = _focus = _focusVelocity = _lastFocusTarget = Vec3(0.0f);
+  _wasRiding = false;
   _lastLeaderPosition = leader;
   _levelSeconds = 0.0f;
   _openingLook = OpeningLook::Waiting;
@@ -178,9 +179,14 @@ void CameraFraming::LateUpdate() {
     const engine::GameObject* car = finish ? finish->_car.Get() : nullptr;
     focusTarget = Flat((car ? car->GetTransform().Position() : *player->_gotoPosition) - leader);
     focusSmoothTime = rideSmoothTime;
+    // The car speeds off: the view moves with it at once, and the spring only closes the gap
+    // between the leader and the car, so the car cannot outrun the view.
+    if (_wasRiding) _focus += focusTarget - _lastFocusTarget;
   } else {
     focusTarget = openingFocus;
   }
+  _wasRiding = riding;
+  _lastFocusTarget = focusTarget;
   _focus = SmoothDamp(_focus, focusTarget, _focusVelocity, focusSmoothTime, dt);
 
   GetTransform().SetLocalPosition(LocalOffset());

@@ -60,6 +60,8 @@ class CameraFraming final : public engine::Component {
   /// Offset from the leader to what the view is on instead of it (the goal, the car).
   engine::Vec3 _focus{0.0f};
   engine::Vec3 _focusVelocity{0.0f};
+  engine::Vec3 _lastFocusTarget{0.0f};
+  bool _wasRiding = false;
   engine::Vec3 _lastLeaderPosition{0.0f};
   engine::Ref<Level> _level;
   float _levelSeconds = 0.0f;
