@@ -58,6 +58,7 @@ int FollowingWorkers(engine::Engine& e) {
 
 void CameraFraming::Reflect(engine::FieldVisitor& v) {
   v.Field("minViewWidth", minViewWidth);
+  v.Field("viewAhead", viewAhead);
   v.Field("pullBackPerFollower", pullBackPerFollower);
   v.Field("maxPullBack", maxPullBack);
   v.Field("pullBackSmoothTime", pullBackSmoothTime);
@@ -73,12 +74,10 @@ Vec3 CameraFraming::LocalOffset() const {
   // The rig's forward is the view axis; the look-ahead and the focus are world offsets on the
   // ground, turned into the rig's frame.
   Vec3 local(0.0f, 0.0f, -_pullBack);
-  if (const engine::Transform* rig = GetTransform().Parent()) {
-    local += glm::inverse(rig->Rotation()) * (_lookAhead + _focus);
-  } else {
-    local += _lookAhead + _focus;
-  }
-  return local;
+  const engine::Transform* rig = GetTransform().Parent();
+  if (!rig) return local + _lookAhead + _focus;
+  const Vec3 facing = engine::NormalizeOrZero(Flat(rig->Forward()));
+  return local + glm::inverse(rig->Rotation()) * (facing * viewAhead + _lookAhead + _focus);
 }
 
 float CameraFraming::ScreenPullBack(const PlayerController& player) const {

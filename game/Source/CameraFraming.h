@@ -32,6 +32,10 @@ class CameraFraming final : public engine::Component {
   /// Metres of ground the screen shows across at the leader, at least: on a narrow portrait screen
   /// the camera stands back until they fit.
   float minViewWidth = 11.0f;
+  /// Metres the view is set ahead of the leader, along the rig's facing on the ground: the leader
+  /// stands below the middle of the screen, clear of the HUD at its top, with more of the way
+  /// ahead in sight.
+  float viewAhead = 3.0f;
   /// Metres of pull-back per worker that follows the leader or walks into a building for it.
   float pullBackPerFollower = 0.3f;
   float maxPullBack = 6.0f;

@@ -30,6 +30,7 @@ Source::CameraFraming& AddDrawnCamera(engine::Engine& engine, engine::GameObject
   drawn.AddComponent<engine::Camera>().fieldOfView = 50.0f;
   auto& framing = drawn.AddComponent<Source::CameraFraming>();
   framing.minViewWidth = 0.0f;
+  framing.viewAhead = 0.0f;
   framing.pullBackPerFollower = 0.5f;
   framing.maxPullBack = 8.0f;
   framing.lookAheadDistance = 2.5f;
