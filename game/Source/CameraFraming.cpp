@@ -22,9 +22,9 @@ ENGINE_REGISTER_COMPONENT_AS(Source::CameraFraming, "CameraFraming")
 
 namespace Source {
 
-using engine::Vec3;
 using Controllers::GameController;
 using Controllers::PlayerController;
+using engine::Vec3;
 
 namespace {
 

@@ -201,7 +201,6 @@ TEST_F(SceneRenderTest, AWorldSpaceLabelIsDrawnWhereItStandsAndHiddenBehindWhatI
   EXPECT_EQ(test::CountPixels(hidden, PixelRect{0, 0, kWidth, kHeight}, red), 0);
 }
 
-
 // A red panel in front of a green one, faced straight on: the dither fade leaves out the share of
 // the panel's pixels it names, and the green behind shows through exactly there.
 TEST_F(SceneRenderTest, AFadedMeshLetsWhatStandsBehindShowThroughInItsShareOfPixels) {

@@ -72,7 +72,8 @@ TEST(PlayerCameraTest, TheRigFollowsTheLeaderInEveryModeAndTheViewRidesWithTheCa
     if (mode == Mode::Arrived) {
       ++rideFrames;
       EXPECT_FALSE(leader.renderer->Enabled());
-      EXPECT_FALSE(shadow->GetGameObject().GetComponent<engine::MeshRenderer>()->Enabled()) << "no shadow left on the grass";
+      EXPECT_FALSE(shadow->GetGameObject().GetComponent<engine::MeshRenderer>()->Enabled())
+          << "no shadow left on the grass";
       const engine::GameObject* car = game._currentLevelObject->finishView->_car.Get();
       ASSERT_NE(car, nullptr);
       const Vec3 p = drawn->WorldToScreenPoint(car->GetTransform().Position());
