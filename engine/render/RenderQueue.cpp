@@ -17,6 +17,7 @@ namespace {
 struct Ids {
   int color = ShaderProperty::PropertyToID("_Color");
   int discard = ShaderProperty::PropertyToID("_DiscardFactor");
+  int ditherFade = ShaderProperty::PropertyToID("_DitherFade");
   int color1 = ShaderProperty::PropertyToID("_Color1");
   int rim1 = ShaderProperty::PropertyToID("_RimColor1");
   int spec1 = ShaderProperty::PropertyToID("_SpecularColor1");
@@ -180,7 +181,8 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh) {
   s.color = ColorOr(block, ids.color, Color::White());
   float base = 0.0f;
   if (const Transform* parent = r.GetTransform().Parent()) base = parent->Position().y;
-  s.reveal = Vec4(base, FloatOr(block, matProps, ids.discard, kNoCut), 0.0f, 0.0f);
+  s.reveal =
+      Vec4(base, FloatOr(block, matProps, ids.discard, kNoCut), FloatOr(block, matProps, ids.ditherFade, 0.0f), 0.0f);
   p.standard.push_back(s);
 }
 

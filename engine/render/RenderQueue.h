@@ -28,7 +28,9 @@ enum class ShaderKind : uint8_t { Lit, Unlit, Crowd, BlobShadow };
 
 /// The standard instance: the first three rows of the model matrix, a colour that multiplies the
 /// material's ("_Color" of the property block), and the reveal cut: x = the height the cut is
-/// measured from (the renderer's parent), y = "_DiscardFactor" (a huge value when there is none).
+/// measured from (the renderer's parent), y = "_DiscardFactor" (a huge value when there is none),
+/// z = "_DitherFade", the fraction of the renderer's pixels left out in a fixed screen-door pattern
+/// (0 when there is none): a see-through look that needs no sorting.
 struct StandardInstance {
   Vec4 row0, row1, row2;
   Vec4 color;

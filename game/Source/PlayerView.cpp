@@ -50,6 +50,7 @@ void PlayerView::SetSpeed(float speed) {
 
 void PlayerView::Show(bool value) {
   if (renderer) renderer->SetEnabled(value);
+  if (shadowRenderer) shadowRenderer->SetEnabled(value);
 }
 
 void PlayerView::Reflect(engine::FieldVisitor& v) {
@@ -57,6 +58,7 @@ void PlayerView::Reflect(engine::FieldVisitor& v) {
   v.Field("signRig", signRig);
   v.Field("signView", signView);
   v.Field("renderer", renderer);
+  v.Field("shadowRenderer", shadowRenderer);
   v.Field("currentPickupType", currentPickupType);
 }
 

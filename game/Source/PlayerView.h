@@ -28,6 +28,8 @@ class PlayerView final : public engine::Component {
   engine::Ref<engine::RigWeight> signRig;
   engine::Ref<SignView> signView;
   engine::Ref<engine::Renderer> renderer;
+  /// The blob shadow on the ground under the leader: it goes and comes with the leader's mesh.
+  engine::Ref<engine::Renderer> shadowRenderer;
   Source::Enums::EWorkerTypes currentPickupType = Source::Enums::EWorkerTypes::NONE;
   static const int SpeedHash;
   engine::Sequence _signShowSequence;
@@ -39,6 +41,7 @@ class PlayerView final : public engine::Component {
   /// Stores the trade and raises the sign for it (lowers it for NONE).
   void SetType(Source::Enums::EWorkerTypes type);
   void SetSpeed(float speed);
+  /// Shows or hides the leader: its mesh and its blob shadow.
   void Show(bool value);
 
   void Reflect(engine::FieldVisitor& v) override;

@@ -201,4 +201,29 @@ TEST_F(SceneRenderTest, AWorldSpaceLabelIsDrawnWhereItStandsAndHiddenBehindWhatI
   EXPECT_EQ(test::CountPixels(hidden, PixelRect{0, 0, kWidth, kHeight}, red), 0);
 }
 
+// A red panel in front of a green one, faced straight on: the dither fade leaves out the share of
+// the panel's pixels it names, and the green behind shows through exactly there.
+TEST_F(SceneRenderTest, AFadedMeshLetsWhatStandsBehindShowThroughInItsShareOfPixels) {
+  SpawnCamera(Vec3(0, 0, -10), Vec3(0, 0, 0));
+  engine::GameObject& back = SpawnMesh("Back", "Cube", "Unlit", Color{0.1f, 0.9f, 0.1f});
+  back.GetTransform().SetPosition(Vec3(0, 0, 4));
+  back.GetTransform().SetLocalScale(Vec3(12, 12, 1));
+  engine::GameObject& front = SpawnMesh("Front", "Cube", "Unlit", Color{0.9f, 0.1f, 0.1f});
+  front.GetTransform().SetLocalScale(Vec3(2, 2, 0.2f));
+  // The middle of the panel, well inside its edges: 32 x 32 pixels hold 64 whole 4 x 4 tiles of
+  // the pattern, whatever their alignment, so a fade of n sixteenths shows exactly that share.
+  const Vec2 c = ToImage(Vec3(0, 0, 0));
+  const PixelRect middle{int(c.x) - 16, int(c.y) - 16, int(c.x) + 16, int(c.y) + 16};
+  for (const float fade : {0.0f, 0.5f, 0.75f}) {
+    SCOPED_TRACE(fade);
+    front.GetComponent<engine::MeshRenderer>()->EditPropertyBlock().SetFloat("_DitherFade", fade);
+    engine::ImageRGBA image = RenderFrames(1);
+    Keep(image, "dither_fade");
+    const int green = test::CountPixels(image, middle, [](const uint8_t* p) { return p[1] > 150 && p[0] < 100; });
+    const int red = test::CountPixels(image, middle, [](const uint8_t* p) { return p[0] > 150 && p[1] < 100; });
+    EXPECT_EQ(green + red, 32 * 32) << "every pixel is the panel's or the one behind it";
+    EXPECT_NEAR(static_cast<float>(green) / (32.0f * 32.0f), fade, 0.01f);
+  }
+}
+
 }  // namespace

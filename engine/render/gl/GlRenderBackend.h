@@ -11,6 +11,7 @@
 ///  [X] one directional light with a 4-tap PCF shadow map, hemisphere ambient, rim light, fog and
 ///      a sky gradient
 ///  [X] the building reveal: fragments above "_DiscardFactor" are cut, with a bright band under the cut
+///  [X] the screen-door fade: "_DitherFade" leaves out that fraction of a mesh's pixels (ordered dither)
 ///  [X] textures from image files, material colour and transparency
 ///  [X] particles as instanced camera-facing quads
 ///  [X] the UI (screen and world canvases) through the 2D batcher, and the on-screen joystick

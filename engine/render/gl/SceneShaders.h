@@ -4,7 +4,8 @@
 ///   CROWD        the crowd instance layout, playing the character's baked idle, walk and cheer
 ///   UNLIT        flat colour, fog only
 ///   BLOB         a soft round shadow decal under a character
-///   DEPTH_ONLY   the shadow map pass (the reveal cut still applies)
+///   DEPTH_ONLY   the shadow map pass (the reveal cut still applies, the dither fade does not: a
+///                faded mesh keeps its whole shadow)
 
 namespace engine::gl {
 
@@ -27,7 +28,7 @@ layout(location = 13) in vec4 iFloats0;  // _ColorLerp, _TexLerp, _Dance, _Lengt
 layout(location = 14) in vec4 iFloats1;  // _DT, walk phase
 #else
 layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iReveal;    // cut base height, _DiscardFactor
+layout(location = 8) in vec4 iReveal;    // cut base height, _DiscardFactor, _DitherFade
 #endif
 
 uniform mat4 uViewProjection;
@@ -46,7 +47,7 @@ out vec3 vRim;
 out vec3 vSpecular;
 #else
 out vec4 vInstanceColor;
-out vec2 vReveal;
+out vec3 vReveal;
 #endif
 
 #ifdef CROWD
@@ -102,7 +103,7 @@ void main() {
   vSpecular = mix(iSpec1.rgb, iSpec2.rgb, lerpSet);
 #else
   vInstanceColor = iColor;
-  vReveal = iReveal.xy;
+  vReveal = iReveal.xyz;
 #endif
   vec4 local = vec4(p, 1.0);
   vec3 world = vec3(dot(iRow0, local), dot(iRow1, local), dot(iRow2, local));
@@ -132,7 +133,7 @@ in vec3 vRim;
 in vec3 vSpecular;
 #else
 in vec4 vInstanceColor;
-in vec2 vReveal;
+in vec3 vReveal;
 #endif
 
 uniform vec4 uTint;            // the material's colour
@@ -176,6 +177,17 @@ void main() {
   // The reveal: nothing above the cut, and a bright band just under it while it rises.
   float height = vWorldPosition.y - vReveal.x;
   if (height > vReveal.y) discard;
+#endif
+#if !defined(CROWD) && !defined(DEPTH_ONLY)
+  // The screen-door fade: a 4 x 4 ordered-dither pattern on the screen's pixels leaves out the
+  // fraction _DitherFade of them, so what stands behind shows through without any sorting.
+  if (vReveal.z > 0.0) {
+    // The 4 x 4 Bayer rank of the pixel, from the 2 x 2 one (0 2 / 3 1) of its low and high bits.
+    ivec2 c = ivec2(gl_FragCoord.xy) & 3;
+    ivec2 lo = c & 1, hi = c >> 1;
+    int rank = 4 * (((lo.x ^ lo.y) << 1) + lo.y) + (((hi.x ^ hi.y) << 1) + hi.y);
+    if ((float(rank) + 0.5) / 16.0 < vReveal.z) discard;
+  }
 #endif
 #ifdef DEPTH_ONLY
   fragColor = vec4(1.0);

@@ -3,6 +3,10 @@
 /// scripted walk to a point, which ignores the joystick and raises onGotoComplete once on arrival.
 /// After every frame the camera is put at a fixed offset from the leader. It is also the front
 /// through which the game reads the leader's position and changes its trade.
+///
+/// In the shipped scene `playerCamera` is the follow rig, not the camera that draws: the drawn
+/// camera is the rig's child, framed by Source::CameraFraming, so this rule and the framing never
+/// fight over one transform.
 
 #include <optional>
 
