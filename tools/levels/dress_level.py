@@ -227,12 +227,12 @@ def dress(path, seed):
         children.append(mesh(name, material, (x, 0, z), (scale, scale, scale), yaw, label))
         placed.append((x, z))
 
-    # Along the paths: a lamp every 10 m on alternate sides, a bench facing the path at every third,
+    # Along the paths, every 4 m on alternate sides: lamps, a bench facing the path now and then,
     # and flower beds and bushes between them.
     for (a, b, c, d) in segments:
         along_z = (c - a) < (d - b)
         length = max(c - a, d - b)
-        count = int(length / 5)
+        count = int(length / 4)
         for k in range(1, count):
             t = k / count
             px, pz = a + (c - a) * t, b + (d - b) * t
@@ -263,12 +263,12 @@ def dress(path, seed):
     # The lawns inside the town: beds, bushes, rocks, little fenced gardens and trees, spread evenly.
     cells = []
     for (ax, az, hx, hz) in level.areas:
-        for i in range(int(2 * hx / 6)):
-            for j in range(int(2 * hz / 6)):
-                cells.append((ax - hx + 3 + 6 * i, az - hz + 3 + 6 * j))
+        for i in range(int(2 * hx / 5)):
+            for j in range(int(2 * hz / 5)):
+                cells.append((ax - hx + 2.5 + 5 * i, az - hz + 2.5 + 5 * j))
     for (cx, cz) in sorted(set(cells)):
-        x, z = cx + rng.uniform(-1.8, 1.8), cz + rng.uniform(-1.8, 1.8)
-        if not level.walkable(x, z, 0.8) or not free(x, z, 1.6) or not spaced(x, z, 3.5):
+        x, z = cx + rng.uniform(-1.5, 1.5), cz + rng.uniform(-1.5, 1.5)
+        if not level.walkable(x, z, 0.8) or not free(x, z, 1.4) or not spaced(x, z, 3.0):
             continue
         r = rng.random()
         if r < 0.25:
