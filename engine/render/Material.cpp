@@ -28,13 +28,13 @@ void Material::Reflect(FieldVisitor& v) {
 }
 
 bool Material::IsKnownShader(std::string_view name) {
-  return name == "Lit" || name == "Unlit" || name == "Crowd" || name == "BlobShadow";
+  return name == "Lit" || name == "Unlit" || name == "Crowd" || name == "BlobShadow" || name == "Ground";
 }
 
 std::optional<Asset::FieldProblem> Material::CheckFields() const {
   if (IsKnownShader(shader)) return std::nullopt;
   return FieldProblem{"shader",
-                      "expected one of \"Lit\", \"Unlit\", \"Crowd\", \"BlobShadow\", found \"" + shader + "\""};
+                      "expected one of \"Lit\", \"Unlit\", \"Crowd\", \"BlobShadow\", \"Ground\", found \"" + shader + "\""};
 }
 
 MaterialPropertyBlock& Material::Properties() {

@@ -33,7 +33,10 @@ class Material : public Asset {
   std::vector<ColorEntry> colors;
 
   void Reflect(FieldVisitor& v) override;
-  /// The shader must be one the renderer has: "Lit", "Unlit", "Crowd" or "BlobShadow".
+  /// The shader must be one the renderer has: "Lit", "Unlit", "Crowd", "BlobShadow" or "Ground".
+  /// "Ground" is lit flat ground with a pattern fixed in the world, from the material's floats:
+  /// "_StripeWidth" (m) and "_StripeContrast" (mown bands across z), "_TuftContrast" (tufts or
+  /// gravel in small cells, and broad patches), "_TileSize" (m; slabs in a running bond, 0: none).
   std::optional<FieldProblem> CheckFields() const override;
   static bool IsKnownShader(std::string_view name);
 

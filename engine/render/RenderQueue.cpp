@@ -68,6 +68,7 @@ ShaderKind RenderQueue::KindOf(const Material* material) {
   if (s == "Crowd") return ShaderKind::Crowd;
   if (s == "Unlit") return ShaderKind::Unlit;
   if (s == "BlobShadow") return ShaderKind::BlobShadow;
+  if (s == "Ground") return ShaderKind::Ground;
   return ShaderKind::Lit;
 }
 
@@ -134,9 +135,10 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh) {
     p.batch.material = material;
     p.batch.shader = KindOf(material);
     p.batch.transparent = IsTransparent(material);
-    // The crowd and flat decals cast no shadow-map shadows: characters carry blob shadows.
-    p.batch.castsShadows =
-        !p.batch.transparent && p.batch.shader != ShaderKind::Crowd && p.batch.shader != ShaderKind::BlobShadow;
+    // The crowd and flat decals cast no shadow-map shadows: characters carry blob shadows, and the
+    // ground has nothing under it to shade.
+    p.batch.castsShadows = !p.batch.transparent && p.batch.shader != ShaderKind::Crowd &&
+                           p.batch.shader != ShaderKind::BlobShadow && p.batch.shader != ShaderKind::Ground;
     p.batch.doubleSided = material && material->GetFloat(PropertyIds().discard).has_value();
     _order.push_back(&p);
   }

@@ -24,7 +24,8 @@ class MeshRenderer;
 class Renderer;
 class SkinnedMeshRenderer;
 
-enum class ShaderKind : uint8_t { Lit, Unlit, Crowd, BlobShadow };
+/// Ground is lit like Lit, with a world-anchored pattern, and casts no shadow (it only receives them).
+enum class ShaderKind : uint8_t { Lit, Unlit, Crowd, BlobShadow, Ground };
 
 /// The standard instance: the first three rows of the model matrix, a colour that multiplies the
 /// material's ("_Color" of the property block), and the reveal cut: x = the height the cut is

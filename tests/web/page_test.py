@@ -58,7 +58,7 @@ def error_shown(browser):
 
 
 def classify(png):
-    """Shares of the screenshot's pixels: ground, the building's plot, and dark text in the HUD panel."""
+    """Shares of the screenshot's pixels: ground, the building's yard, and dark text in the HUD panel."""
     width, height, rows = decode_png(png)
     ground = plot = text = 0
     for y in range(0, height, 2):
@@ -66,8 +66,8 @@ def classify(png):
             r, g, b = rows[y][x]
             if g > 190 and 110 < r < 200 and 80 < b < 170:
                 ground += 1  # the level's grass
-            elif r >= 252 and g >= 250 and 205 <= b <= 226:
-                plot += 1  # the first building's plot (the HUD's panels are whiter: b >= 229)
+            elif 195 <= r <= 246 and abs(r - g) <= 14 and 12 <= r - b <= 34:
+                plot += 1  # the paved yard round the first building's plot (the HUD's panels are whiter: r >= 248)
             elif r < 90 and g < 70 and b < 55 and y > height // 2:
                 text += 1  # the tutorial panel's dark brown letters, in the lower half
     samples = (width // 2) * (height // 2)

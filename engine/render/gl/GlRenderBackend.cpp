@@ -15,6 +15,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/render/ShaderProperty.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlCrowdAnimation.h"
 #include "engine/render/gl/GlFramebuffer.h"
@@ -47,6 +48,7 @@ const char* DefinesFor(ShaderKind kind) {
     case ShaderKind::Crowd: return "#define CROWD\n";
     case ShaderKind::Unlit: return "#define UNLIT\n";
     case ShaderKind::BlobShadow: return "#define BLOB\n";
+    case ShaderKind::Ground: return "#define GROUND\n";
     case ShaderKind::Lit: break;
   }
   return "";
@@ -57,12 +59,23 @@ const char* KindName(ShaderKind kind) {
     case ShaderKind::Crowd: return "Crowd";
     case ShaderKind::Unlit: return "Unlit";
     case ShaderKind::BlobShadow: return "BlobShadow";
+    case ShaderKind::Ground: return "Ground";
     case ShaderKind::Lit: break;
   }
   return "Lit";
 }
 
 Vec3 ToVec3(const Color& c, float scale = 1.0f) { return Vec3(c.r, c.g, c.b) * scale; }
+
+// The ground pattern's uniform from the material's floats (see Material.h); none set: plain.
+Vec4 GroundPattern(const Material* material) {
+  static const int ids[4] = {ShaderProperty::PropertyToID("_StripeWidth"), ShaderProperty::PropertyToID("_StripeContrast"),
+                             ShaderProperty::PropertyToID("_TuftContrast"), ShaderProperty::PropertyToID("_TileSize")};
+  Vec4 pattern(0.0f);
+  if (!material) return pattern;
+  for (int i = 0; i < 4; ++i) pattern[i] = material->GetFloat(ids[i]).value_or(0.0f);
+  return pattern;
+}
 
 }  // namespace
 
@@ -102,7 +115,8 @@ std::string GlRenderBackend::Initialise() {
     glDebugMessageCallback(OnDebugMessage, this);
   }
 #endif
-  for (ShaderKind kind : {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Crowd, ShaderKind::BlobShadow}) {
+  for (ShaderKind kind :
+       {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Crowd, ShaderKind::BlobShadow, ShaderKind::Ground}) {
     for (int depth = 0; depth < 2; ++depth) {
       auto shader = std::make_unique<GlShader>();
       std::string defines = std::string(DefinesFor(kind)) + (depth ? "#define DEPTH_ONLY\n" : "");
@@ -280,6 +294,7 @@ void GlRenderBackend::DrawBatch(const RenderBatch& batch, GlShader& shader, bool
     shader.Set("uHasTexture", texture ? 1.0f : 0.0f);
   }
   if (batch.shader == ShaderKind::Crowd) _crowdAnimation->Bind(shader, *batch.mesh);
+  if (batch.shader == ShaderKind::Ground && !depthOnly) shader.Set("uGround", GroundPattern(material));
   mesh->Bind();
   if (batch.doubleSided) glDisable(GL_CULL_FACE);
   if (_options.instancing) {

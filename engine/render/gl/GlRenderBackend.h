@@ -10,6 +10,8 @@
 ///  [X] skinned meshes (the leader) posed on the CPU and uploaded again when their pose changes
 ///  [X] one directional light with a 4-tap PCF shadow map, hemisphere ambient, rim light, fog and
 ///      a sky gradient
+///  [X] ground with a pattern fixed in the world (mown stripes, tufts, paving slabs), from the
+///      material's floats, so that walking over it shows motion
 ///  [X] the building reveal: fragments above "_DiscardFactor" are cut, with a bright band under the cut
 ///  [X] the screen-door fade: "_DitherFade" leaves out that fraction of a mesh's pixels (ordered dither)
 ///  [X] textures from image files, material colour and transparency
@@ -98,7 +100,7 @@ class GlRenderBackend final : public RenderBackend {
   RenderQueue _queue;
   std::unordered_map<const MeshData*, std::unique_ptr<GlMesh>> _meshes;
   std::unordered_map<const Texture*, GLuint> _textures;
-  std::unique_ptr<GlShader> _shaders[4][2];  // by ShaderKind, then depth-only
+  std::unique_ptr<GlShader> _shaders[5][2];  // by ShaderKind, then depth-only
   std::unique_ptr<GlShader> _skyShader;
   std::unique_ptr<GlFramebuffer> _shadowMap;
   std::unique_ptr<GlFramebuffer> _offscreen;

@@ -4,6 +4,7 @@
 ///   CROWD        the crowd instance layout, playing the character's baked idle, walk and cheer
 ///   UNLIT        flat colour, fog only
 ///   BLOB         a soft round shadow decal under a character
+///   GROUND       flat ground with a pattern fixed in the world (stripes, tufts, slabs)
 ///   DEPTH_ONLY   the shadow map pass (the reveal cut still applies, the dither fade does not: a
 ///                faded mesh keeps its whole shadow)
 
@@ -151,8 +152,70 @@ uniform vec2 uShadowTexel;
 uniform highp sampler2DShadow uShadowMap;
 uniform sampler2D uMainTexture;
 uniform float uHasTexture;
+#ifdef GROUND
+uniform vec4 uGround;  // stripe width (m), stripe contrast, tuft contrast, slab size (m; 0: none)
+#endif
 
 out vec4 fragColor;
+
+#ifdef GROUND
+// A hash without sin (stable across GPUs): [0, 1) from a 2D cell.
+float Hash(vec2 p) {
+  vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+  p3 += dot(p3, p3.yzx + 33.33);
+  return fract((p3.x + p3.y) * p3.z);
+}
+
+// Smooth value noise, for broad patches.
+float Noise(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x),
+             f.y);
+}
+
+// How much of a pattern of this period survives where one pixel covers `footprint` metres: small
+// details fade out in the distance instead of shimmering.
+float Detail(float period, float footprint) { return 1.0 - smoothstep(0.2, 0.5, footprint / period); }
+
+// Brightness of the ground at world point p (x, z). The pattern is fixed in the world, so walking
+// over it shows that one moves, whichever way.
+float GroundShade(vec2 p) {
+  vec2 d = fwidth(p);
+  float footprint = max(d.x, d.y);
+  float shade = 1.0;
+  // Mown bands across z, alternately lighter and darker, with soft edges.
+  if (uGround.x > 0.0) {
+    float s = p.y / uGround.x;
+    float tri = abs(fract(s * 0.5) * 2.0 - 1.0);
+    float e = max(0.06, fwidth(s));
+    shade += (smoothstep(0.5 - e, 0.5 + e, tri) * 2.0 - 1.0) * uGround.y * Detail(uGround.x, footprint);
+  }
+  if (uGround.z > 0.0) {
+    // Broad patches, a few metres across.
+    shade += (Noise(p * 0.16) - 0.5) * uGround.z * 1.2;
+    // A tuft (or pebble) in each 0.5 m cell, at a random spot, darker or lighter.
+    vec2 q = p * 2.0;
+    vec2 cell = floor(q);
+    vec2 centre = vec2(Hash(cell + 17.0), Hash(cell + 43.0)) * 0.6 + 0.2;
+    float blob = 1.0 - smoothstep(0.1, 0.32, length(fract(q) - centre));
+    shade += (Hash(cell) - 0.5) * 2.0 * uGround.z * blob * Detail(0.5, footprint);
+  }
+  // Slabs in a running bond: each its own shade, with darker grout between.
+  if (uGround.w > 0.0) {
+    vec2 t = p / vec2(uGround.w * 1.5, uGround.w);
+    t.x += 0.5 * mod(floor(t.y), 2.0);
+    vec2 f = fract(t);
+    vec2 edge = min(f, 1.0 - f) * vec2(uGround.w * 1.5, uGround.w);  // metres to the slab's edge
+    float grout = 1.0 - smoothstep(0.03, 0.06 + footprint, min(edge.x, edge.y));
+    float detail = Detail(uGround.w, footprint);
+    shade *= 1.0 + (Hash(floor(t)) - 0.5) * 0.14 * detail;
+    shade *= 1.0 - grout * 0.25 * detail;
+  }
+  return shade;
+}
+#endif
 
 float Shadow() {
   vec3 c = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
@@ -208,6 +271,9 @@ void main() {
     if (texel.a < 0.5) discard;  // cut-out pictures such as the trade signs
     albedo *= texel.rgb;
   }
+#ifdef GROUND
+  albedo *= GroundShade(vWorldPosition.xz);
+#endif
 #endif
 #ifdef UNLIT
   vec3 color = albedo;

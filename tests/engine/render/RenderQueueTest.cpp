@@ -45,17 +45,19 @@ TEST_F(RenderQueueTest, RenderersShareABatchByMeshAndMaterialAndTransparentOnesC
   auto lit = MakeMaterial("Lit");
   auto glass = MakeMaterial("Unlit", Color(1, 1, 1, 0.5f));
   auto crowd = MakeMaterial("Crowd");
+  auto lawn = MakeMaterial("Ground");
   Add("Cube", glass);
   for (int i = 0; i < 3; ++i) Add("Cube", lit, Vec3(float(i), 0, 0));
   Add("Sphere", lit);
   for (int i = 0; i < 4; ++i) Add("Worker_Cook", crowd);
+  for (int i = 0; i < 2; ++i) Add("Cube", lawn);
   Add("Cube", lit).SetEnabled(false);                 // disabled: not drawn
   Add("Cube", lit).GetGameObject().SetActive(false);  // inactive: not drawn
   Add("NoSuchMesh", lit);
 
   queue.Build(Scene());
   const auto& batches = queue.Batches();
-  ASSERT_EQ(batches.size(), 4u);
+  ASSERT_EQ(batches.size(), 5u);
   struct Expect {
     const char* mesh;
     ShaderKind shader;
@@ -64,6 +66,7 @@ TEST_F(RenderQueueTest, RenderersShareABatchByMeshAndMaterialAndTransparentOnesC
   } expected[] = {{"Cube", ShaderKind::Lit, 3, false},
                   {"Sphere", ShaderKind::Lit, 1, false},
                   {"Worker_Cook", ShaderKind::Crowd, 4, false},
+                  {"Cube", ShaderKind::Ground, 2, false},
                   {"Cube", ShaderKind::Unlit, 1, true}};
   for (size_t i = 0; i < batches.size(); ++i) {
     EXPECT_EQ(batches[i].mesh->name, expected[i].mesh) << i;
@@ -72,8 +75,10 @@ TEST_F(RenderQueueTest, RenderersShareABatchByMeshAndMaterialAndTransparentOnesC
     EXPECT_EQ(batches[i].transparent, expected[i].transparent) << i;
   }
   EXPECT_FALSE(batches[2].castsShadows) << "the crowd carries blob shadows instead";
+  EXPECT_FALSE(batches[3].castsShadows) << "the ground only receives shadows";
+  EXPECT_TRUE(batches[0].castsShadows);
   EXPECT_EQ(queue.CrowdInstances().size(), 4u);
-  EXPECT_EQ(queue.StandardInstances().size(), 5u);
+  EXPECT_EQ(queue.StandardInstances().size(), 7u);
   ASSERT_EQ(queue.UnknownMeshes().size(), 1u);
   EXPECT_EQ(queue.UnknownMeshes()[0], "NoSuchMesh");
   // The three cubes' instances are in creation order, their matrices carrying their positions.
