@@ -49,7 +49,7 @@ ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
 }
 
 /// Whether the canvas an element is drawn on shows (the HUD is hidden at times: the win screen,
-/// the tutorial's first steps).
+/// the tutorial's first steps; the pins have a canvas of their own, so that they still show then).
 bool CanvasShown(const engine::Transform& element) {
   for (const engine::Transform* t = &element; t; t = t->Parent()) {
     if (auto* canvas = t->GetGameObject().GetComponent<engine::Canvas>()) return canvas->Enabled();
@@ -70,7 +70,7 @@ bool Draws(const engine::GameObject& object) {
 /// Grows `covered` by what an element and the elements under it show on screen.
 void AddCovered(const engine::Transform& t, std::optional<ScreenRect>& covered) {
   const engine::GameObject& object = t.GetGameObject();
-  if (!object.ActiveInHierarchy()) return;
+  if (!object.ActiveInHierarchy() || !CanvasShown(t)) return;
   if (auto* rect = object.GetComponent<engine::RectTransform>(); rect && Draws(object)) {
     covered = covered ? Union(*covered, rect->Rect()) : rect->Rect();
   }

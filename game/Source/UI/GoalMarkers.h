@@ -45,7 +45,7 @@ struct GoalMarker {
   /// on-screen target).
   float angleDegrees = -90.0f;
   /// False when the tutorial's arrow already points at this target, a modal tutorial step covers the
-  /// screen, or the HUD is hidden: the marker is listed but not drawn.
+  /// screen, or the pins' canvas is hidden: the marker is listed but not drawn.
   bool drawn = true;
 };
 

@@ -30,7 +30,11 @@ class GoalMarkersTest : public test::GameFixture {
     StartGameOnLevel("game/levels/buildings.json");
     // Nobody follows the leader: the builders stay free where they are.
     Game().gameSettings->maxFollowDistance = 0.0f;
-    Scene().Find("HUD")->AddComponent<GoalMarkers>();
+    // The pins draw on a canvas of their own beside the HUD's, as in the shipped scene.
+    engine::GameObject& pins = Scene().CreateObject("Goal pins", Scene().Find("HUD")->GetTransform().Parent());
+    pins.AddComponent<engine::Canvas>();
+    pins.AddComponent<engine::RectTransform>();
+    pins.AddComponent<GoalMarkers>();
     Step();
     ASSERT_EQ(GoalMarkers::Find(engine), &Markers());
   }
@@ -118,8 +122,7 @@ TEST_F(GoalMarkersTest, WhatTheTutorialPointsAtGetsNoSecondPinAndNoPinCoversItsC
                                     << ")";
   }
 
-  // A modal step covers the screen, and on the first level the HUD hides in the first steps: every
-  // marker is listed but none is drawn.
+  // A modal step covers the screen: every marker is listed but none is drawn.
   tutorial.isEnabled = false;
   tutorial.SetState(ETutorialState::BUILD_MORE_HOUSES);
   tutorial.Show(true);
@@ -130,8 +133,10 @@ TEST_F(GoalMarkersTest, WhatTheTutorialPointsAtGetsNoSecondPinAndNoPinCoversItsC
   tutorial.SetState(ETutorialState::FIND_BUILDERS);
   tutorial.Show(true);
   Step(2);
+  // On the first level the HUD hides in the first steps, but not the pins: a player who has the
+  // trade and no followers yet is shown where the workers are.
   ASSERT_FALSE(Game().uiController->gameCanvas->Enabled());
-  EXPECT_EQ(Kinds(), "workers BUILDER (not drawn), building BUILDER (not drawn)");
+  EXPECT_EQ(Kinds(), "workers BUILDER, building BUILDER (not drawn)");
 }
 
 }  // namespace
