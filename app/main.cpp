@@ -149,7 +149,7 @@ struct ShowOptions {
 };
 
 int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFolder, const std::string& analyticsUrl,
-            int frames, bool autoplay, const ShowOptions& show) {
+            int frames, app::Autopilot autopilot, const ShowOptions& show) {
   engine::Engine e(options);
   // The window comes first: the game reads the screen's size and refresh rate when it starts.
   std::unique_ptr<engine::SdlWindow> window;
@@ -226,7 +226,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     e.SetAnalytics(engine::QueuedAnalytics::Open(dataFolder / "analytics.db", analytics));
   }
 
-  if (std::string failed = app::StartGame(e, autoplay); !failed.empty()) {
+  if (std::string failed = app::StartGame(e, autopilot); !failed.empty()) {
     fmt::print(stderr, "cannot start the game: {}\n", failed);
     return 1;
   }
@@ -315,6 +315,11 @@ int main(int argc, char** argv) {
   cli.add_flag("--headless", headless, "Run without a window (the autoplay and tests use this)");
   cli.add_flag("--idle", idle, "Headless: do not play by itself, the leader waits for input");
   cli.add_flag("--autoplay", autoplayInWindow, "In the window: let the autopilot play");
+  std::string autopilotName = "full";
+  cli.add_option("--autopilot", autopilotName,
+                 "Which autopilot plays (headless, or in the window with --autoplay): full reads the level's "
+                 "objects, sighted plays from what the screen shows")
+      ->check(CLI::IsMember({"full", "sighted"}));
   cli.add_option("--frames", frames, "Frames to run (headless default 300; the window runs until closed)")
       ->check(CLI::Range(1, kMaxFrames));
   cli.add_option("--width", show.width, "Window width in points (default 540)")->check(CLI::Range(120, 8192));
@@ -366,7 +371,8 @@ int main(int argc, char** argv) {
     headless = true;
   }
   show.window = !headless;
-  bool autoplay = headless ? !idle : autoplayInWindow;
+  app::Autopilot autopilot = app::Autopilot::None;
+  if (headless ? !idle : autoplayInWindow) app::ParseAutopilot(autopilotName, autopilot);
   if (frames == 0 && (headless || !show.screenshot.empty())) frames = headless ? 300 : 120;
 
   std::filesystem::path data =
@@ -376,5 +382,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.assetsRoot = FindAssets(assets, argv[0]);
-  return RunGame(options, data, analyticsUrl, frames, autoplay, show);
+  return RunGame(options, data, analyticsUrl, frames, autopilot, show);
 }

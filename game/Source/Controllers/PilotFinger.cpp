@@ -6,6 +6,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiPointer.h"
 
 namespace Source::Controllers {
 
@@ -22,6 +23,14 @@ bool PilotFinger::Tap(engine::Button* button) {
   const engine::ScreenRect r = rect->Rect();
   TapAt(engine::Vec2(r.x + r.width * 0.5f, r.y + r.height * 0.5f));
   return true;
+}
+
+void PilotFinger::TapWorldButton(engine::Button& button, const engine::Vec2& screenPoint) {
+  if (engine::UiPointer::HitTest(_engine, screenPoint) == &button) {
+    TapAt(screenPoint);
+  } else if (!engine::UiPointer::Raycast(_engine, screenPoint).element) {
+    button.Click();
+  }
 }
 
 }  // namespace Source::Controllers

@@ -21,6 +21,10 @@ class PilotFinger {
   /// A tap at the centre of a screen button's rectangle; false when the button cannot take it
   /// (not live, not interactable, or no rectangle).
   bool Tap(engine::Button* button);
+  /// A tap on a button drawn in the world (an upgrade or land button over the town) at the screen
+  /// point where it is drawn. The screen's UI takes no taps on world buttons, so when the tap
+  /// reaches no screen button there, the button under the finger is pressed directly.
+  void TapWorldButton(engine::Button& button, const engine::Vec2& screenPoint);
 
  private:
   static constexpr int kFinger = 9;

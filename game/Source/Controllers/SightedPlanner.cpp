@@ -1,0 +1,274 @@
+#include "Source/Controllers/SightedPlanner.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Source/Controllers/LabelNumbers.h"
+#include "Source/Controllers/ZoneDetour.h"
+#include "engine/assets/EnumInfo.h"
+#include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
+
+namespace Source::Controllers {
+
+using engine::Vec3;
+using Source::Enums::EWorkerTypes;
+
+namespace {
+float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+/// A trigger grown by the leader's half-width: the leader's body reaches in before its centre.
+GroundZone Grown(const GroundZone& z) {
+  constexpr float kReach = 0.5f;
+  return GroundZone{z.min - Vec3(kReach, 0.0f, kReach), z.max + Vec3(kReach, 0.0f, kReach)};
+}
+
+}  // namespace
+
+void SightedPlanner::Reset() {
+  _skipped = 0;
+  _progress.clear();
+  _progressTime = -1.0;
+  _exploring.reset();
+}
+
+bool SightedPlanner::MoneyWanted(const ScreenSnapshot& s, const SightedMemory& memory) const {
+  // A tutorial card may be waiting for the leader to collect.
+  if (s.card) return true;
+  // A task that asks for money, "Earn 500$", not ticked yet.
+  for (const ScreenSnapshot::Task& t : memory.Tasks()) {
+    if (t.done || t.text.find('$') == std::string::npos) continue;
+    const std::vector<int> n = LabelNumbers(t.text);
+    if (!n.empty() && s.money < n.back()) return true;
+  }
+  for (const auto& offer : memory.Offers()) {
+    if (s.money < offer.thing.price) return true;
+  }
+  return false;
+}
+
+std::optional<Vec3> SightedPlanner::StoreToVisit(const ScreenSnapshot& s, const SightedMemory& memory,
+                                                 bool anyStore) const {
+  std::optional<Vec3> best;
+  float nearest = std::numeric_limits<float>::max();
+  for (const auto& store : memory.Stores()) {
+    if (store.thing.cap <= 0 || store.thing.current < store.thing.cap) continue;
+    const float d = Flat(store.thing.position, s.leader);
+    if (d < nearest) {
+      nearest = d;
+      best = store.thing.position;
+    }
+  }
+  if (best || !anyStore) return best;
+  // None was full when last seen: the one seen longest ago has had the longest to fill.
+  double oldest = std::numeric_limits<double>::max();
+  for (const auto& store : memory.Stores()) {
+    if (store.time < oldest && Flat(store.thing.position, s.leader) > 4.0f) {
+      oldest = store.time;
+      best = store.thing.position;
+    }
+  }
+  return best;
+}
+
+SightedPlanner::Job SightedPlanner::ChooseJob(const ScreenSnapshot& s, const SightedMemory& memory) const {
+  std::vector<std::pair<float, const SightedMemory::Seen<ScreenSnapshot::Demand>*>> ready, waiting;
+  for (const auto& d : memory.Demands()) {
+    if (memory.Remain(d) <= 0) continue;
+    const EWorkerTypes trade = d.thing.trade;
+    // Work for a trade whose workers are in sight, or were lately, comes first.
+    const bool known = std::any_of(s.workers.begin(), s.workers.end(), [&](const auto& w) { return w.trade == trade; }) ||
+                       std::any_of(memory.FreeWorkers().begin(), memory.FreeWorkers().end(),
+                                   [&](const auto& w) { return w.thing.trade == trade; });
+    (known ? ready : waiting).emplace_back(Flat(d.thing.zone, s.leader), &d);
+  }
+  const auto nearer = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::sort(ready.begin(), ready.end(), nearer);
+  std::sort(waiting.begin(), waiting.end(), nearer);
+  ready.insert(ready.end(), waiting.begin(), waiting.end());
+  if (ready.empty()) return {};
+  // The trade the leader carries is kept, unless that work has stalled.
+  if (_skipped == 0) {
+    for (const auto& [distance, d] : ready) {
+      if (d->thing.trade == s.carried) return Job{d};
+    }
+  }
+  return Job{ready[static_cast<size_t>(_skipped) % ready.size()].second};
+}
+
+std::vector<GroundZone> SightedPlanner::ZonesToAvoid(const SightedMemory& memory, EWorkerTypes trade,
+                                                     const Vec3* jobBuilding) const {
+  std::vector<GroundZone> zones;
+  for (const auto& d : memory.Demands()) {
+    if (d.thing.trade != trade) zones.push_back(Grown(d.thing.trigger));
+  }
+  if (trade == EWorkerTypes::NONE) return zones;
+  for (const auto& b : memory.Buildings()) {
+    if (jobBuilding && Flat(b.thing.position, *jobBuilding) < 0.5f) continue;
+    // A building that glows for the trade, or shows a zone still wanting it, would take the followers in.
+    const bool wants = b.thing.Needs(trade).value_or(false) ||
+                       std::any_of(memory.Demands().begin(), memory.Demands().end(), [&](const auto& d) {
+                         return d.thing.trade == trade && memory.Remain(d) > 0 &&
+                                memory.BuildingNear(d.thing.zone, SightedMemory::kZoneReach) == &b;
+                       });
+    if (!wants) zones.push_back(Grown(b.thing.footprint));
+  }
+  return zones;
+}
+
+Vec3 SightedPlanner::Explore(const ScreenSnapshot& s, const SightedMemory& memory) {
+  // Keep to the part chosen until it has been seen since, or for a while.
+  if (_exploring) {
+    const std::optional<double> seen = memory.AreaSeen(*_exploring);
+    if ((!seen || *seen < _exploringSince) && s.time - _exploringSince < 30.0) return *_exploring;
+  }
+  // The nearest part never seen; with every part seen, the one seen least lately, weighed by the walk.
+  std::optional<Vec3> best;
+  double bestScore = -std::numeric_limits<double>::max();
+  for (const Vec3& centre : s.town) {
+    const std::optional<double> seen = memory.AreaSeen(centre);
+    const double distance = Flat(centre, s.leader);
+    if (distance < 3.0) continue;
+    const double score = (seen ? s.time - *seen : 1.0e6) - 0.5 * distance;
+    if (score > bestScore) {
+      bestScore = score;
+      best = centre;
+    }
+  }
+  _exploring = best.value_or(s.leader);
+  _exploringSince = s.time;
+  return *_exploring;
+}
+
+void SightedPlanner::WatchProgress(const ScreenSnapshot& s, const SightedMemory& memory, int followers,
+                                   const std::string& doing) {
+  // Progress: a label counting up, a task ticked, money changing, more followers than ever since.
+  int delivered = 0, ticked = 0;
+  for (const auto& d : memory.Demands()) delivered += d.thing.current;
+  for (const auto& t : memory.Tasks()) ticked += t.done ? 1 : 0;
+  const std::string progress =
+      fmt::format("{0}/{1}/{2}/{3}", delivered, memory.Demands().size(), ticked, s.money);
+  if (progress != _progress || _progressTime < 0.0) {
+    _progress = progress;
+    _mostFollowers = followers;
+    _progressTime = s.time;
+    return;
+  }
+  if (followers > _mostFollowers) {
+    _mostFollowers = followers;
+    _progressTime = s.time;
+    return;
+  }
+  if (s.time - _progressTime < kStallSeconds) return;
+  ++_skipped;
+  _exploring.reset();
+  engine::Log::Info(fmt::format("AutoPilot (sighted): no progress for {0:.0f} s while {1}; the leader at ({2:.1f}, "
+                                "{3:.1f}) carries {4} with {5} following; trying other work",
+                                s.time - _progressTime, doing, s.leader.x, s.leader.z, engine::EnumName(s.carried),
+                                followers));
+  _progressTime = s.time;
+}
+
+SightedPlanner::Plan SightedPlanner::Decide(const ScreenSnapshot& s, const SightedMemory& memory) {
+  Plan plan;
+  if (s.width <= 0.0f || s.winScreen || (s.card && s.cardWaitsForTap)) return plan;
+  int followers = 0;
+  for (const auto& w : s.workers) followers += w.following && w.trade == s.carried ? 1 : 0;
+  plan.leading = followers > 0;
+  const auto walk = [&](const Vec3& target, const std::vector<GroundZone>& zones, std::string doing) {
+    plan.target = ZoneDetour::Next(_engine, s.leader, target, zones);
+    plan.doing = std::move(doing);
+  };
+  // A lit button on screen is tapped, one at a time.
+  for (const auto& offer : s.offers) {
+    if (offer.affordable && offer.button && s.time - _lastTap > 1.0) {
+      plan.tap = offer.button;
+      plan.tapAt = offer.screen;
+      _lastTap = s.time;
+      break;
+    }
+  }
+  // Every task done: the finish.
+  const auto& tasks = memory.Tasks();
+  const bool allDone =
+      !tasks.empty() && std::all_of(tasks.begin(), tasks.end(), [](const auto& t) { return t.done; });
+  if (s.findTheCar || allDone) {
+    if (memory.Finish()) {
+      walk(memory.Finish()->button, ZonesToAvoid(memory, EWorkerTypes::NONE, nullptr), "walking to the finish");
+    } else if (s.arrow) {
+      walk(*s.arrow, {}, "following the arrow to the finish");
+    } else {
+      walk(Explore(s, memory), {}, "looking for the finish");
+    }
+    WatchProgress(s, memory, followers, plan.doing);
+    return plan;
+  }
+  const Job job = ChooseJob(s, memory);
+  // Money from the stores, when wanted and no trade is carried, or when there is nothing else to do.
+  const bool collect = !job.demand || (s.carried == EWorkerTypes::NONE && MoneyWanted(s, memory));
+  if (collect && MoneyWanted(s, memory)) {
+    if (std::optional<Vec3> store = StoreToVisit(s, memory, !job.demand)) {
+      walk(*store, ZonesToAvoid(memory, EWorkerTypes::NONE, nullptr), "fetching money");
+      WatchProgress(s, memory, followers, plan.doing);
+      return plan;
+    }
+  }
+  if (!job.demand) {
+    if (s.arrow) {
+      walk(*s.arrow, {}, "following the tutorial's arrow");
+    } else {
+      walk(Explore(s, memory), ZonesToAvoid(memory, s.carried, nullptr), "exploring");
+    }
+    WatchProgress(s, memory, followers, plan.doing);
+    return plan;
+  }
+  const ScreenSnapshot::Demand& demand = job.demand->thing;
+  const int remain = memory.Remain(*job.demand);
+  const EWorkerTypes trade = demand.trade;
+  const std::string name(engine::EnumName(trade));
+  const auto* seenBuilding = memory.BuildingNear(demand.zone, SightedMemory::kZoneReach);
+  const Vec3* building = seenBuilding ? &seenBuilding->thing.position : nullptr;
+  // 1. The trade, at its zone.
+  if (s.carried != trade) {
+    walk(demand.zone, ZonesToAvoid(memory, EWorkerTypes::NONE, nullptr), "taking the trade " + name);
+    WatchProgress(s, memory, followers, plan.doing);
+    return plan;
+  }
+  const std::vector<GroundZone> zones = ZonesToAvoid(memory, trade, building);
+  const auto inZone = [&](const Vec3& p) {
+    return std::any_of(zones.begin(), zones.end(), [&](const GroundZone& z) { return z.Contains(p); });
+  };
+  // 2. Free workers of the trade: in sight, else where some were seen lately.
+  std::optional<Vec3> nearest;
+  float nearestDistance = std::numeric_limits<float>::max();
+  const auto consider = [&](const Vec3& p) {
+    const float d = Flat(p, s.leader);
+    if (!inZone(p) && d < nearestDistance) {
+      nearestDistance = d;
+      nearest = p;
+    }
+  };
+  for (const auto& w : s.workers) {
+    if (!w.following && w.trade == trade) consider(w.position);
+  }
+  if (!nearest) {
+    for (const auto& w : memory.FreeWorkers()) {
+      if (w.thing.trade == trade) consider(w.thing.position);
+    }
+  }
+  const Vec3 site = building ? *building : demand.zone;
+  if (followers >= remain || (followers > 0 && !nearest)) {
+    walk(site, zones, fmt::format("bringing {0} {1} to the building", followers, name));
+  } else if (nearest) {
+    walk(*nearest, zones, fmt::format("gathering {0} ({1} following, {2} wanted)", name, followers, remain));
+  } else {
+    walk(Explore(s, memory), zones, "looking for free " + name);
+  }
+  WatchProgress(s, memory, followers, plan.doing);
+  return plan;
+}
+
+}  // namespace Source::Controllers

@@ -1,0 +1,80 @@
+#pragma once
+/// The sighted autopilot's mind: from one snapshot of the screen and what it remembers, what to do
+/// now, as a player would reason it out. The finish once the HUD says the car waits; a lit
+/// upgrade or land button on screen is tapped; money is fetched from a full store when a task or a
+/// price asks for more; otherwise the work a zone's label shows undone: the trade at its zone,
+/// then free workers of the trade (those in sight, else where some were seen lately), then the
+/// building, round the zones and buildings that would take the trade or the followers away. With
+/// nothing to go on it follows the tutorial's arrow, or explores: it heads for the part of the
+/// town it has not seen, or has seen least lately.
+
+#include <string>
+#include <vector>
+
+#include "Source/Controllers/GroundZone.h"
+#include "Source/Controllers/ScreenSnapshot.h"
+#include "Source/Controllers/SightedMemory.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace Source::Controllers {
+
+class SightedPlanner {
+ public:
+  using EWorkerTypes = Source::Enums::EWorkerTypes;
+
+  /// Seconds without progress before the planner turns to other work.
+  static constexpr double kStallSeconds = 25.0;
+
+  struct Plan {
+    /// Where to walk; none: stand still.
+    std::optional<engine::Vec3> target;
+    /// Followers trail the leader: walk at their pace.
+    bool leading = false;
+    /// A button on screen to tap now, and where it is drawn.
+    engine::Ref<engine::Button> tap;
+    engine::Vec2 tapAt{0.0f};
+    /// What it is doing, for the log.
+    std::string doing;
+  };
+
+  explicit SightedPlanner(engine::Engine& engine) : _engine(engine) {}
+
+  Plan Decide(const ScreenSnapshot& s, const SightedMemory& memory);
+  /// Drops what was planned for the town before (a new level).
+  void Reset();
+
+ private:
+  /// One piece of work: a zone whose label shows workers still missing.
+  struct Job {
+    const SightedMemory::Seen<ScreenSnapshot::Demand>* demand = nullptr;
+  };
+  Job ChooseJob(const ScreenSnapshot& s, const SightedMemory& memory) const;
+  bool MoneyWanted(const ScreenSnapshot& s, const SightedMemory& memory) const;
+  /// Where money waits: a full store, else (when `anyStore`) the store seen least lately.
+  std::optional<engine::Vec3> StoreToVisit(const ScreenSnapshot& s, const SightedMemory& memory, bool anyStore) const;
+  /// The ground to keep off while carrying `trade` for the job's building: zones of other trades,
+  /// and buildings that need none of the trade (they would take the followers and turn them away).
+  std::vector<GroundZone> ZonesToAvoid(const SightedMemory& memory, EWorkerTypes trade,
+                                       const engine::Vec3* jobBuilding) const;
+  /// A part of the town to look at next.
+  engine::Vec3 Explore(const ScreenSnapshot& s, const SightedMemory& memory);
+  /// Watches for progress; after `kStallSeconds` without, logs it and turns to the next job.
+  void WatchProgress(const ScreenSnapshot& s, const SightedMemory& memory, int followers, const std::string& doing);
+
+  engine::Engine& _engine;
+  /// How many stalled jobs to pass over.
+  int _skipped = 0;
+  std::string _progress;
+  int _mostFollowers = 0;
+  double _progressTime = -1.0;
+  /// The part of the town being explored, and since when.
+  std::optional<engine::Vec3> _exploring;
+  double _exploringSince = 0.0;
+  /// When an offer was last tapped: one tap, then a look at what it did.
+  double _lastTap = -10.0;
+};
+
+}  // namespace Source::Controllers
