@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the trade pictures (the leader's sign and the HUD icon): a round badge in the trade's colour
-with a white symbol — a hard hat, a chef's hat, a cross, a sprout. Shapes are drawn with 4x4
+with a white symbol — a hard hat, a chef's hat, a cross, a sprout — and the finish's badge, a
+chequered flag on gold. Shapes are drawn with 4x4
 supersampling and written as PNG with zlib alone, so no image library is needed.
 
     python3 tools/art/make_trade_icons.py assets/textures
@@ -68,7 +69,20 @@ SYMBOLS = {
                     leaf(0.5, 0.62, 0.32, 0.12, math.radians(-30)), leaf(0.5, 0.4, 0.2, 0.07, math.radians(-90)),
                     ellipse(0.5, 0.72, 0.22, 0.06)),
 }
-COLOURS = {"builder": (242, 160, 7), "cook": (229, 72, 77), "medic": (63, 167, 214), "farmer": (89, 205, 144)}
+
+
+def chequered_flag():
+    pole = rect(0.3, 0.2, 0.36, 0.8)
+    cloth = rect(0.36, 0.22, 0.74, 0.52)
+    # Every other square of a 4 x 3 grid is left in the badge's colour.
+    def chequer(x, y):
+        return (int((x - 0.36) / 0.095) + int((y - 0.22) / 0.1)) % 2 == 0
+    return union(pole, lambda x, y: cloth(x, y) and chequer(x, y))
+
+
+SYMBOLS["finish"] = chequered_flag()
+COLOURS = {"builder": (242, 160, 7), "cook": (229, 72, 77), "medic": (63, 167, 214), "farmer": (89, 205, 144),
+           "finish": (226, 168, 20)}
 
 
 def draw(symbol, colour):

@@ -1,0 +1,203 @@
+#include "Source/UI/GoalMarkers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "FinishView.h"
+#include "Source/Building.h"
+#include "Source/ColorPickupView.h"
+#include "Source/Controllers/CrowdController.h"
+#include "Source/Controllers/GameController.h"
+#include "Source/Controllers/TutorialController.h"
+#include "Source/Level.h"
+#include "Source/UI/GoalChooser.h"
+#include "Source/UI/GoalMarkerView.h"
+#include "Source/UI/ScreenEdgePlacement.h"
+#include "TriggerButton.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldVisitor.h"
+#include "engine/loop/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+ENGINE_REGISTER_COMPONENT_AS(Source::UI::GoalMarkers, "GoalMarkers")
+
+namespace Source::UI {
+
+using engine::ScreenRect;
+using engine::Vec2;
+using engine::Vec3;
+using Source::Controllers::GameController;
+using Source::Structs_and_enums::EFollowState;
+
+namespace {
+/// Targets this close (on the ground) to what the tutorial's arrow points at are that target.
+constexpr float kSameTargetDistance = 3.0f;
+/// Centres of two edge pins stand at least this many pin radii apart (a pin is a little narrower
+/// than two radii, its tip aside).
+constexpr float kPinSpacing = 1.6f;
+
+ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+  return ScreenRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+ScreenRect Grown(const ScreenRect& r, float by) {
+  return ScreenRect{r.x - by, r.y - by, r.width + 2.0f * by, r.height + 2.0f * by};
+}
+
+bool Draws(const engine::GameObject& object) {
+  if (auto* text = object.GetComponent<engine::Text>(); text && text->Enabled() && !text->text.empty()) return true;
+  auto* image = object.GetComponent<engine::Image>();
+  return image && image->Enabled() && image->color.a > 0.0f;
+}
+
+/// Grows `covered` by what an element and the elements under it show on screen.
+void AddCovered(const engine::Transform& t, std::optional<ScreenRect>& covered) {
+  const engine::GameObject& object = t.GetGameObject();
+  if (!object.ActiveInHierarchy()) return;
+  if (auto* rect = object.GetComponent<engine::RectTransform>(); rect && Draws(object)) {
+    covered = covered ? Union(*covered, rect->Rect()) : rect->Rect();
+  }
+  for (const engine::Transform* child : t.Children()) AddCovered(*child, covered);
+}
+}  // namespace
+
+void GoalMarkers::Reflect(engine::FieldVisitor& v) {
+  v.Field("markerTemplate", markerTemplate);
+  v.Field("keepClearOf", keepClearOf);
+  v.Field("screenMargin", screenMargin);
+  v.Field("markerRadius", markerRadius);
+  v.Field("hoverHeight", hoverHeight);
+  v.Field("bobHeight", bobHeight);
+}
+
+GoalMarkers* GoalMarkers::Find(engine::Engine& e) {
+  const auto all = e.GetScene().FindAll<GoalMarkers>();
+  return all.empty() ? nullptr : all.front();
+}
+
+void GoalMarkers::ReadSituation() {
+  GoalSituation& s = _situation;
+  s.needs.clear();
+  s.zones.clear();
+  s.freeWorkers.clear();
+  s.following = 0;
+  s.openFinish.reset();
+  s.carried = Source::Enums::EWorkerTypes::NONE;
+  GameController* game = GameController::Instance(GetEngine());
+  Level* level = game ? game->_currentLevelObject.Get() : nullptr;
+  if (!level || level->_isCompleted) return;
+  s.leader = GameController::PlayerPosition(GetEngine());
+  s.carried = game->GetPlayerPickupType();
+  if (FinishView* finish = level->finishView.Get(); finish && finish->isEnabled) {
+    // The button is where the leader must step; a finish without one is pointed at as a whole.
+    s.openFinish = (finish->button ? finish->button->GetTransform() : finish->GetTransform()).Position();
+  }
+  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+    if (b->_id == 0) continue;  // a replaced stage, inert for the rest of its frame
+    const Vec3 at = b->GetTransform().Position();
+    for (WorkersData* need : b->GetNeededWorkers()) s.needs.push_back({need->Color, need->RemainCount(), at});
+    for (const auto& made : b->_misc) {
+      if (!made || !made->ActiveInHierarchy()) continue;
+      auto* zone = made->GetComponent<ColorPickupView>();
+      if (zone && b->RemainCount(zone->_currentColor) > 0)
+        s.zones.push_back({zone->_currentColor, made->GetTransform().Position()});
+    }
+  }
+  if (s.carried == Source::Enums::EWorkerTypes::NONE || !game->crowdController) return;
+  for (const auto& r : game->crowdController->GetCrowdPoints()) {
+    if (r.Type != s.carried) continue;
+    if (r.FollowState == EFollowState::FollowPlayer || r.FollowState == EFollowState::FollowBuilding) ++s.following;
+    if (r.FollowState == EFollowState::FreeRide) s.freeWorkers.push_back(r.CurrentPosition());
+  }
+}
+
+ScreenRect GoalMarkers::MarkerArea() const {
+  const ScreenRect safe = GetEngine().GetScreen().SafeArea();
+  const float inset = screenMargin + markerRadius;
+  return ScreenRect{safe.x + inset, safe.y + inset, std::max(0.0f, safe.width - 2.0f * inset),
+                    std::max(0.0f, safe.height - 2.0f * inset)};
+}
+
+void GoalMarkers::LateUpdate() {
+  ReadSituation();
+  _markers.clear();
+  engine::Camera* camera = engine::Camera::Main(GetEngine());
+  const engine::Screen& screen = GetEngine().GetScreen();
+  const Vec2 size(static_cast<float>(screen.Width()), static_cast<float>(screen.Height()));
+  const std::vector<Goal> goals = GoalChooser::Choose(_situation);
+  if (!camera || goals.empty()) {
+    ShowViews();
+    return;
+  }
+  // What pins keep off: the HUD's panels and the tutorial's card, grown by a pin's radius.
+  std::vector<ScreenRect> keepOff;
+  const auto keepOffElement = [&](const engine::GameObject& element) {
+    std::optional<ScreenRect> covered;
+    AddCovered(element.GetTransform(), covered);
+    if (covered) keepOff.push_back(Grown(*covered, markerRadius));
+  };
+  for (const auto& element : keepClearOf) {
+    if (element) keepOffElement(element->GetGameObject());
+  }
+  GameController* game = GameController::Instance(GetEngine());
+  Controllers::TutorialController* tutorial = game ? game->tutorialController.Get() : nullptr;
+  const bool tutorialShown = tutorial && tutorial->isEnabled;
+  engine::GameObject* tutorialTarget = nullptr;
+  if (tutorialShown) {
+    if (engine::GameObject* card = tutorial->PanelOf(tutorial->state)) keepOffElement(*card);
+    const bool arrowShown = tutorial->arrowRectTransform && tutorial->arrowRectTransform->GetGameObject().ActiveInHierarchy();
+    if (arrowShown) tutorialTarget = tutorial->objectToPoint.Get();
+  }
+  const bool modalShown = tutorialShown && Controllers::IsModal(tutorial->state);
+
+  const ScreenRect area = MarkerArea();
+  const Vec3 leader = camera->WorldToScreenPoint(_situation.leader, size.x, size.y);
+  const float bob = bobHeight * std::sin(3.0f * static_cast<float>(GetEngine().GetTime().GameTime()));
+  std::vector<Vec2> edgePins;
+  for (const Goal& goal : goals) {
+    const Vec3 projected = camera->WorldToScreenPoint(goal.worldPosition, size.x, size.y);
+    EdgePlacement at = ScreenEdgePlacement::Place(projected, size, area, Vec2(leader), keepOff);
+    if (at.onScreen) {
+      // The pin hovers over the target, its tip towards it.
+      const Vec3 above =
+          camera->WorldToScreenPoint(goal.worldPosition + Vec3(0.0f, hoverHeight, 0.0f), size.x, size.y);
+      at.position = Vec2(above.x, above.y + markerRadius + bob);
+    } else {
+      ScreenEdgePlacement::KeepApart(at, edgePins, kPinSpacing * markerRadius, area, keepOff);
+      edgePins.push_back(at.position);
+    }
+    GoalMarker marker{goal.kind, goal.trade, goal.worldPosition, at.onScreen, at.position};
+    marker.angleDegrees = at.angleDegrees;
+    const Vec3 d = tutorialTarget ? tutorialTarget->GetTransform().Position() - goal.worldPosition : Vec3(1e9f);
+    marker.drawn = !modalShown && glm::length(glm::vec2(d.x, d.z)) > kSameTargetDistance;
+    _markers.push_back(marker);
+  }
+  ShowViews();
+}
+
+void GoalMarkers::ShowViews() {
+  size_t shown = 0;
+  for (const GoalMarker& marker : _markers) {
+    if (!marker.drawn) continue;
+    if (shown == _views.size()) {
+      if (!markerTemplate) break;
+      engine::GameObject& made = GetEngine().Instantiate(*markerTemplate.Get(), &GetTransform());
+      _views.emplace_back(made.GetComponent<GoalMarkerView>());
+    }
+    if (GoalMarkerView* view = _views[shown].Get()) {
+      view->GetGameObject().SetActive(true);
+      view->Show(marker);
+    }
+    ++shown;
+  }
+  for (size_t i = shown; i < _views.size(); ++i) {
+    if (GoalMarkerView* view = _views[i].Get()) view->GetGameObject().SetActive(false);
+  }
+}
+
+}  // namespace Source::UI

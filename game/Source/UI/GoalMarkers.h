@@ -1,0 +1,83 @@
+#pragma once
+/// The HUD's markers of what matters now: the building that needs the carried trade, free workers
+/// of that trade, the pickup zone of a needed trade, or the open finish (GoalChooser picks them).
+/// A target in view gets a small bobbing pin above it; one out of view (or hidden under the HUD)
+/// gets a pin on the edge of the view, pointing the way from the leader. Pins keep inside the safe
+/// area with a margin and clear of the HUD's panels and the tutorial's card; a target the
+/// tutorial's own arrow points at gets no second pin.
+///
+/// Markers() lists them every frame, after the camera has followed the leader, so that other code
+/// (a player that knows only the screen) can read what the player is shown.
+
+#include <vector>
+
+#include "Source/Enums/EWorkerTypes.h"
+#include "Source/UI/Goal.h"
+#include "Source/UI/GoalSituation.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/platform/Screen.h"
+
+namespace engine {
+class Engine;
+class RectTransform;
+}  // namespace engine
+
+namespace Source::UI {
+
+class GoalMarkerView;
+
+struct GoalMarker {
+  GoalKind kind;
+  Source::Enums::EWorkerTypes trade;  // NONE for the finish
+  engine::Vec3 worldPosition;         // the building / zone / finish button / centre of the worker group
+  bool onScreen;                      // the target is inside the view (no edge arrow)
+  engine::Vec2 screenPosition;        // where the marker is drawn, in UI pixels from the bottom-left
+  /// The way the pin points, in degrees counter-clockwise from the screen's right (-90: down, at an
+  /// on-screen target).
+  float angleDegrees = -90.0f;
+  /// False when the tutorial's arrow already points at this target, or a modal tutorial step covers
+  /// the screen: the marker is listed but not drawn.
+  bool drawn = true;
+};
+
+class GoalMarkers final : public engine::Component {
+ public:
+  /// One pin; as many are made as the markers need.
+  engine::TemplateRef<GoalMarkerView> markerTemplate;
+  /// HUD elements the pins keep clear of (the task list, the counters, the buttons, the hints).
+  std::vector<engine::Ref<engine::RectTransform>> keepClearOf;
+  /// Pixels between the safe area's edge and a pin.
+  float screenMargin = 16.0f;
+  /// Pixels from a pin's centre to its outer edge, tip included.
+  float markerRadius = 44.0f;
+  /// Metres above a target where its on-screen pin hovers.
+  float hoverHeight = 2.5f;
+  /// Pixels of the on-screen pin's bob.
+  float bobHeight = 8.0f;
+
+  /// Refreshed every frame, in order of importance.
+  const std::vector<GoalMarker>& Markers() const { return _markers; }
+  /// The scene's one instance, or nullptr.
+  static GoalMarkers* Find(engine::Engine& e);
+
+  void LateUpdate() override;
+  void Reflect(engine::FieldVisitor& v) override;
+
+ private:
+  /// The level as the chooser sees it now.
+  void ReadSituation();
+  /// Where pin centres may stand: the safe area, less the margin and the HUD's panels.
+  engine::ScreenRect MarkerArea() const;
+  /// Moves pins on the same edge apart so that none covers another.
+  void SpreadOut(const engine::ScreenRect& area);
+  void ShowViews();
+
+  GoalSituation _situation;
+  std::vector<GoalMarker> _markers;
+  std::vector<engine::Ref<GoalMarkerView>> _views;
+};
+
+}  // namespace Source::UI
