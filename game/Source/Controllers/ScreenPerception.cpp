@@ -14,6 +14,7 @@
 #include "Source/Controllers/UIController.h"
 #include "Source/MoneyProgressView.h"
 #include "Source/UI/FollowTypeView.h"
+#include "Source/UI/GoalMarkers.h"
 #include "Source/UI/MoneyHUDView.h"
 #include "Source/UI/TaskView.h"
 #include "Source/UI/WinScreenView.h"
@@ -146,26 +147,23 @@ void ReadTutorial(const Eye& eye, GameController& game, ScreenSnapshot& s) {
 void ReadTown(engine::Engine& e, const Eye& eye, GameController& game, ScreenSnapshot& s) {
   engine::Scene& scene = e.GetScene();
   const float ground = s.leader.y;
-  const auto zones = scene.FindAll<ColorPickupView>();
-  for (UI::WorkersProgress* label : scene.FindAll<UI::WorkersProgress>()) {
-    const Vec3 at = label->GetTransform().Position();
-    if (!Shown(label->progressText.Get()) || !eye.Sees(at)) continue;
-    const std::vector<int> n = LabelNumbers(label->progressText->text);
-    if (n.size() < 2) continue;
-    // The zone the label floats over.
-    const ColorPickupView* under = nullptr;
-    float best = 1.5f;
-    for (const ColorPickupView* z : zones) {
-      const Vec3 d = z->GetTransform().Position() - at;
-      const float flat = std::hypot(d.x, d.z);
-      if (flat < best) {
-        best = flat;
-        under = z;
-      }
+  const auto labels = scene.FindAll<UI::WorkersProgress>();
+  for (const ColorPickupView* zone : scene.FindAll<ColorPickupView>()) {
+    const Vec3 at = zone->GetTransform().Position();
+    const EWorkerTypes trade = SignOf(*zone);
+    if (trade == EWorkerTypes::NONE) continue;
+    ScreenSnapshot::Demand demand{at, trade, false, 0, 0, TriggerGround(zone->GetGameObject())};
+    // The label floating over the zone, read when it is on screen.
+    for (const UI::WorkersProgress* label : labels) {
+      const Vec3 over = label->GetTransform().Position();
+      if (std::hypot(over.x - at.x, over.z - at.z) > 1.0f || !Shown(label->progressText.Get()) || !eye.Sees(over)) continue;
+      const std::vector<int> n = LabelNumbers(label->progressText->text);
+      if (n.size() < 2) continue;
+      demand.counted = true;
+      demand.current = n[0];
+      demand.target = n[1];
     }
-    if (!under || SignOf(*under) == EWorkerTypes::NONE) continue;
-    s.demands.push_back({under->GetTransform().Position(), SignOf(*under), n[0], n[1],
-                         TriggerGround(under->GetGameObject())});
+    if (demand.counted || eye.Sees(at)) s.demands.push_back(demand);
   }
   for (Building* b : scene.FindAll<Building>()) {
     const GroundZone footprint = TriggerGround(b->GetGameObject());
@@ -199,6 +197,17 @@ void ReadTown(engine::Engine& e, const Eye& eye, GameController& game, ScreenSna
     if (!finish->button || !eye.Sees(finish->button->GetTransform().Position())) continue;
     s.finish = ScreenSnapshot::Finish{finish->button->GetTransform().Position(),
                                       finish->activeView && finish->activeView->ActiveInHierarchy()};
+  }
+  if (UI::GoalMarkers* markers = UI::GoalMarkers::Find(e)) {
+    for (const UI::GoalMarker& m : markers->Markers()) {
+      ScreenSnapshot::Marker seen{m.kind, m.trade, m.onScreen, m.worldPosition};
+      if (!m.onScreen) {
+        const std::optional<Vec3> under = eye.GroundAt(m.screenPosition, ground);
+        if (!under) continue;
+        seen.point = *under;
+      }
+      s.markers.push_back(seen);
+    }
   }
   if (CrowdController* crowd = game.crowdController.Get()) {
     for (const auto& r : crowd->GetCrowdPoints()) {

@@ -4,12 +4,14 @@
 /// from what it remembers of earlier ones), never from the level's objects themselves. Positions
 /// are world positions of what is on screen: the ground point a player's eye reads from the picture.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Source/Controllers/GroundZone.h"
 #include "Source/Enums/EWorkerTypes.h"
+#include "Source/UI/Goal.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -28,12 +30,16 @@ struct ScreenSnapshot {
     bool done = false;
   };
   /// A pickup zone with its trade's sign and the label above it: "2/5" taken in out of needed.
+  /// The label floats high over the zone: a zone near the screen's edge may be seen without it.
   struct Demand {
     engine::Vec3 zone{0.0f};
     EWorkerTypes trade = EWorkerTypes::NONE;
+    /// Whether the label was read; the counts are 0 when it was not.
+    bool counted = false;
     int current = 0, target = 0;
     GroundZone trigger;
-    int Remain() const { return target - current; }
+    /// Workers missing as the label reads; none when it was not read.
+    std::optional<int> Remain() const { return counted ? std::optional<int>(target - current) : std::nullopt; }
   };
   /// A building standing in the town, with the ground it covers. While the leader carries a
   /// trade, a building that still needs that trade glows.
@@ -67,6 +73,15 @@ struct ScreenSnapshot {
     engine::Vec3 position{0.0f};
     EWorkerTypes trade = EWorkerTypes::NONE;
     bool following = false;
+  };
+  /// A goal marker of the HUD: for a target in view, the target itself; for one out of view, the
+  /// ground under its pin at the screen's edge, a point on the way (a player reads the way from
+  /// the pin, not how far it is).
+  struct Marker {
+    Source::UI::GoalKind kind = Source::UI::GoalKind::NeededBuilding;
+    EWorkerTypes trade = EWorkerTypes::NONE;
+    bool onScreen = false;
+    engine::Vec3 point{0.0f};
   };
   /// The finish's floor button, lit once the level may be left.
   struct Finish {
@@ -107,10 +122,19 @@ struct ScreenSnapshot {
   std::vector<Offer> offers;
   std::vector<Worker> workers;
   std::optional<Finish> finish;
+  /// The HUD's goal markers, most important first.
+  std::vector<Marker> markers;
   /// The centres of the walkable areas on screen, and of the one the leader stands on.
   std::vector<engine::Vec3> areas;
   /// The centres of all the town's walkable areas: the lie of its streets, seen or not yet.
   std::vector<engine::Vec3> town;
+
+  /// The first marker of `kind` (for `trade`, unless any trade will do), or none.
+  const Marker* FindMarker(Source::UI::GoalKind kind, std::optional<EWorkerTypes> trade = std::nullopt) const {
+    auto it = std::find_if(markers.begin(), markers.end(),
+                           [&](const Marker& m) { return m.kind == kind && (!trade || m.trade == *trade); });
+    return it == markers.end() ? nullptr : &*it;
+  }
 
   /// Whether this view showed the world point (inside its edges by `margin`, a share of the screen).
   bool Shows(const engine::Vec3& world, float margin = 0.05f) const {

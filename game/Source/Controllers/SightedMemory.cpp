@@ -32,10 +32,32 @@ void Update(std::vector<SightedMemory::Seen<T>>& memory, const std::vector<T>& s
 }
 }  // namespace
 
+void SightedMemory::RememberDemands(const ScreenSnapshot& s) {
+  const auto seenAt = [&](const Vec3& zone) {
+    return std::find_if(s.demands.begin(), s.demands.end(),
+                        [&](const ScreenSnapshot::Demand& d) { return Flat(d.zone, zone) < 1.0f; });
+  };
+  // A zone whose place is in view and not there any more is gone (its stage was built).
+  std::erase_if(_demands, [&](const Seen<ScreenSnapshot::Demand>& m) {
+    return s.Shows(m.thing.zone) && seenAt(m.thing.zone) == s.demands.end();
+  });
+  for (const ScreenSnapshot::Demand& d : s.demands) {
+    auto it = std::find_if(_demands.begin(), _demands.end(),
+                           [&](const Seen<ScreenSnapshot::Demand>& m) { return Flat(m.thing.zone, d.zone) < 1.0f; });
+    if (it == _demands.end()) {
+      _demands.push_back({d, s.time});
+    } else if (d.counted || it->thing.trade != d.trade) {
+      *it = {d, s.time};
+    } else {
+      // The zone seen without its label: the counts read last stay, if the trade is the same.
+      it->time = s.time;
+    }
+  }
+}
+
 void SightedMemory::Remember(const ScreenSnapshot& s) {
   if (s.width <= 0.0f) return;
-  // A label floats 4 m over its zone: the view is asked about the label, which it must show to be read.
-  Update(_demands, s.demands, s, 1.0f, [](const ScreenSnapshot::Demand& d) { return d.zone + Vec3(0, 4, 0); });
+  RememberDemands(s);
   Update(_buildings, s.buildings, s, 1.0f, [](const ScreenSnapshot::Building& b) { return b.position; });
   Update(_stores, s.stores, s, 1.0f, [](const ScreenSnapshot::Store& b) { return b.position + Vec3(0, 7, 0); });
   Update(_offers, s.offers, s, 1.0f, [](const ScreenSnapshot::Offer& o) { return o.position; });
@@ -77,13 +99,19 @@ const SightedMemory::Seen<ScreenSnapshot::Building>* SightedMemory::BuildingNear
   return best;
 }
 
-int SightedMemory::Remain(const Seen<ScreenSnapshot::Demand>& demand) const {
-  const int label = demand.thing.Remain();
+std::optional<int> SightedMemory::Remain(const Seen<ScreenSnapshot::Demand>& demand) const {
+  const std::optional<int> label = demand.thing.Remain();
   const Seen<ScreenSnapshot::Building>* building = BuildingNear(demand.thing.zone, kZoneReach);
-  if (!building || building->time <= demand.time) return label;
+  if (!building || (label && building->time <= demand.time)) return label;
   const std::optional<bool> needs = building->thing.Needs(demand.thing.trade);
   if (!needs) return label;
-  return *needs ? std::max(label, 1) : 0;
+  if (!*needs) return 0;
+  return label ? std::optional<int>(std::max(*label, 1)) : std::nullopt;
+}
+
+bool SightedMemory::Wanted(const Seen<ScreenSnapshot::Demand>& demand) const {
+  const std::optional<int> remain = Remain(demand);
+  return !remain || *remain > 0;
 }
 
 }  // namespace Source::Controllers

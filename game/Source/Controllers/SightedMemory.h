@@ -44,10 +44,14 @@ class SightedMemory {
   const Seen<ScreenSnapshot::Building>* BuildingNear(const engine::Vec3& p, float reach) const;
   /// Workers a zone's building still needs of its trade, as the latest look tells: its label, or
   /// (seen later) the building's glow while the leader carried the trade: a building that no longer
-  /// glows needs none, one that glows at least one.
-  int Remain(const Seen<ScreenSnapshot::Demand>& demand) const;
+  /// glows needs none, one that glows at least one. None: some, how many is not known.
+  std::optional<int> Remain(const Seen<ScreenSnapshot::Demand>& demand) const;
+  /// Whether the zone's building may still need its trade.
+  bool Wanted(const Seen<ScreenSnapshot::Demand>& demand) const;
 
  private:
+  void RememberDemands(const ScreenSnapshot& s);
+
   std::vector<Seen<ScreenSnapshot::Demand>> _demands;
   std::vector<Seen<ScreenSnapshot::Building>> _buildings;
   std::vector<Seen<ScreenSnapshot::Store>> _stores;

@@ -77,7 +77,7 @@ std::optional<Vec3> SightedPlanner::StoreToVisit(const ScreenSnapshot& s, const 
 SightedPlanner::Job SightedPlanner::ChooseJob(const ScreenSnapshot& s, const SightedMemory& memory) const {
   std::vector<std::pair<float, const SightedMemory::Seen<ScreenSnapshot::Demand>*>> ready, waiting;
   for (const auto& d : memory.Demands()) {
-    if (memory.Remain(d) <= 0) continue;
+    if (!memory.Wanted(d)) continue;
     const EWorkerTypes trade = d.thing.trade;
     // Work for a trade whose workers are in sight, or were lately, comes first.
     const bool known = std::any_of(s.workers.begin(), s.workers.end(), [&](const auto& w) { return w.trade == trade; }) ||
@@ -111,7 +111,7 @@ std::vector<GroundZone> SightedPlanner::ZonesToAvoid(const SightedMemory& memory
     // A building that glows for the trade, or shows a zone still wanting it, would take the followers in.
     const bool wants = b.thing.Needs(trade).value_or(false) ||
                        std::any_of(memory.Demands().begin(), memory.Demands().end(), [&](const auto& d) {
-                         return d.thing.trade == trade && memory.Remain(d) > 0 &&
+                         return d.thing.trade == trade && memory.Wanted(d) &&
                                 memory.BuildingNear(d.thing.zone, SightedMemory::kZoneReach) == &b;
                        });
     if (!wants) zones.push_back(Grown(b.thing.footprint));
@@ -173,6 +173,7 @@ void SightedPlanner::WatchProgress(const ScreenSnapshot& s, const SightedMemory&
 }
 
 SightedPlanner::Plan SightedPlanner::Decide(const ScreenSnapshot& s, const SightedMemory& memory) {
+  using Source::UI::GoalKind;
   Plan plan;
   if (s.width <= 0.0f || s.winScreen || (s.card && s.cardWaitsForTap)) return plan;
   int followers = 0;
@@ -181,6 +182,10 @@ SightedPlanner::Plan SightedPlanner::Decide(const ScreenSnapshot& s, const Sight
   const auto walk = [&](const Vec3& target, const std::vector<GroundZone>& zones, std::string doing) {
     plan.target = ZoneDetour::Next(_engine, s.leader, target, zones);
     plan.doing = std::move(doing);
+  };
+  const auto done = [&] {
+    WatchProgress(s, memory, followers, plan.doing);
+    return plan;
   };
   // A lit button on screen is tapped, one at a time.
   for (const auto& offer : s.offers) {
@@ -195,80 +200,111 @@ SightedPlanner::Plan SightedPlanner::Decide(const ScreenSnapshot& s, const Sight
   const auto& tasks = memory.Tasks();
   const bool allDone =
       !tasks.empty() && std::all_of(tasks.begin(), tasks.end(), [](const auto& t) { return t.done; });
-  if (s.findTheCar || allDone) {
+  const ScreenSnapshot::Marker* finish = s.FindMarker(GoalKind::Finish);
+  if (s.findTheCar || allDone || finish) {
+    const std::vector<GroundZone> zones = ZonesToAvoid(memory, EWorkerTypes::NONE, nullptr);
     if (memory.Finish()) {
-      walk(memory.Finish()->button, ZonesToAvoid(memory, EWorkerTypes::NONE, nullptr), "walking to the finish");
+      walk(memory.Finish()->button, zones, "walking to the finish");
+    } else if (finish) {
+      walk(finish->point, zones, "following the marker to the finish");
     } else if (s.arrow) {
-      walk(*s.arrow, {}, "following the arrow to the finish");
+      walk(*s.arrow, zones, "following the arrow to the finish");
     } else {
-      walk(Explore(s, memory), {}, "looking for the finish");
+      walk(Explore(s, memory), zones, "looking for the finish");
     }
-    WatchProgress(s, memory, followers, plan.doing);
-    return plan;
+    return done();
   }
+  // The markers of the carried trade: the building that needs it and free workers of it. A zone
+  // marker means the leader should take another trade.
+  const ScreenSnapshot::Marker* needingBuilding =
+      s.carried == EWorkerTypes::NONE ? nullptr : s.FindMarker(GoalKind::NeededBuilding, s.carried);
+  const ScreenSnapshot::Marker* freeMarker =
+      s.carried == EWorkerTypes::NONE ? nullptr : s.FindMarker(GoalKind::FreeWorkers, s.carried);
+  const ScreenSnapshot::Marker* zoneMarker = s.FindMarker(GoalKind::PickupZone);
   const Job job = ChooseJob(s, memory);
+  const bool carriedWanted = s.carried != EWorkerTypes::NONE &&
+                             (needingBuilding || (job.demand && job.demand->thing.trade == s.carried));
   // Money from the stores, when wanted and no trade is carried, or when there is nothing else to do.
-  const bool collect = !job.demand || (s.carried == EWorkerTypes::NONE && MoneyWanted(s, memory));
-  if (collect && MoneyWanted(s, memory)) {
-    if (std::optional<Vec3> store = StoreToVisit(s, memory, !job.demand)) {
+  const bool idle = !job.demand && !carriedWanted && !zoneMarker;
+  if ((idle || s.carried == EWorkerTypes::NONE) && MoneyWanted(s, memory)) {
+    if (std::optional<Vec3> store = StoreToVisit(s, memory, idle)) {
       walk(*store, ZonesToAvoid(memory, EWorkerTypes::NONE, nullptr), "fetching money");
-      WatchProgress(s, memory, followers, plan.doing);
-      return plan;
+      return done();
     }
   }
-  if (!job.demand) {
+  // 1. The trade to work with: the one carried while something needs it, else a zone's.
+  if (!carriedWanted || _skipped > 0) {
+    if (job.demand && job.demand->thing.trade != s.carried) {
+      walk(job.demand->thing.zone, ZonesToAvoid(memory, EWorkerTypes::NONE, nullptr),
+           "taking the trade " + std::string(engine::EnumName(job.demand->thing.trade)));
+      return done();
+    }
+    if (!job.demand && zoneMarker) {
+      walk(zoneMarker->point, ZonesToAvoid(memory, zoneMarker->trade, nullptr),
+           "following the marker to the zone of " + std::string(engine::EnumName(zoneMarker->trade)));
+      return done();
+    }
+  }
+  if (!carriedWanted && !job.demand) {
     if (s.arrow) {
       walk(*s.arrow, {}, "following the tutorial's arrow");
     } else {
       walk(Explore(s, memory), ZonesToAvoid(memory, s.carried, nullptr), "exploring");
     }
-    WatchProgress(s, memory, followers, plan.doing);
-    return plan;
+    return done();
   }
-  const ScreenSnapshot::Demand& demand = job.demand->thing;
-  const int remain = memory.Remain(*job.demand);
-  const EWorkerTypes trade = demand.trade;
+  // 2. Carrying the trade: free workers of it, then the building.
+  const EWorkerTypes trade = s.carried;
   const std::string name(engine::EnumName(trade));
-  const auto* seenBuilding = memory.BuildingNear(demand.zone, SightedMemory::kZoneReach);
-  const Vec3* building = seenBuilding ? &seenBuilding->thing.position : nullptr;
-  // 1. The trade, at its zone.
-  if (s.carried != trade) {
-    walk(demand.zone, ZonesToAvoid(memory, EWorkerTypes::NONE, nullptr), "taking the trade " + name);
-    WatchProgress(s, memory, followers, plan.doing);
-    return plan;
+  const bool jobForTrade = job.demand && job.demand->thing.trade == trade;
+  const auto* seenBuilding =
+      jobForTrade ? memory.BuildingNear(job.demand->thing.zone, SightedMemory::kZoneReach) : nullptr;
+  std::optional<Vec3> site;
+  if (seenBuilding) {
+    site = seenBuilding->thing.position;
+  } else if (needingBuilding) {
+    site = needingBuilding->point;
+  } else if (jobForTrade) {
+    site = job.demand->thing.zone;
   }
-  const std::vector<GroundZone> zones = ZonesToAvoid(memory, trade, building);
+  const std::optional<int> remain = jobForTrade ? memory.Remain(*job.demand) : std::nullopt;
+  const std::vector<GroundZone> zones = ZonesToAvoid(memory, trade, site ? &*site : nullptr);
   const auto inZone = [&](const Vec3& p) {
     return std::any_of(zones.begin(), zones.end(), [&](const GroundZone& z) { return z.Contains(p); });
   };
-  // 2. Free workers of the trade: in sight, else where some were seen lately.
-  std::optional<Vec3> nearest;
+  // Free workers of the trade: in sight, else the marker's group, else where some were seen lately.
+  std::optional<Vec3> gather;
+  bool inSight = false;
   float nearestDistance = std::numeric_limits<float>::max();
   const auto consider = [&](const Vec3& p) {
     const float d = Flat(p, s.leader);
     if (!inZone(p) && d < nearestDistance) {
       nearestDistance = d;
-      nearest = p;
+      gather = p;
     }
   };
   for (const auto& w : s.workers) {
     if (!w.following && w.trade == trade) consider(w.position);
   }
-  if (!nearest) {
+  inSight = gather.has_value();
+  if (!gather && freeMarker) gather = freeMarker->point;
+  if (!gather) {
     for (const auto& w : memory.FreeWorkers()) {
       if (w.thing.trade == trade) consider(w.thing.position);
     }
   }
-  const Vec3 site = building ? *building : demand.zone;
-  if (followers >= remain || (followers > 0 && !nearest)) {
-    walk(site, zones, fmt::format("bringing {0} {1} to the building", followers, name));
-  } else if (nearest) {
-    walk(*nearest, zones, fmt::format("gathering {0} ({1} following, {2} wanted)", name, followers, remain));
+  // Enough followers: as many as the label asks for; when it was not read, as many as are in sight.
+  const bool enough = remain ? followers >= *remain : (followers > 0 && !inSight) || followers >= 20;
+  if (site && (enough || (followers > 0 && !gather))) {
+    walk(*site, zones, fmt::format("bringing {0} {1} to the building", followers, name));
+  } else if (gather) {
+    walk(*gather, zones,
+         fmt::format("gathering {0} ({1} following, {2} wanted)", name, followers,
+                     remain ? std::to_string(*remain) : std::string("some")));
   } else {
     walk(Explore(s, memory), zones, "looking for free " + name);
   }
-  WatchProgress(s, memory, followers, plan.doing);
-  return plan;
+  return done();
 }
 
 }  // namespace Source::Controllers
