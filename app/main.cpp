@@ -100,8 +100,12 @@ class WinCounter {
   int _wins = 0;
 };
 
-/// Runs `frames` frames, or fewer: with `stopAfterWins` > 0, up to a second after that many levels
-/// are won (the second lets what reacts to the win, such as the win screen and its log line, run).
+/// Seconds a run with --wins goes on after its last win: the win screen shows, the autopilot looks
+/// at it as a player does and taps "Continue", and the next level starts.
+constexpr int kSecondsAfterLastWin = 5;
+
+/// Runs `frames` frames, or fewer: with `stopAfterWins` > 0, up to kSecondsAfterLastWin after that
+/// many levels are won.
 FrameTimes Run(engine::Engine& e, int frames, int stopAfterWins = 0) {
   // Headless: frames advance at the screen's refresh rate, as fast as the machine allows.
   const float dt = 1.0f / e.GetScreen().RefreshRate();
@@ -116,7 +120,7 @@ FrameTimes Run(engine::Engine& e, int frames, int stopAfterWins = 0) {
     if (stopAfterWins <= 0 || wins.Wins() >= stopAfterWins) continue;
     wins.Watch(e);
     if (wins.Wins() >= stopAfterWins) {
-      frames = std::min(frames, i + 1 + static_cast<int>(e.GetScreen().RefreshRate()));
+      frames = std::min(frames, i + 1 + kSecondsAfterLastWin * static_cast<int>(e.GetScreen().RefreshRate()));
     }
   }
   return times;
@@ -326,7 +330,7 @@ int main(int argc, char** argv) {
   cli.add_option("--height", show.height, "Window height in points (default 960)")->check(CLI::Range(120, 8192));
   cli.add_option("--screenshot", show.screenshot, "Render the frames in a window, then save a PNG here and exit");
   cli.add_flag("--inspector", show.inspector, "In the window: open the developer inspector at start (F1 toggles it)");
-  cli.add_option("--wins", show.stopAfterWins, "Headless: stop once this many levels are won (within --frames)")
+  cli.add_option("--wins", show.stopAfterWins, "Headless: stop a few seconds after this many levels are won (within --frames)")
       ->check(CLI::PositiveNumber);
   cli.add_option("--data-dir", dataDir, "Folder for the saved profile and the analytics queue");
   cli.add_flag("--temporary-profile", temporaryProfile, "Play with a throwaway profile: nothing is saved or sent");
