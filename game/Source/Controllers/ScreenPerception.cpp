@@ -235,6 +235,8 @@ ScreenSnapshot ScreenPerception::Look(engine::Engine& e) {
   s.height = static_cast<float>(e.GetScreen().Height());
   s.viewProjection = camera->ProjectionMatrix(s.width / s.height) * camera->ViewMatrix();
   s.leader = GameController::PlayerPosition(e);
+  const Vec3 forward = camera->GetTransform().Forward();
+  if (std::hypot(forward.x, forward.z) > 1e-4f) s.viewForward = glm::normalize(Vec3(forward.x, 0.0f, forward.z));
   s.winScreen = !e.GetScene().FindAll<UI::WinScreenView>().empty();
   const Eye eye(*camera, s.width, s.height);
   ReadHud(e, *game, s);

@@ -97,6 +97,8 @@ struct ScreenSnapshot {
   /// lies in this view.
   engine::Mat4 viewProjection{1.0f};
   float width = 0.0f, height = 0.0f;
+  /// The way the camera looks, along the ground (unit length).
+  engine::Vec3 viewForward{0.0f, 0.0f, 1.0f};
 
   // The HUD.
   EWorkerTypes carried = EWorkerTypes::NONE;

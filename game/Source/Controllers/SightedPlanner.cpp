@@ -30,6 +30,7 @@ GroundZone Grown(const GroundZone& z) {
 
 void SightedPlanner::Reset() {
   _skipped = 0;
+  _inspected.clear();
   _progress.clear();
   _progressTime = -1.0;
   _exploring.reset();
@@ -143,6 +144,33 @@ Vec3 SightedPlanner::Explore(const ScreenSnapshot& s, const SightedMemory& memor
   return *_exploring;
 }
 
+std::optional<Vec3> SightedPlanner::Inspect(const ScreenSnapshot& s, const SightedMemory& memory) {
+  // The spot from which the camera frames a building: in front of it, on the camera's side.
+  constexpr float kFront = 5.0f;
+  const auto front = [&](const Vec3& building) { return building - s.viewForward * kFront; };
+  const auto lastLook = [&](const Vec3& building) {
+    for (const auto& [at, time] : _inspected) {
+      if (Flat(at, building) < 1.0f) return time;
+    }
+    return -1.0e9;
+  };
+  for (const auto& b : memory.Buildings()) {
+    if (Flat(s.leader, front(b.thing.position)) > 1.5f) continue;
+    std::erase_if(_inspected, [&](const auto& i) { return Flat(i.first, b.thing.position) < 1.0f; });
+    _inspected.emplace_back(b.thing.position, s.time);
+  }
+  std::optional<Vec3> best;
+  double oldest = s.time - kInspectAgainSeconds;
+  for (const auto& b : memory.Buildings()) {
+    const double look = lastLook(b.thing.position);
+    if (look < oldest) {
+      oldest = look;
+      best = front(b.thing.position);
+    }
+  }
+  return best;
+}
+
 void SightedPlanner::WatchProgress(const ScreenSnapshot& s, const SightedMemory& memory, int followers,
                                    const std::string& doing) {
   // Progress: a label counting up, a task ticked, money changing, more followers than ever since.
@@ -248,6 +276,8 @@ SightedPlanner::Plan SightedPlanner::Decide(const ScreenSnapshot& s, const Sight
   if (!carriedWanted && !job.demand) {
     if (s.arrow) {
       walk(*s.arrow, {}, "following the tutorial's arrow");
+    } else if (std::optional<Vec3> spot = Inspect(s, memory)) {
+      walk(*spot, ZonesToAvoid(memory, s.carried, nullptr), "looking at a building");
     } else {
       walk(Explore(s, memory), ZonesToAvoid(memory, s.carried, nullptr), "exploring");
     }

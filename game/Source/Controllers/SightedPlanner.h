@@ -61,6 +61,9 @@ class SightedPlanner {
                                        const engine::Vec3* jobBuilding) const;
   /// A part of the town to look at next.
   engine::Vec3 Explore(const ScreenSnapshot& s, const SightedMemory& memory);
+  /// A building to look at closely (what stands over it, an upgrade button, shows only from near
+  /// by): the spot in front of the one looked at least lately, unless all were looked at lately.
+  std::optional<engine::Vec3> Inspect(const ScreenSnapshot& s, const SightedMemory& memory);
   /// Watches for progress; after `kStallSeconds` without, logs it and turns to the next job.
   void WatchProgress(const ScreenSnapshot& s, const SightedMemory& memory, int followers, const std::string& doing);
 
@@ -73,6 +76,10 @@ class SightedPlanner {
   /// The part of the town being explored, and since when.
   std::optional<engine::Vec3> _exploring;
   double _exploringSince = 0.0;
+  /// Buildings looked at closely, and when.
+  std::vector<std::pair<engine::Vec3, double>> _inspected;
+  /// Seconds after which a building is worth a close look again.
+  static constexpr double kInspectAgainSeconds = 60.0;
   /// When an offer was last tapped: one tap, then a look at what it did.
   double _lastTap = -10.0;
 };
