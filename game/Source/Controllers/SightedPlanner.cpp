@@ -30,6 +30,7 @@ GroundZone Grown(const GroundZone& z) {
 
 void SightedPlanner::Reset() {
   _skipped = 0;
+  _emptied.clear();
   _inspected.clear();
   _progress.clear();
   _progressTime = -1.0;
@@ -52,11 +53,22 @@ bool SightedPlanner::MoneyWanted(const ScreenSnapshot& s, const SightedMemory& m
 }
 
 std::optional<Vec3> SightedPlanner::StoreToVisit(const ScreenSnapshot& s, const SightedMemory& memory,
-                                                 bool anyStore) const {
+                                                 bool anyStore) {
+  // Walking in empties a store: one reached is emptied, whatever its label read before, until
+  // the label is read again.
+  for (const auto& store : memory.Stores()) {
+    if (Flat(store.thing.position, s.leader) < kStoreReached) _emptied.emplace_back(store.thing.position, s.time);
+  }
+  const auto emptiedSince = [&](const SightedMemory::Seen<ScreenSnapshot::Store>& store) {
+    return std::any_of(_emptied.begin(), _emptied.end(), [&](const auto& e) {
+      return Flat(e.first, store.thing.position) < 1.0f && e.second >= store.time;
+    });
+  };
+  std::erase_if(_emptied, [&](const auto& e) { return s.time - e.second > kEmptiedSeconds; });
   std::optional<Vec3> best;
   float nearest = std::numeric_limits<float>::max();
   for (const auto& store : memory.Stores()) {
-    if (store.thing.cap <= 0 || store.thing.current < store.thing.cap) continue;
+    if (emptiedSince(store) || store.thing.cap <= 0 || store.thing.current < store.thing.cap) continue;
     const float d = Flat(store.thing.position, s.leader);
     if (d < nearest) {
       nearest = d;
@@ -67,7 +79,7 @@ std::optional<Vec3> SightedPlanner::StoreToVisit(const ScreenSnapshot& s, const 
   // None was full when last seen: the one seen longest ago has had the longest to fill.
   double oldest = std::numeric_limits<double>::max();
   for (const auto& store : memory.Stores()) {
-    if (store.time < oldest && Flat(store.thing.position, s.leader) > 4.0f) {
+    if (store.time < oldest && Flat(store.thing.position, s.leader) > 4.0f && !emptiedSince(store)) {
       oldest = store.time;
       best = store.thing.position;
     }
@@ -145,9 +157,10 @@ Vec3 SightedPlanner::Explore(const ScreenSnapshot& s, const SightedMemory& memor
 }
 
 std::optional<Vec3> SightedPlanner::Inspect(const ScreenSnapshot& s, const SightedMemory& memory) {
-  // The spot from which the camera frames a building: in front of it, on the camera's side.
-  constexpr float kFront = 5.0f;
-  const auto front = [&](const Vec3& building) { return building - s.viewForward * kFront; };
+  // A building has been looked at once the view holds it from its foot to its top (and what stands
+  // on it): from just in front of it, on the camera's side.
+  const Vec3 top(0.0f, kBuildingHeight, 0.0f);
+  const auto front = [&](const Vec3& building) { return building - s.viewForward * kLookDistance; };
   const auto lastLook = [&](const Vec3& building) {
     for (const auto& [at, time] : _inspected) {
       if (Flat(at, building) < 1.0f) return time;
@@ -155,7 +168,7 @@ std::optional<Vec3> SightedPlanner::Inspect(const ScreenSnapshot& s, const Sight
     return -1.0e9;
   };
   for (const auto& b : memory.Buildings()) {
-    if (Flat(s.leader, front(b.thing.position)) > 1.5f) continue;
+    if (!s.Shows(b.thing.position, 0.02f) || !s.Shows(b.thing.position + top, 0.02f)) continue;
     std::erase_if(_inspected, [&](const auto& i) { return Flat(i.first, b.thing.position) < 1.0f; });
     _inspected.emplace_back(b.thing.position, s.time);
   }
@@ -207,7 +220,9 @@ SightedPlanner::Plan SightedPlanner::Decide(const ScreenSnapshot& s, const Sight
   int followers = 0;
   for (const auto& w : s.workers) followers += w.following && w.trade == s.carried ? 1 : 0;
   plan.leading = followers > 0;
-  const auto walk = [&](const Vec3& target, const std::vector<GroundZone>& zones, std::string doing) {
+  // The way round the zones to avoid and round the buildings, whose ground cannot be walked on.
+  const auto walk = [&](const Vec3& target, std::vector<GroundZone> zones, std::string doing) {
+    for (const auto& b : memory.Buildings()) zones.push_back(Grown(b.thing.footprint));
     plan.target = ZoneDetour::Next(_engine, s.leader, target, zones);
     plan.doing = std::move(doing);
   };
@@ -249,6 +264,14 @@ SightedPlanner::Plan SightedPlanner::Decide(const ScreenSnapshot& s, const Sight
   const ScreenSnapshot::Marker* freeMarker =
       s.carried == EWorkerTypes::NONE ? nullptr : s.FindMarker(GoalKind::FreeWorkers, s.carried);
   const ScreenSnapshot::Marker* zoneMarker = s.FindMarker(GoalKind::PickupZone);
+  // An upgrade or a plot seen before that the money now pays for: back to where it can be tapped.
+  for (const auto& offer : memory.Offers()) {
+    if (offer.thing.price <= s.money && !s.Shows(offer.thing.position, 0.15f)) {
+      walk(offer.thing.position - s.viewForward * 5.0f, ZonesToAvoid(memory, s.carried, nullptr),
+           fmt::format("going back to an offer of {0}$", offer.thing.price));
+      return done();
+    }
+  }
   const Job job = ChooseJob(s, memory);
   const bool carriedWanted = s.carried != EWorkerTypes::NONE &&
                              (needingBuilding || (job.demand && job.demand->thing.trade == s.carried));

@@ -54,7 +54,7 @@ class SightedPlanner {
   Job ChooseJob(const ScreenSnapshot& s, const SightedMemory& memory) const;
   bool MoneyWanted(const ScreenSnapshot& s, const SightedMemory& memory) const;
   /// Where money waits: a full store, else (when `anyStore`) the store seen least lately.
-  std::optional<engine::Vec3> StoreToVisit(const ScreenSnapshot& s, const SightedMemory& memory, bool anyStore) const;
+  std::optional<engine::Vec3> StoreToVisit(const ScreenSnapshot& s, const SightedMemory& memory, bool anyStore);
   /// The ground to keep off while carrying `trade` for the job's building: zones of other trades,
   /// and buildings that need none of the trade (they would take the followers and turn them away).
   std::vector<GroundZone> ZonesToAvoid(const SightedMemory& memory, EWorkerTypes trade,
@@ -80,6 +80,15 @@ class SightedPlanner {
   std::vector<std::pair<engine::Vec3, double>> _inspected;
   /// Seconds after which a building is worth a close look again.
   static constexpr double kInspectAgainSeconds = 60.0;
+  /// The height of a building with what stands on it, and how far in front of its centre it is
+  /// looked at from (just off the ground it covers).
+  static constexpr float kBuildingHeight = 5.0f, kLookDistance = 3.8f;
+  /// Stores walked into, and when: emptied then.
+  std::vector<std::pair<engine::Vec3, double>> _emptied;
+  /// How near a store's centre the leader has walked into it, and how long an emptied store is
+  /// remembered as such when its label is not read again.
+  static constexpr float kStoreReached = 1.5f;
+  static constexpr double kEmptiedSeconds = 30.0;
   /// When an offer was last tapped: one tap, then a look at what it did.
   double _lastTap = -10.0;
 };

@@ -30,9 +30,12 @@ Vec3 ZoneDetour::Next(engine::Engine& engine, const Vec3& leader, const Vec3& ta
     for (float x : {z.min.x - kClearance, z.max.x + kClearance}) {
       for (float zc : {z.min.z - kClearance, z.max.z + kClearance}) {
         const Vec3 corner(x, leader.y, zc);
-        // The corner the leader stands at is no step forward; one off the walkable ground cannot be reached.
+        // The corner the leader stands at is no step forward; one off the walkable ground cannot be
+        // reached; one in another zone is no way round, unless that zone holds the target too.
         if (Flat(leader, corner) < 0.5f || !walkable(corner) || z.Crosses(leader, corner) ||
-            std::any_of(zones.begin(), zones.end(), [&](const GroundZone& other) { return other.Contains(corner); }))
+            std::any_of(zones.begin(), zones.end(), [&](const GroundZone& other) {
+              return other.Contains(corner) && !other.Contains(target);
+            }))
           continue;
         const float onward = Flat(corner, target) + (z.Crosses(corner, target) ? roundTheSide : 0.0f);
         const float length = Flat(leader, corner) + onward;
