@@ -29,7 +29,9 @@ GroundZone Grown(const GroundZone& z) {
 }  // namespace
 
 void SightedPlanner::Reset() {
-  _skipped = 0;
+  _job.reset();
+  _tried.clear();
+  _overridesCarried = false;
   _emptied.clear();
   _inspected.clear();
   _progress.clear();
@@ -87,29 +89,46 @@ std::optional<Vec3> SightedPlanner::StoreToVisit(const ScreenSnapshot& s, const 
   return best;
 }
 
-SightedPlanner::Job SightedPlanner::ChooseJob(const ScreenSnapshot& s, const SightedMemory& memory) const {
-  std::vector<std::pair<float, const SightedMemory::Seen<ScreenSnapshot::Demand>*>> ready, waiting;
+SightedPlanner::Job SightedPlanner::ChooseJob(const ScreenSnapshot& s, const SightedMemory& memory) {
+  using Demand = SightedMemory::Seen<ScreenSnapshot::Demand>;
+  std::vector<const Demand*> wanted;
   for (const auto& d : memory.Demands()) {
-    if (!memory.Wanted(d)) continue;
-    const EWorkerTypes trade = d.thing.trade;
-    // Work for a trade whose workers are in sight, or were lately, comes first.
-    const bool known = std::any_of(s.workers.begin(), s.workers.end(), [&](const auto& w) { return w.trade == trade; }) ||
-                       std::any_of(memory.FreeWorkers().begin(), memory.FreeWorkers().end(),
-                                   [&](const auto& w) { return w.thing.trade == trade; });
-    (known ? ready : waiting).emplace_back(Flat(d.thing.zone, s.leader), &d);
+    if (memory.Wanted(d)) wanted.push_back(&d);
   }
-  const auto nearer = [](const auto& a, const auto& b) { return a.first < b.first; };
-  std::sort(ready.begin(), ready.end(), nearer);
-  std::sort(waiting.begin(), waiting.end(), nearer);
-  ready.insert(ready.end(), waiting.begin(), waiting.end());
-  if (ready.empty()) return {};
-  // The trade the leader carries is kept, unless that work has stalled.
-  if (_skipped == 0) {
-    for (const auto& [distance, d] : ready) {
-      if (d->thing.trade == s.carried) return Job{d};
+  const auto same = [](const Demand& d, const std::pair<Vec3, EWorkerTypes>& job) {
+    return d.thing.trade == job.second && Flat(d.thing.zone, job.first) < 1.0f;
+  };
+  // The work under way is kept while it is wanted.
+  if (_job) {
+    for (const Demand* d : wanted) {
+      if (same(*d, *_job)) return Job{d};
     }
+    _job.reset();
+    _overridesCarried = false;
   }
-  return Job{ready[static_cast<size_t>(_skipped) % ready.size()].second};
+  // Work that stalled lately is passed over, unless nothing else is left.
+  std::erase_if(_tried, [&](const auto& t) { return s.time - t.second > kTriedSeconds; });
+  const auto tried = [&](const Demand* d) {
+    return std::any_of(_tried.begin(), _tried.end(), [&](const auto& t) { return same(*d, t.first); });
+  };
+  if (std::all_of(wanted.begin(), wanted.end(), tried)) _tried.clear();
+  // The carried trade's work first, then work for a trade whose workers are in sight or were
+  // lately, the nearer first.
+  const auto rank = [&](const Demand* d) {
+    const EWorkerTypes trade = d->thing.trade;
+    const bool known =
+        std::any_of(s.workers.begin(), s.workers.end(), [&](const auto& w) { return w.trade == trade; }) ||
+        std::any_of(memory.FreeWorkers().begin(), memory.FreeWorkers().end(),
+                    [&](const auto& w) { return w.thing.trade == trade; });
+    const float order = trade == s.carried && !_overridesCarried ? 0.0f : (known ? 1.0e4f : 2.0e4f);
+    return order + Flat(d->thing.zone, s.leader);
+  };
+  const Demand* best = nullptr;
+  for (const Demand* d : wanted) {
+    if (!tried(d) && (!best || rank(d) < rank(best))) best = d;
+  }
+  if (best) _job = std::make_pair(best->thing.zone, best->thing.trade);
+  return Job{best};
 }
 
 std::vector<GroundZone> SightedPlanner::ZonesToAvoid(const SightedMemory& memory, EWorkerTypes trade,
@@ -204,7 +223,10 @@ void SightedPlanner::WatchProgress(const ScreenSnapshot& s, const SightedMemory&
     return;
   }
   if (s.time - _progressTime < kStallSeconds) return;
-  ++_skipped;
+  // The work under way is set aside for a while; what comes next is done even with another trade in hand.
+  if (_job) _tried.emplace_back(*_job, s.time);
+  _job.reset();
+  _overridesCarried = s.carried != EWorkerTypes::NONE;
   _exploring.reset();
   engine::Log::Info(fmt::format("AutoPilot (sighted): no progress for {0:.0f} s while {1}; the leader at ({2:.1f}, "
                                 "{3:.1f}) carries {4} with {5} following; trying other work",
@@ -284,7 +306,7 @@ SightedPlanner::Plan SightedPlanner::Decide(const ScreenSnapshot& s, const Sight
     }
   }
   // 1. The trade to work with: the one carried while something needs it, else a zone's.
-  if (!carriedWanted || _skipped > 0) {
+  if (!carriedWanted || _overridesCarried) {
     if (job.demand && job.demand->thing.trade != s.carried) {
       walk(job.demand->thing.zone, ZonesToAvoid(memory, EWorkerTypes::NONE, nullptr),
            "taking the trade " + std::string(engine::EnumName(job.demand->thing.trade)));

@@ -51,7 +51,9 @@ class SightedPlanner {
   struct Job {
     const SightedMemory::Seen<ScreenSnapshot::Demand>* demand = nullptr;
   };
-  Job ChooseJob(const ScreenSnapshot& s, const SightedMemory& memory) const;
+  /// The work to do: the one under way while it is wanted, else the carried trade's, else one for
+  /// a trade whose workers were seen, the nearer first; work that stalled lately comes last.
+  Job ChooseJob(const ScreenSnapshot& s, const SightedMemory& memory);
   bool MoneyWanted(const ScreenSnapshot& s, const SightedMemory& memory) const;
   /// Where money waits: a full store, else (when `anyStore`) the store seen least lately.
   std::optional<engine::Vec3> StoreToVisit(const ScreenSnapshot& s, const SightedMemory& memory, bool anyStore);
@@ -68,8 +70,12 @@ class SightedPlanner {
   void WatchProgress(const ScreenSnapshot& s, const SightedMemory& memory, int followers, const std::string& doing);
 
   engine::Engine& _engine;
-  /// How many stalled jobs to pass over.
-  int _skipped = 0;
+  /// The work under way (its zone and trade), and work that stalled lately with when it did.
+  std::optional<std::pair<engine::Vec3, EWorkerTypes>> _job;
+  std::vector<std::pair<std::pair<engine::Vec3, EWorkerTypes>, double>> _tried;
+  static constexpr double kTriedSeconds = 60.0;
+  /// After a stall with a trade in hand, the next work is done even if it takes another trade.
+  bool _overridesCarried = false;
   std::string _progress;
   int _mostFollowers = 0;
   double _progressTime = -1.0;
