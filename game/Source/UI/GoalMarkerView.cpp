@@ -1,12 +1,15 @@
 #include "Source/UI/GoalMarkerView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Source/UI/GoalMarkers.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/loop/Engine.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 ENGINE_REGISTER_COMPONENT_AS(Source::UI::GoalMarkerView, "GoalMarkerView")
 
@@ -23,6 +26,12 @@ void GoalMarkerView::Reflect(engine::FieldVisitor& v) {
   v.Field("farmerSprite", farmerSprite);
   v.Field("finishSprite", finishSprite);
   v.Field("pointerDistance", pointerDistance);
+  v.Field("caption", caption);
+  v.Field("buildingCaption", buildingCaption);
+  v.Field("workersCaption", workersCaption);
+  v.Field("zoneCaption", zoneCaption);
+  v.Field("finishCaption", finishCaption);
+  v.Field("badgeRadius", badgeRadius);
 }
 
 void GoalMarkerView::Show(const GoalMarker& marker) {
@@ -45,6 +54,24 @@ void GoalMarkerView::Show(const GoalMarker& marker) {
     tip.SetPosition(tipCentre);
     // A square's corner lies 45 degrees round from its side.
     tip.SetLocalRotation(engine::QuatFromEuler(engine::Vec3(0.0f, 0.0f, marker.angleDegrees - 45.0f)));
+  }
+  if (caption) {
+    switch (marker.kind) {
+      case GoalKind::NeededBuilding: caption->SetText(buildingCaption); break;
+      case GoalKind::FreeWorkers: caption->SetText(workersCaption); break;
+      case GoalKind::PickupZone: caption->SetText(zoneCaption); break;
+      case GoalKind::Finish: caption->SetText(finishCaption); break;
+    }
+    // Under the badge, or over it when the tip points down there; side by side, two pins' words would
+    // run into each other on a narrow screen.
+    auto* label = caption->GetGameObject().GetComponent<engine::RectTransform>();
+    const engine::Vec2 half = label ? label->Size() * 0.5f : engine::Vec2(0.0f);
+    const float upOrDown = std::sin(a) < -0.5f ? 1.0f : -1.0f;
+    engine::Vec3 at = centre + engine::Vec3(0.0f, upOrDown * (badgeRadius + half.y), 0.0f);
+    // A pin at the side of the screen keeps its word inside the safe area.
+    const engine::ScreenRect safe = GetEngine().GetScreen().SafeArea();
+    at.x = std::clamp(at.x, safe.x + half.x, std::max(safe.x + half.x, safe.x + safe.width - half.x));
+    caption->GetTransform().SetPosition(at);
   }
 }
 

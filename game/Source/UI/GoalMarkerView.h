@@ -1,7 +1,9 @@
 #pragma once
-/// One pin of the goal markers: a round badge with the trade's icon (a flag for the finish) and a
-/// tip on the badge's rim that points the way.
+/// One pin of the goal markers: a round badge with the trade's icon (a flag for the finish), a tip
+/// on the badge's rim that points the way, and a word under it saying what is there (over it when
+/// the tip points down).
 
+#include <string>
 #include <vector>
 
 #include "engine/assets/Asset.h"
@@ -11,7 +13,8 @@
 
 namespace engine {
 class Image;
-}
+class Text;
+}  // namespace engine
 
 namespace Source::UI {
 
@@ -30,6 +33,14 @@ class GoalMarkerView final : public engine::Component {
   engine::AssetRef<engine::Sprite> finishSprite;
   /// Pixels from the badge's centre to the tip's centre.
   float pointerDistance = 26.0f;
+  /// What the pin stands for, in words.
+  engine::Ref<engine::Text> caption;
+  std::string buildingCaption;
+  std::string workersCaption;
+  std::string zoneCaption;
+  std::string finishCaption;
+  /// Pixels from the badge's centre to its outline: the caption keeps outside it.
+  float badgeRadius = 31.0f;
 
   /// Puts the pin where the marker says, with its icon, its tip turned the marker's way.
   void Show(const GoalMarker& marker);

@@ -19,6 +19,7 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -35,14 +36,25 @@ using Source::Structs_and_enums::EFollowState;
 namespace {
 /// Targets this close (on the ground) to what the tutorial's arrow points at are that target.
 constexpr float kSameTargetDistance = 3.0f;
-/// Centres of two edge pins stand at least this many pin radii apart (a pin is a little narrower
-/// than two radii, its tip aside).
-constexpr float kPinSpacing = 1.6f;
+/// Centres of two edge pins stand at least this many pin radii apart: side by side, the word under
+/// one (about three radii wide) then clears the other's badge.
+constexpr float kPinSpacing = 2.2f;
+/// Metres from the leader's feet to the top of its head.
+constexpr float kLeaderHeight = 1.8f;
 
 ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
   const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
   const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
   return ScreenRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+/// Whether the canvas an element is drawn on shows (the HUD is hidden at times: the win screen,
+/// the tutorial's first steps).
+bool CanvasShown(const engine::Transform& element) {
+  for (const engine::Transform* t = &element; t; t = t->Parent()) {
+    if (auto* canvas = t->GetGameObject().GetComponent<engine::Canvas>()) return canvas->Enabled();
+  }
+  return false;
 }
 
 ScreenRect Grown(const ScreenRect& r, float by) {
@@ -123,6 +135,22 @@ ScreenRect GoalMarkers::MarkerArea() const {
                     std::max(0.0f, safe.height - 2.0f * inset)};
 }
 
+std::vector<ScreenRect> GoalMarkers::KeepOffRects(const Controllers::TutorialController* tutorial) const {
+  std::vector<ScreenRect> keepOff;
+  const auto keepOffElement = [&](const engine::GameObject& element) {
+    std::optional<ScreenRect> covered;
+    AddCovered(element.GetTransform(), covered);
+    if (covered) keepOff.push_back(Grown(*covered, markerRadius));
+  };
+  for (const auto& element : keepClearOf) {
+    if (element) keepOffElement(element->GetGameObject());
+  }
+  if (tutorial && tutorial->isEnabled) {
+    if (engine::GameObject* card = tutorial->PanelOf(tutorial->state)) keepOffElement(*card);
+  }
+  return keepOff;
+}
+
 void GoalMarkers::LateUpdate() {
   ReadSituation();
   _markers.clear();
@@ -134,47 +162,47 @@ void GoalMarkers::LateUpdate() {
     ShowViews();
     return;
   }
-  // What pins keep off: the HUD's panels and the tutorial's card, grown by a pin's radius.
-  std::vector<ScreenRect> keepOff;
-  const auto keepOffElement = [&](const engine::GameObject& element) {
-    std::optional<ScreenRect> covered;
-    AddCovered(element.GetTransform(), covered);
-    if (covered) keepOff.push_back(Grown(*covered, markerRadius));
-  };
-  for (const auto& element : keepClearOf) {
-    if (element) keepOffElement(element->GetGameObject());
-  }
   GameController* game = GameController::Instance(GetEngine());
-  Controllers::TutorialController* tutorial = game ? game->tutorialController.Get() : nullptr;
+  const Controllers::TutorialController* tutorial = game ? game->tutorialController.Get() : nullptr;
   const bool tutorialShown = tutorial && tutorial->isEnabled;
-  engine::GameObject* tutorialTarget = nullptr;
-  if (tutorialShown) {
-    if (engine::GameObject* card = tutorial->PanelOf(tutorial->state)) keepOffElement(*card);
-    const bool arrowShown = tutorial->arrowRectTransform && tutorial->arrowRectTransform->GetGameObject().ActiveInHierarchy();
-    if (arrowShown) tutorialTarget = tutorial->objectToPoint.Get();
+  // What the tutorial's own arrow points at needs no second pin.
+  const engine::GameObject* tutorialTarget = nullptr;
+  if (tutorialShown && tutorial->arrowRectTransform &&
+      tutorial->arrowRectTransform->GetGameObject().ActiveInHierarchy()) {
+    tutorialTarget = tutorial->objectToPoint.Get();
   }
-  const bool modalShown = tutorialShown && Controllers::IsModal(tutorial->state);
+  const bool hidden = !CanvasShown(GetTransform()) || (tutorialShown && Controllers::IsModal(tutorial->state));
+  const std::vector<ScreenRect> keepOff = KeepOffRects(tutorial);
 
   const ScreenRect area = MarkerArea();
   const Vec3 leader = camera->WorldToScreenPoint(_situation.leader, size.x, size.y);
   const float bob = bobHeight * std::sin(3.0f * static_cast<float>(GetEngine().GetTime().GameTime()));
+  // Edge pins keep apart, and off the leader's figure (a way blocked by the HUD close above the
+  // leader would otherwise put one on its head).
   std::vector<Vec2> edgePins;
+  std::vector<ScreenRect> keepOffPins = keepOff;
+  const Vec3 head = camera->WorldToScreenPoint(_situation.leader + Vec3(0.0f, kLeaderHeight, 0.0f), size.x, size.y);
+  keepOffPins.push_back(
+      Grown(Union(ScreenRect{leader.x, leader.y, 0.0f, 0.0f}, ScreenRect{head.x, head.y, 0.0f, 0.0f}), markerRadius));
   for (const Goal& goal : goals) {
     const Vec3 projected = camera->WorldToScreenPoint(goal.worldPosition, size.x, size.y);
     EdgePlacement at = ScreenEdgePlacement::Place(projected, size, area, Vec2(leader), keepOff);
     if (at.onScreen) {
-      // The pin hovers over the target, its tip towards it.
-      const Vec3 above =
-          camera->WorldToScreenPoint(goal.worldPosition + Vec3(0.0f, hoverHeight, 0.0f), size.x, size.y);
-      at.position = Vec2(above.x, above.y + markerRadius + bob);
-    } else {
-      ScreenEdgePlacement::KeepApart(at, edgePins, kPinSpacing * markerRadius, area, keepOff);
+      // The pin hovers over the target, its tip towards it; where that would put it off the area or
+      // on a panel, it stands at the edge of the clear part instead, pointing there.
+      const Vec3 above = camera->WorldToScreenPoint(goal.worldPosition + Vec3(0.0f, hoverHeight, 0.0f), size.x, size.y);
+      const Vec3 pin(above.x, above.y + markerRadius + bob, above.z);
+      at = ScreenEdgePlacement::Place(pin, size, area, Vec2(leader), keepOff);
+    }
+    const Vec3 d = tutorialTarget ? tutorialTarget->GetTransform().Position() - goal.worldPosition : Vec3(1e9f);
+    const bool drawn = !hidden && glm::length(glm::vec2(d.x, d.z)) > kSameTargetDistance;
+    if (!at.onScreen && drawn) {
+      ScreenEdgePlacement::KeepApart(at, edgePins, kPinSpacing * markerRadius, area, keepOffPins);
       edgePins.push_back(at.position);
     }
     GoalMarker marker{goal.kind, goal.trade, goal.worldPosition, at.onScreen, at.position};
     marker.angleDegrees = at.angleDegrees;
-    const Vec3 d = tutorialTarget ? tutorialTarget->GetTransform().Position() - goal.worldPosition : Vec3(1e9f);
-    marker.drawn = !modalShown && glm::length(glm::vec2(d.x, d.z)) > kSameTargetDistance;
+    marker.drawn = drawn;
     _markers.push_back(marker);
   }
   ShowViews();

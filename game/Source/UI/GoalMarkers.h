@@ -25,6 +25,10 @@ class Engine;
 class RectTransform;
 }  // namespace engine
 
+namespace Source::Controllers {
+class TutorialController;
+}
+
 namespace Source::UI {
 
 class GoalMarkerView;
@@ -35,11 +39,13 @@ struct GoalMarker {
   engine::Vec3 worldPosition;         // the building / zone / finish button / centre of the worker group
   bool onScreen;                      // the target is inside the view (no edge arrow)
   engine::Vec2 screenPosition;        // where the marker is drawn, in UI pixels from the bottom-left
+  // A target in view whose pin would stand on a HUD panel counts as off screen: its pin stands at the
+  // edge of the clear part, pointing at it.
   /// The way the pin points, in degrees counter-clockwise from the screen's right (-90: down, at an
   /// on-screen target).
   float angleDegrees = -90.0f;
-  /// False when the tutorial's arrow already points at this target, or a modal tutorial step covers
-  /// the screen: the marker is listed but not drawn.
+  /// False when the tutorial's arrow already points at this target, a modal tutorial step covers the
+  /// screen, or the HUD is hidden: the marker is listed but not drawn.
   bool drawn = true;
 };
 
@@ -71,8 +77,8 @@ class GoalMarkers final : public engine::Component {
   void ReadSituation();
   /// Where pin centres may stand: the safe area, less the margin and the HUD's panels.
   engine::ScreenRect MarkerArea() const;
-  /// Moves pins on the same edge apart so that none covers another.
-  void SpreadOut(const engine::ScreenRect& area);
+  /// What pins keep off: the HUD's panels and the tutorial's card, grown by a pin's radius.
+  std::vector<engine::ScreenRect> KeepOffRects(const Controllers::TutorialController* tutorial) const;
   void ShowViews();
 
   GoalSituation _situation;

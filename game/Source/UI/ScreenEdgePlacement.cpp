@@ -10,16 +10,37 @@ using engine::ScreenRect;
 using engine::Vec2;
 
 namespace {
-/// Where the line from `o` along `d` enters `r` (the larger of the slabs' near ends).
-float Entry(const ScreenRect& r, const Vec2& o, const Vec2& d) {
+/// Where the line from `o` along `d` enters `r` (the larger of the slabs' near ends), and the axis
+/// of the side it enters through (0: a left or right side, 1: a bottom or top).
+std::pair<float, int> Entry(const ScreenRect& r, const Vec2& o, const Vec2& d) {
   float t = -std::numeric_limits<float>::max();
+  int side = 0;
   const float lo[2] = {r.x, r.y}, hi[2] = {r.x + r.width, r.y + r.height};
   for (int axis = 0; axis < 2; ++axis) {
     if (d[axis] == 0.0f) continue;
     const float a = (lo[axis] - o[axis]) / d[axis], b = (hi[axis] - o[axis]) / d[axis];
-    t = std::max(t, std::min(a, b));
+    if (std::min(a, b) > t) {
+      t = std::min(a, b);
+      side = axis;
+    }
   }
-  return t;
+  return {t, side};
+}
+
+/// How far the line from `o` along `d` goes before it first enters one of `rects` (`limit` if it
+/// enters none before), and the axis of the side it meets (-1 for none).
+std::pair<float, int> FirstHit(const std::vector<ScreenRect>& rects, const Vec2& o, const Vec2& d, float limit) {
+  float t = limit;
+  int side = -1;
+  for (const ScreenRect& r : rects) {
+    if (ScreenEdgePlacement::Inside(r, o)) continue;  // no way out of it along the line: ignored
+    const auto [entry, axis] = Entry(r, o, d);
+    if (entry >= 0.0f && entry < t && ScreenEdgePlacement::Inside(r, o + d * (entry + 1e-3f))) {
+      t = entry;
+      side = axis;
+    }
+  }
+  return {t, side};
 }
 }  // namespace
 
@@ -44,38 +65,47 @@ EdgePlacement ScreenEdgePlacement::Place(const engine::Vec3& projected, const Ve
   if (!std::isfinite(d.x) || !std::isfinite(d.y) || !(glm::length(d) > 1e-3f)) d = Vec2(0.0f, -1.0f);
   d = glm::normalize(d);
   // Where the line leaves the area...
-  float t = std::numeric_limits<float>::max();
-  if (d.x > 0.0f) t = std::min(t, (right - from.x) / d.x);
-  if (d.x < 0.0f) t = std::min(t, (left - from.x) / d.x);
-  if (d.y > 0.0f) t = std::min(t, (top - from.y) / d.y);
-  if (d.y < 0.0f) t = std::min(t, (bottom - from.y) / d.y);
-  // ...or, before that, where it first meets something to keep off.
-  for (const ScreenRect& r : keepOff) {
-    if (Inside(r, from)) continue;  // no way out of it along the line: ignored
-    const float entry = Entry(r, from, d);
-    if (entry >= 0.0f && entry < t && Inside(r, from + d * (entry + 1e-3f))) t = entry;
+  float exit = std::numeric_limits<float>::max();
+  if (d.x > 0.0f) exit = std::min(exit, (right - from.x) / d.x);
+  if (d.x < 0.0f) exit = std::min(exit, (left - from.x) / d.x);
+  if (d.y > 0.0f) exit = std::min(exit, (top - from.y) / d.y);
+  if (d.y < 0.0f) exit = std::min(exit, (bottom - from.y) / d.y);
+  // ...or, before that, where it first meets something to keep off. Then the marker slides along
+  // that side as far as the line would have gone on, to stand as near the edge as it can.
+  const auto [hit, side] = FirstHit(keepOff, from, d, exit);
+  Vec2 at = from + d * hit;
+  if (side >= 0) {
+    const int along = 1 - side;
+    const float slide = (from + d * exit)[along] - at[along];
+    if (std::fabs(slide) > 1e-3f) {
+      Vec2 way(0.0f);
+      way[along] = slide > 0.0f ? 1.0f : -1.0f;
+      at += way * FirstHit(keepOff, at, way, std::fabs(slide)).first;
+    }
   }
-  const Vec2 at = from + d * t;
   return EdgePlacement{false, Vec2(std::clamp(at.x, left, right), std::clamp(at.y, bottom, top)),
                        glm::degrees(std::atan2(d.y, d.x))};
 }
 
 void ScreenEdgePlacement::KeepApart(EdgePlacement& placement, const std::vector<Vec2>& placed, float spacing,
                                     const ScreenRect& area, const std::vector<ScreenRect>& keepOff) {
-  const auto apart = [&](const Vec2& q) {
-    return std::all_of(placed.begin(), placed.end(), [&](const Vec2& o) { return glm::length(q - o) >= spacing; });
+  const auto free = [&](const Vec2& q) {
+    return std::all_of(placed.begin(), placed.end(), [&](const Vec2& o) { return glm::length(q - o) >= spacing; }) &&
+           std::none_of(keepOff.begin(), keepOff.end(), [&](const ScreenRect& r) { return Inside(r, q); });
   };
-  if (placement.onScreen || apart(placement.position)) return;
+  if (placement.onScreen || free(placement.position)) return;
+  // Across the way first; then straight along the screen's sides, for a marker resting on a panel's
+  // edge whose way leans a little (across it would lead into the panel).
   const float a = glm::radians(placement.angleDegrees);
   const Vec2 across(-std::sin(a), std::cos(a));
-  for (const float steps : {1.0f, -1.0f, 2.0f, -2.0f}) {
-    Vec2 q = placement.position + across * (steps * spacing);
-    q = Vec2(std::clamp(q.x, area.x, area.x + area.width), std::clamp(q.y, area.y, area.y + area.height));
-    const bool clear =
-        std::none_of(keepOff.begin(), keepOff.end(), [&](const ScreenRect& r) { return Inside(r, q); });
-    if (clear && apart(q)) {
-      placement.position = q;
-      return;
+  for (const float steps : {1.0f, 2.0f}) {
+    for (const Vec2& way : {across, -across, Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
+      Vec2 q = placement.position + way * (steps * spacing);
+      q = Vec2(std::clamp(q.x, area.x, area.x + area.width), std::clamp(q.y, area.y, area.y + area.height));
+      if (free(q)) {
+        placement.position = q;
+        return;
+      }
     }
   }
 }

@@ -1,10 +1,12 @@
 #pragma once
 /// Where a marker for a world target goes on screen. A target inside the markers' area and clear of
 /// what they keep off keeps its own point. Any other (off the side, under a HUD panel, or behind
-/// the camera) gets a point on the line from where the way starts (the leader) towards the target:
-/// where the line leaves the area, or, when something lies there, the nearer point where the line
-/// first meets it; and the direction of that line for its arrow. Screen points are pixels from
-/// the bottom-left corner, as the camera's world-to-screen and the UI give them.
+/// the camera) gets a point on the line from where the way starts (the leader) towards the target,
+/// and the direction of that line for its arrow: where the line leaves the area, or, when a panel
+/// lies on the line before that, the point where the line meets it, slid along the panel's side as
+/// far as the line would have gone on (so a marker under the task list stands at the screen's edge,
+/// not beside the leader). Screen points are pixels from the bottom-left corner, as the camera's
+/// world-to-screen and the UI give them.
 
 #include <vector>
 
@@ -30,9 +32,10 @@ class ScreenEdgePlacement final {
   static EdgePlacement Place(const engine::Vec3& projected, const engine::Vec2& screenSize,
                              const engine::ScreenRect& area, engine::Vec2 from,
                              const std::vector<engine::ScreenRect>& keepOff);
-  /// Moves an edge marker that stands closer than `spacing` to one placed before it sideways, across
-  /// its way (one spacing, then two, each side in turn), to the first spot inside `area` that is
-  /// clear of `keepOff` and of the others; it stays where it is when there is none.
+  /// Moves an edge marker that stands closer than `spacing` to one placed before it, or inside one
+  /// of `keepOff`, to the first spot inside `area` clear of both: one spacing across its way, either
+  /// side, then one along the screen's axes, then the same at two spacings. It stays where it is
+  /// when there is none.
   static void KeepApart(EdgePlacement& placement, const std::vector<engine::Vec2>& placed, float spacing,
                         const engine::ScreenRect& area, const std::vector<engine::ScreenRect>& keepOff);
   /// Whether `p` lies inside `r` (its edges count as outside).

@@ -11,6 +11,7 @@
 #include "Source/Building.h"
 #include "Source/ColorPickupView.h"
 #include "Source/UI/GoalMarkers.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
@@ -29,7 +30,7 @@ class GoalMarkersTest : public test::GameFixture {
     StartGameOnLevel("game/levels/buildings.json");
     // Nobody follows the leader: the builders stay free where they are.
     Game().gameSettings->maxFollowDistance = 0.0f;
-    Scene().Find("Game")->AddComponent<GoalMarkers>();
+    Scene().Find("HUD")->AddComponent<GoalMarkers>();
     Step();
     ASSERT_EQ(GoalMarkers::Find(engine), &Markers());
   }
@@ -99,27 +100,37 @@ TEST_F(GoalMarkersTest, TheOpenFinishIsAllThatIsShown) {
 TEST_F(GoalMarkersTest, WhatTheTutorialPointsAtGetsNoSecondPinAndNoPinCoversItsCard) {
   Game().ChangePlayerPickupType(EWorkerTypes::BUILDER);
   auto& tutorial = Tutorial();
-  tutorial.SetState(ETutorialState::BRING_BUILDERS);
+  // A step past those that hide the HUD, with its arrow and its card.
+  tutorial.SetState(ETutorialState::FIND_A_TAXI);
   tutorial.objectToPoint = engine::Ref<engine::GameObject>(&Site().GetGameObject());
   tutorial.Show(true);
   Step(2);
   ASSERT_TRUE(tutorial.arrowRectTransform->GetGameObject().ActiveInHierarchy());
+  ASSERT_TRUE(Game().uiController->gameCanvas->Enabled()) << "past the first steps the HUD shows";
   EXPECT_EQ(Kinds(), "workers BUILDER, building BUILDER (not drawn)");
-  engine::GameObject* card = tutorial.PanelOf(ETutorialState::BRING_BUILDERS);
+  engine::GameObject* card = tutorial.PanelOf(ETutorialState::FIND_A_TAXI);
   ASSERT_TRUE(card && card->ActiveInHierarchy());
   const engine::ScreenRect r = card->GetComponent<engine::RectTransform>()->Rect();
   for (const GoalMarker& m : Markers().Markers()) {
     const bool onCard = m.screenPosition.x > r.x && m.screenPosition.x < r.x + r.width && m.screenPosition.y > r.y &&
                         m.screenPosition.y < r.y + r.height;
-    EXPECT_FALSE(m.drawn && onCard) << "a pin on the card at (" << m.screenPosition.x << ", " << m.screenPosition.y << ")";
+    EXPECT_FALSE(m.drawn && onCard) << "a pin on the card at (" << m.screenPosition.x << ", " << m.screenPosition.y
+                                    << ")";
   }
 
-  // A modal step covers the screen: every marker is listed but none is drawn.
+  // A modal step covers the screen, and on the first level the HUD hides in the first steps: every
+  // marker is listed but none is drawn.
   tutorial.isEnabled = false;
   tutorial.SetState(ETutorialState::BUILD_MORE_HOUSES);
   tutorial.Show(true);
   Advance(1.5);
   ASSERT_TRUE(tutorial.isEnabled);
+  EXPECT_EQ(Kinds(), "workers BUILDER (not drawn), building BUILDER (not drawn)");
+  tutorial.isEnabled = false;
+  tutorial.SetState(ETutorialState::FIND_BUILDERS);
+  tutorial.Show(true);
+  Step(2);
+  ASSERT_FALSE(Game().uiController->gameCanvas->Enabled());
   EXPECT_EQ(Kinds(), "workers BUILDER (not drawn), building BUILDER (not drawn)");
 }
 

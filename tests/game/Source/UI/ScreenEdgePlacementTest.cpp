@@ -34,6 +34,9 @@ struct Case {
 TEST(ScreenEdgePlacementTest, PutsAnOffScreenTargetOnTheEdgeTowardsIt) {
   // A panel over the top of the screen, y 600 and up.
   const ScreenRect topPanel{0, 600, 390, 244};
+  // A panel over the top left (x up to 300, y 500 and up), and one on the right edge (y 450..550).
+  const ScreenRect cornerPanel{0, 500, 300, 344};
+  const ScreenRect sidePanel{330, 450, 60, 100};
   // clang-format off
   const std::vector<Case> cases = {
     {"in view: its own point", {100, 200, 10}, {}, true, {100, 200}, -90},
@@ -50,6 +53,15 @@ TEST(ScreenEdgePlacementTest, PutsAnOffScreenTargetOnTheEdgeTowardsIt) {
     {"in view but under a panel: where the line meets the panel", {195, 700, 10}, {topPanel}, false, {195, 600}, 90},
     {"past the panel: stopped at it, before the edge", {195, 5000, 10}, {topPanel}, false, {195, 600}, 90},
     {"a panel off the line changes nothing", {5000, 422, 10}, {topPanel}, false, {360, 422}, 0},
+    // Up and right at 45 degrees the line meets the corner panel's bottom at (273, 500), 78 px up;
+    // it would have left the area at x = 360, so the marker slides along the panel's bottom to there.
+    {"meeting a panel's bottom: slid along it to where the line would leave",
+     {5000, 5227, 10}, {cornerPanel}, false, {360, 500}, 45},
+    {"and stopped by a panel in the way of the slide",
+     {5000, 5227, 10}, {cornerPanel, sidePanel}, false, {330, 500}, 45},
+    // Left and up at 45 degrees the line meets the corner panel's right side first: up along it.
+    {"meeting a panel's side: slid up along it",
+     {-4605, 5222, 10}, {ScreenRect{0, 0, 150, 470}}, false, {150, 587}, 135},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -70,7 +82,7 @@ TEST(ScreenEdgePlacementTest, AWayStartingOutsideTheAreaStartsAtItsNearestPoint)
   EXPECT_NEAR(at.angleDegrees, 45.0f, 0.01f);
 }
 
-TEST(ScreenEdgePlacementTest, AMarkerOnAnotherMovesAcrossItsWay) {
+TEST(ScreenEdgePlacementTest, AMarkerOnAnotherOrOnWhatItKeepsOffMovesAside) {
   // Two targets far right: the second pin would stand on the first, so it moves up the edge (across a
   // way pointing right), by the spacing.
   EdgePlacement second = ScreenEdgePlacement::Place({5000, 422, 10}, kScreen, kArea, kCentre, {});
@@ -88,6 +100,19 @@ TEST(ScreenEdgePlacementTest, AMarkerOnAnotherMovesAcrossItsWay) {
   EdgePlacement alone = ScreenEdgePlacement::Place({5000, 422, 10}, kScreen, kArea, kCentre, {});
   ScreenEdgePlacement::KeepApart(alone, {Vec2(360, 352)}, 70, kArea, {});
   EXPECT_NEAR(alone.position.y, 422.0f, 0.01f);
+  // A pin on something it keeps off (the leader's figure) moves across its way, though no pin is near.
+  EdgePlacement onTheLeader{false, {195, 422}, 90};
+  ScreenEdgePlacement::KeepApart(onTheLeader, {}, 97, kArea, {ScreenRect{150, 380, 90, 120}});
+  EXPECT_NEAR(onTheLeader.position.x, 98.0f, 0.01f);
+  EXPECT_NEAR(onTheLeader.position.y, 422.0f, 0.01f);
+
+  // Resting on a panel's bottom edge with a way that leans (80 degrees): across it leads into the
+  // panel on one side and onto a pin on the other, so it goes straight along the edge, to the left.
+  EdgePlacement leaning{false, {200, 474}, 80};
+  ScreenEdgePlacement::KeepApart(leaning, {Vec2(250, 440)}, 97, kArea, {ScreenRect{0, 474, 390, 370}});
+  EXPECT_NEAR(leaning.position.x, 103.0f, 0.01f);
+  EXPECT_NEAR(leaning.position.y, 474.0f, 0.01f);
+
   EdgePlacement inView = ScreenEdgePlacement::Place({360, 422, 10}, kScreen, kArea, kCentre, {});
   ScreenEdgePlacement::KeepApart(inView, {Vec2(360, 422)}, 70, kArea, {});
   EXPECT_NEAR(inView.position.y, 422.0f, 0.01f);
@@ -125,8 +150,8 @@ TEST_F(ScreenEdgeCameraTest, TargetsBesideAndBehindTheCameraGetTheEdgeTheyLieBey
     EXPECT_NEAR(at.angleDegrees, t.angle, 0.01f) << t.name;
   }
   // A point ahead in the middle of the view is in view, at the centre.
-  const EdgePlacement ahead =
-      ScreenEdgePlacement::Place(camera.WorldToScreenPoint({0, 0, 10}, kScreen.x, kScreen.y), kScreen, kArea, kCentre, {});
+  const EdgePlacement ahead = ScreenEdgePlacement::Place(camera.WorldToScreenPoint({0, 0, 10}, kScreen.x, kScreen.y),
+                                                         kScreen, kArea, kCentre, {});
   EXPECT_TRUE(ahead.onScreen);
   EXPECT_NEAR(ahead.position.x, 195.0f, 0.05f);
   EXPECT_NEAR(ahead.position.y, 422.0f, 0.05f);
