@@ -33,6 +33,4 @@ bool LevelClock::Watch() {
   return fresh;
 }
 
-double LevelClock::Elapsed() const { return _engine.GetTime().GameTime() - _startTime; }
-
 }  // namespace Source::Controllers

@@ -18,10 +18,6 @@ class LevelClock {
 
   /// Looks at the level; true on the first look at a new level.
   bool Watch();
-  /// Game seconds since the current level was first seen.
-  double Elapsed() const;
-  /// Whether the current level has been won (its car ride is over).
-  bool Won() const { return _loggedWin != 0 && _loggedWin == _level; }
 
  private:
   engine::Engine& _engine;

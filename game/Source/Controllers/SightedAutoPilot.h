@@ -38,7 +38,6 @@ class SightedAutoPilot final : public engine::Component {
 
   /// The snapshot the last decision was made from (none before the first one).
   const ScreenSnapshot* DecidedFrom() const { return _decided ? &*_decided : nullptr; }
-  const SightedPlanner::Plan& CurrentPlan() const { return _plan; }
 
  private:
   /// The snapshot seen at least a reaction time ago, or none yet.
