@@ -1,14 +1,26 @@
 #include "GameStart.h"
 
 #include "Source/Controllers/AutoPilot.h"
+#include "Source/Controllers/SightedAutoPilot.h"
 #include "engine/input/InputScriptSource.h"
 #include "engine/input/InputSettings.h"
 #include "engine/loop/Engine.h"
 
 namespace app {
 
-std::string StartGame(engine::Engine& e, bool autoplay, const engine::InputScript* script) {
-  if (autoplay && script) return "the autopilot and an input script cannot both play";
+bool ParseAutopilot(const std::string& name, Autopilot& out) {
+  if (name == "full") {
+    out = Autopilot::Full;
+  } else if (name == "sighted") {
+    out = Autopilot::Sighted;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string StartGame(engine::Engine& e, Autopilot autopilot, const engine::InputScript* script) {
+  if (autopilot != Autopilot::None && script) return "the autopilot and an input script cannot both play";
   auto input = engine::InputSettings::LoadIfPresent(e.Assets());
   if (!input) return input.Error().ToString();
   e.Input().SetSettings(input.Value());
@@ -16,7 +28,8 @@ std::string StartGame(engine::Engine& e, bool autoplay, const engine::InputScrip
   auto scene = e.Assets().LoadTemplate("scenes/main.json");
   if (!scene) return scene.Error().ToString();
   engine::GameObject& root = e.Instantiate(*scene.Value());
-  if (autoplay) root.AddComponent<Source::Controllers::AutoPilot>();
+  if (autopilot == Autopilot::Full) root.AddComponent<Source::Controllers::AutoPilot>();
+  if (autopilot == Autopilot::Sighted) root.AddComponent<Source::Controllers::SightedAutoPilot>();
   if (script) e.Input().AddSource<engine::InputScriptSource>(*script);
   return {};
 }

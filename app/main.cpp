@@ -102,8 +102,12 @@ class WinCounter {
   int _wins = 0;
 };
 
-/// Runs `frames` frames, or fewer: with `stopAfterWins` > 0, up to a second after that many levels
-/// are won (the second lets what reacts to the win, such as the win screen and its log line, run).
+/// Seconds a run with --wins goes on after its last win: the win screen shows, the autopilot looks
+/// at it as a player does and taps "Continue", and the next level starts.
+constexpr int kSecondsAfterLastWin = 5;
+
+/// Runs `frames` frames, or fewer: with `stopAfterWins` > 0, up to kSecondsAfterLastWin after that
+/// many levels are won.
 FrameTimes Run(engine::Engine& e, int frames, int stopAfterWins = 0) {
   // Headless: frames advance at the screen's refresh rate, as fast as the machine allows.
   const float dt = 1.0f / e.GetScreen().RefreshRate();
@@ -118,7 +122,7 @@ FrameTimes Run(engine::Engine& e, int frames, int stopAfterWins = 0) {
     if (stopAfterWins <= 0 || wins.Wins() >= stopAfterWins) continue;
     wins.Watch(e);
     if (wins.Wins() >= stopAfterWins) {
-      frames = std::min(frames, i + 1 + static_cast<int>(e.GetScreen().RefreshRate()));
+      frames = std::min(frames, i + 1 + kSecondsAfterLastWin * static_cast<int>(e.GetScreen().RefreshRate()));
     }
   }
   return times;
@@ -152,7 +156,7 @@ struct ShowOptions {
 };
 
 int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFolder, const std::string& analyticsUrl,
-            int frames, bool autoplay, const engine::InputScript* script, const ShowOptions& show) {
+            int frames, app::Autopilot autopilot, const engine::InputScript* script, const ShowOptions& show) {
   engine::Engine e(options);
   // The window comes first: the game reads the screen's size and refresh rate when it starts.
   std::unique_ptr<engine::SdlWindow> window;
@@ -229,7 +233,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     e.SetAnalytics(engine::QueuedAnalytics::Open(dataFolder / "analytics.db", analytics));
   }
 
-  if (std::string failed = app::StartGame(e, autoplay, script); !failed.empty()) {
+  if (std::string failed = app::StartGame(e, autopilot, script); !failed.empty()) {
     fmt::print(stderr, "cannot start the game: {}\n", failed);
     return 1;
   }
@@ -342,13 +346,18 @@ int main(int argc, char** argv) {
       ->excludes(autoplayFlag);
   cli.add_option("--record-input", show.recordInput,
                  "Write what is played (the stick, touches, keys) to this file as an input script");
+  std::string autopilotName = "full";
+  cli.add_option("--autopilot", autopilotName,
+                 "Which autopilot plays (headless, or in the window with --autoplay): full reads the level's "
+                 "objects, sighted plays from what the screen shows")
+      ->check(CLI::IsMember({"full", "sighted"}));
   cli.add_option("--frames", frames, "Frames to run (headless default 300; the window runs until closed)")
       ->check(CLI::Range(1, kMaxFrames));
   cli.add_option("--width", show.width, "Window width in points (default 540)")->check(CLI::Range(120, 8192));
   cli.add_option("--height", show.height, "Window height in points (default 960)")->check(CLI::Range(120, 8192));
   cli.add_option("--screenshot", show.screenshot, "Render the frames in a window, then save a PNG here and exit");
   cli.add_flag("--inspector", show.inspector, "In the window: open the developer inspector at start (F1 toggles it)");
-  cli.add_option("--wins", show.stopAfterWins, "Headless: stop once this many levels are won (within --frames)")
+  cli.add_option("--wins", show.stopAfterWins, "Headless: stop a few seconds after this many levels are won (within --frames)")
       ->check(CLI::PositiveNumber);
   cli.add_option("--data-dir", dataDir, "Folder for the saved profile and the analytics queue");
   cli.add_flag("--temporary-profile", temporaryProfile, "Play with a throwaway profile: nothing is saved or sent");
@@ -404,9 +413,10 @@ int main(int argc, char** argv) {
     headless = true;
   }
   show.window = !headless;
-  bool autoplay = inputScript ? false : headless ? !idle : autoplayInWindow;
+  app::Autopilot autopilot = app::Autopilot::None;
+  if (!inputScript && (headless ? !idle : autoplayInWindow)) app::ParseAutopilot(autopilotName, autopilot);
   // The autopilot's stick is offered after the recorder has read the frame's value.
-  if (autoplay && !show.recordInput.empty()) {
+  if (autopilot != app::Autopilot::None && !show.recordInput.empty()) {
     fmt::print(stderr,
                "--record-input records a person's play or a script, not the autopilot's (headless: add --idle)\n");
     return 2;
@@ -420,5 +430,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.assetsRoot = FindAssets(assets, argv[0]);
-  return RunGame(options, data, analyticsUrl, frames, autoplay, inputScript ? &*inputScript : nullptr, show);
+  return RunGame(options, data, analyticsUrl, frames, autopilot, inputScript ? &*inputScript : nullptr, show);
 }

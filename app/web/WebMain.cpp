@@ -98,7 +98,12 @@ int main() {
   analytics.collectorUrl = web::PageParameter("analytics");
   e.SetAnalytics(std::make_unique<web::WebAnalytics>(*storage, network, analytics));
 
-  if (std::string failed = app::StartGame(e, web::PageParameter("autoplay") == "1"); !failed.empty()) {
+  // ?autoplay=1 lets an autopilot play: ?autopilot=sighted the one that plays from the screen, else the full one.
+  app::Autopilot autopilot = app::Autopilot::None;
+  if (web::PageParameter("autoplay") == "1" && !app::ParseAutopilot(web::PageParameter("autopilot"), autopilot)) {
+    autopilot = app::Autopilot::Full;
+  }
+  if (std::string failed = app::StartGame(e, autopilot); !failed.empty()) {
     return Fail("Cannot start the game: " + failed);
   }
   // Frames to time, from the address; the first ones (loading, shader warm-up) are left out.

@@ -43,6 +43,17 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world, float width, float height) co
   return Vec3((ndc.x * 0.5f + 0.5f) * width, (ndc.y * 0.5f + 0.5f) * height, local.z);
 }
 
+Ray Camera::ScreenPointToRay(const Vec2& screen, float width, float height) const {
+  const Mat4 inverse = glm::inverse(ProjectionMatrix(width / height) * ViewMatrix());
+  const Vec2 ndc(screen.x / width * 2.0f - 1.0f, screen.y / height * 2.0f - 1.0f);
+  // The points of the near and far planes under the screen point.
+  Vec4 nearPoint = inverse * Vec4(ndc, -1.0f, 1.0f);
+  Vec4 farPoint = inverse * Vec4(ndc, 1.0f, 1.0f);
+  const Vec3 from = Vec3(nearPoint) / nearPoint.w;
+  const Vec3 to = Vec3(farPoint) / farPoint.w;
+  return Ray{from, glm::normalize(to - from)};
+}
+
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
   const Screen& s = GetEngine().GetScreen();
   return WorldToScreenPoint(world, static_cast<float>(s.Width()), static_cast<float>(s.Height()));

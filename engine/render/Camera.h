@@ -8,6 +8,12 @@
 
 namespace engine {
 
+/// A half-line from `origin` along the unit vector `direction`.
+struct Ray {
+  Vec3 origin{0.0f};
+  Vec3 direction{0.0f, 0.0f, 1.0f};
+};
+
 class Camera final : public Component {
  public:
   float fieldOfView = 60.0f;  // vertical, degrees
@@ -21,6 +27,9 @@ class Camera final : public Component {
   /// World point to screen pixels (x, y) and depth z, on the engine's screen.
   Vec3 WorldToScreenPoint(const Vec3& world) const;
   Vec3 WorldToScreenPoint(const Vec3& world, float screenWidth, float screenHeight) const;
+  /// The ray from the camera through a screen point (pixels from the bottom-left corner), the
+  /// inverse of WorldToScreenPoint: the points it passes through are drawn at that screen point.
+  Ray ScreenPointToRay(const Vec2& screen, float screenWidth, float screenHeight) const;
 
   /// The main camera of the engine's scene, or null.
   static Camera* Main(Engine& engine);

@@ -278,4 +278,38 @@ INSTANTIATE_TEST_SUITE_P(Seed, ShippedLevelsTest, ::testing::Values(1));
 INSTANTIATE_TEST_SUITE_P(Seed, ShippedLevelsTest, ::testing::Values(1, 2, 3));
 #endif
 
+// Every shipped level in turn, played by the autopilot that knows only the screen (what the camera
+// shows, the HUD and its goal markers), with a person's reaction time and an unsteady thumb: a
+// person can win each level, each in six minutes of game time at most. One CTest test per seed.
+class SightedLevelsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SightedLevelsTest, EveryLevelIsWonInTurnWithinSixMinutesEach) {
+  const int levels = ShippedLevelCount();
+  ASSERT_GT(levels, 1);
+  constexpr double kMostSeconds = 6 * 60;
+  // Frames for every level at its longest; the run stops a second after the last win.
+  const int frames = static_cast<int>(60 * kMostSeconds) * levels;
+  test::TempDir dir;
+  const auto output = dir / "run.log";
+  ASSERT_EQ(RunApp({"--headless", "--autopilot", "sighted", "--seed", std::to_string(GetParam()), "--frames",
+                    std::to_string(frames), "--wins", std::to_string(levels), "--temporary-profile"},
+                   {}, output),
+            0);
+  // "AutoPilot (sighted): level N "name" won | game time T s | ..."
+  const std::string won = "AutoPilot (sighted): level ";
+  std::vector<int> levelsWon, expected;
+  for (const std::string& line : Lines(output)) {
+    const auto at = line.find(won);
+    const auto time = line.find("\" won | game time ");
+    if (at == std::string::npos || time == std::string::npos) continue;
+    levelsWon.push_back(std::stoi(line.substr(at + won.size())));
+    const double seconds = std::stod(line.substr(time + 18));
+    EXPECT_LE(seconds, kMostSeconds) << line;
+  }
+  for (int i = 0; i < levels; ++i) expected.push_back(i);
+  EXPECT_EQ(levelsWon, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seed, SightedLevelsTest, ::testing::Values(1, 2, 3));
+
 }  // namespace

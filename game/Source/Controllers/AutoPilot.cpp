@@ -15,6 +15,7 @@
 #include "Source/Controllers/GameController.h"
 #include "Source/Controllers/PlayerController.h"
 #include "Source/Controllers/TutorialController.h"
+#include "Source/Controllers/ZoneDetour.h"
 #include "Source/Level.h"
 #include "Source/PlayerProfile.h"
 #include "Source/PlayerView.h"
@@ -22,14 +23,9 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/EnumInfo.h"
 #include "engine/core/Log.h"
-#include "engine/input/InputSystem.h"
-#include "engine/input/Pointer.h"
-#include "engine/input/ScriptedInputSource.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
 
 ENGINE_REGISTER_COMPONENT_AS(Source::Controllers::AutoPilot, "AutoPilot")
 
@@ -41,27 +37,14 @@ using Source::Structs_and_enums::EFollowState;
 
 namespace {
 float Flat(const Vec3& a, const Vec3& b) { return glm::length(Vec3(a.x - b.x, 0.0f, a.z - b.z)); }
-
-/// Whether the segment from `a` to `b` passes through the inside of the box (slab test on x and z).
-bool SegmentCrosses(const Vec3& a, const Vec3& b, const Vec3& min, const Vec3& max) {
-  float t0 = 0.0f, t1 = 1.0f;
-  for (int axis : {0, 2}) {
-    const float d = b[axis] - a[axis];
-    if (std::fabs(d) < 1e-6f) {
-      if (a[axis] <= min[axis] || a[axis] >= max[axis]) return false;
-      continue;
-    }
-    float lo = (min[axis] - a[axis]) / d, hi = (max[axis] - a[axis]) / d;
-    if (lo > hi) std::swap(lo, hi);
-    t0 = std::max(t0, lo);
-    t1 = std::min(t1, hi);
-    if (t0 >= t1) return false;
-  }
-  return true;
-}
 }  // namespace
 
-void AutoPilot::Start() { _stick = &GetEngine().Input().AddSource<engine::ScriptedInputSource>(); }
+void AutoPilot::Start() {
+  _stick = std::make_unique<PilotStick>(GetEngine());
+  _finger = std::make_unique<PilotFinger>(GetEngine());
+  _tapper = std::make_unique<PatientTapper>(GetEngine());
+  _clock = std::make_unique<LevelClock>(GetEngine(), "AutoPilot");
+}
 
 namespace {
 /// Whether some worker of the trade is free to be gathered or already follows the leader.
@@ -132,16 +115,8 @@ void AutoPilot::WatchProgress() {
   if (!level || !game->crowdController || !game->GetPlayerProfile()) return;
   const double now = GetEngine().GetTime().GameTime();
   const auto& records = game->crowdController->GetCrowdPoints();
+  if (_clock->Watch()) _skipped = 0;
   if (level->_isCompleted) {
-    if (_loggedWin != level->GetGameObject().InstanceId()) {
-      _loggedWin = level->GetGameObject().InstanceId();
-      engine::Log::Info(
-          fmt::format("AutoPilot: level {0} \"{1}\" won | game time {2:.1f} s | money {3} | "
-                      "buildings completed {4} | crowd {5}",
-                      game->GetPlayerProfile()->GameLevel(), level->levelName, now - _levelStartTime,
-                      game->GetPlayerProfile()->Money(), level->_completedBuildings.size(),
-                      game->crowdController->GetCurrentActiveCrowdCount()));
-    }
     _progressTime = now;
     return;
   }
@@ -164,10 +139,6 @@ void AutoPilot::WatchProgress() {
       fmt::format("{0}/{1}/{2}/{3}", level->GetGameObject().InstanceId(), delivered, level->_completedBuildings.size(),
                   buildingsDone ? game->GetPlayerProfile()->Money() : 0);
   if (progress != _progress) {
-    if (progress.substr(0, progress.find('/')) != _progress.substr(0, _progress.find('/'))) {
-      _skipped = 0;
-      _levelStartTime = now;
-    }
     _progress = std::move(progress);
     _mostFollowing = following;
     _progressTime = _workTime = now;
@@ -198,7 +169,7 @@ void AutoPilot::WatchProgress() {
   _progressTime = now;
 }
 
-std::vector<AutoPilot::Zone> AutoPilot::ZonesToAvoid(const Building* job, EWorkerTypes trade) const {
+std::vector<GroundZone> AutoPilot::ZonesToAvoid(const Building* job, EWorkerTypes trade) const {
   GameController* game = GameController::Instance(GetEngine());
   PlayerController* player = game ? game->playerController.Get() : nullptr;
   // The leader's own volume reaches into a trigger before its centre does.
@@ -210,7 +181,7 @@ std::vector<AutoPilot::Zone> AutoPilot::ZonesToAvoid(const Building* job, EWorke
     }
   }
   const Vec3 margin(reach, 0.0f, reach);
-  std::vector<Zone> zones;
+  std::vector<GroundZone> zones;
   // An object's active trigger box, grown by the leader's reach.
   auto avoidTriggerOf = [&](const engine::GameObject& object) {
     auto* trigger = object.GetComponent<engine::BoxCollider>();
@@ -226,41 +197,6 @@ std::vector<AutoPilot::Zone> AutoPilot::ZonesToAvoid(const Building* job, EWorke
     if (pickup->_currentColor != trade) avoidTriggerOf(pickup->GetGameObject());
   }
   return zones;
-}
-
-Vec3 AutoPilot::Detour(const Vec3& leader, const Vec3& target, const std::vector<Zone>& zones) const {
-  const std::vector<BoundsData*>& areas = BoundsData::AllBounds(GetEngine());
-  const auto walkable = [&](const Vec3& p) {
-    return std::any_of(areas.begin(), areas.end(), [&](BoundsData* a) { return a->GetBounds().Contains(p); });
-  };
-  for (const Zone& z : zones) {
-    // A zone the leader is already in is left the straight way; one round the target cannot be avoided.
-    if (z.Contains(leader) || z.Contains(target) || !SegmentCrosses(leader, target, z.min, z.max)) continue;
-    // The corners stand a little off the zone, so that the walk along its side stays out of it.
-    constexpr float kClearance = 0.6f;
-    // Walking once round the zone's side costs about half its perimeter more.
-    const float roundTheSide = (z.max.x - z.min.x) + (z.max.z - z.min.z);
-    Vec3 best = target;
-    float bestLength = std::numeric_limits<float>::max();
-    for (float x : {z.min.x - kClearance, z.max.x + kClearance}) {
-      for (float zc : {z.min.z - kClearance, z.max.z + kClearance}) {
-        const Vec3 corner(x, leader.y, zc);
-        // The corner the leader stands at is no step forward; one off the walkable ground cannot be reached.
-        if (Flat(leader, corner) < 0.5f || !walkable(corner) || SegmentCrosses(leader, corner, z.min, z.max) ||
-            std::any_of(zones.begin(), zones.end(), [&](const Zone& other) { return other.Contains(corner); }))
-          continue;
-        const float onward =
-            Flat(corner, target) + (SegmentCrosses(corner, target, z.min, z.max) ? roundTheSide : 0.0f);
-        const float length = Flat(leader, corner) + onward;
-        if (length < bestLength) {
-          bestLength = length;
-          best = corner;
-        }
-      }
-    }
-    return best;
-  }
-  return target;
 }
 
 bool AutoPilot::MoneyWanted() const {
@@ -316,12 +252,12 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
   if (!building) return false;
   const EWorkerTypes trade = job.trade;
   const int remain = building->RemainCount(trade);
-  const std::vector<Zone> zones = ZonesToAvoid(building, trade);
+  const std::vector<GroundZone> zones = ZonesToAvoid(building, trade);
   // 1. The trade, at the building's zone for it.
   if (game->GetPlayerPickupType() != trade) {
     for (ColorPickupView* zone : GetEngine().GetScene().FindAll<ColorPickupView>()) {
       if (zone->_currentColor == trade) {
-        target = Detour(leader, zone->GetTransform().Position(), zones);
+        target = ZoneDetour::Next(GetEngine(), leader, zone->GetTransform().Position(), zones);
         return true;
       }
     }
@@ -336,7 +272,7 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
     if (r.FollowState == EFollowState::FollowPlayer || r.FollowState == EFollowState::FollowBuilding) ++following;
     if (r.FollowState != EFollowState::FreeRide) continue;
     const Vec3 at = r.CurrentPosition();
-    const bool inZone = std::any_of(zones.begin(), zones.end(), [&](const Zone& z) { return z.Contains(at); });
+    const bool inZone = std::any_of(zones.begin(), zones.end(), [&](const GroundZone& z) { return z.Contains(at); });
     (inZone ? refused : free).emplace_back(Flat(at, leader), at);
   }
   // Workers in a zone to avoid are gathered only when nobody else is free.
@@ -352,60 +288,26 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     target = free[pick].second;
   }
-  target = Detour(leader, target, zones);
+  target = ZoneDetour::Next(GetEngine(), leader, target, zones);
   return true;
-}
-
-bool AutoPilot::Tap(engine::Button* button) {
-  if (!button || !button->interactable || !button->IsActiveAndEnabled()) return false;
-  auto* rect = button->GetGameObject().GetComponent<engine::RectTransform>();
-  if (!rect) return false;
-  const engine::ScreenRect r = rect->Rect();
-  const engine::Vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
-  // A finger, so that it never mixes with a mouse the player may be using in the window.
-  engine::PointerQueue& pointers = GetEngine().Input().Pointers();
-  pointers.Push(engine::PointerEvent{engine::PointerPhase::Down, kTapFinger, centre, false});
-  pointers.Push(engine::PointerEvent{engine::PointerPhase::Up, kTapFinger, centre, false});
-  return true;
-}
-
-bool AutoPilot::TapThroughScreens() {
-  // The level was won: the win screen's button starts the next one.
-  if (engine::GameObject* next = GetEngine().GetScene().Find("Continue"); next && next->ActiveInHierarchy()) {
-    if (Tap(next->GetComponent<engine::Button>())) return true;
-  }
-  // A modal tutorial step waits for a tap, which counts once its hints show.
-  GameController* game = GameController::Instance(GetEngine());
-  TutorialController* tutorial = game ? game->tutorialController.Get() : nullptr;
-  if (tutorial && tutorial->isEnabled && IsModal(tutorial->state)) return Tap(tutorial->tapToContinueButton.Get());
-  return false;
 }
 
 void AutoPilot::Update() {
   if (!_stick) return;
   WatchProgress();
-  if (TapThroughScreens()) {
-    _stick->Hold(engine::Vec2(0.0f));
+  if (_tapper->Update(*_finger)) {
+    _stick->Release();
     return;
   }
   Vec3 target;
   bool leading = false;
   const Vec3 leader = GameController::PlayerPosition(GetEngine());
   if (!ChooseTarget(target, leading) || Flat(target, leader) < 0.3f) {
-    _stick->Hold(engine::Vec2(0.0f));
+    _stick->Release();
     return;
   }
-  // The joystick is read in the camera's frame: turn the world direction back by the camera's yaw.
-  Vec3 d = target - leader;
-  d.y = 0.0f;
-  d = glm::normalize(d);
-  float yaw = 0.0f;
-  if (PlayerController* pc = GameController::GetPlayerController(GetEngine()); pc && pc->playerCamera) {
-    yaw = pc->playerCamera->GetTransform().EulerAngles().y;
-  }
-  const Vec3 local = engine::QuatFromEuler(Vec3(0.0f, -yaw, 0.0f)) * d;
-  const float deflection = leading ? 0.5f : 1.0f;  // followers walk slower than a running leader
-  _stick->Hold(engine::Vec2(local.x, local.z) * deflection);
+  // Followers walk slower than a running leader.
+  _stick->Steer(target - leader, leading ? PilotStick::LeadingDeflection(GetEngine()) : 1.0f);
 }
 
 }  // namespace Source::Controllers

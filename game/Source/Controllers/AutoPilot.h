@@ -3,22 +3,24 @@
 /// shipped levels can be won: it takes the trade a building still needs at that building's pickup
 /// zone, gathers free workers of the trade, brings them to the building, collects full money
 /// stores, buys upgrades and land plots it can afford, walks onto the finish button once the level's tasks are
-/// done, and taps through what waits for a tap as a player does, with a touch at the button's centre:
-/// the tutorial's modal steps once they may be tapped away, and the win screen's "Continue" button.
+/// done, and taps through what waits for a tap as a player does (PatientTapper): the tutorial's modal
+/// steps once they have been read and may be tapped away, and the win screen's "Continue" button
+/// once it has been seen.
 /// When nothing moves on for a while it logs why in one line and turns to the next building and
 /// trade that still need workers; each won level is logged in one line.
 
+#include "Source/Controllers/GroundZone.h"
+#include "Source/Controllers/LevelClock.h"
+#include "Source/Controllers/PatientTapper.h"
+#include "Source/Controllers/PilotFinger.h"
+#include "Source/Controllers/PilotStick.h"
 #include "Source/Enums/EWorkerTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <memory>
 #include <string>
 #include <vector>
-
-namespace engine {
-class Button;
-class ScriptedInputSource;
-}  // namespace engine
 
 namespace Source {
 class Building;
@@ -36,11 +38,6 @@ class AutoPilot final : public engine::Component {
   /// Where the leader should head now, and whether it leads followers (then it walks slower
   /// than the workers so that they keep up).
   bool ChooseTarget(engine::Vec3& target, bool& leading);
-  /// Taps whatever waits for a tap; whether it did (the leader then stands still).
-  bool TapThroughScreens();
-  /// A touch down and up at the centre of the button's rectangle, through the pointer input; false
-  /// when the button cannot take it.
-  bool Tap(engine::Button* button);
   /// A building that still needs workers, with the trade to bring it.
   struct Job {
     Building* building = nullptr;
@@ -52,28 +49,21 @@ class AutoPilot final : public engine::Component {
   /// Whether money is worth collecting now: for an earn-money task not yet met, an upgrade or a land
   /// plot not yet affordable, or a tutorial that may be waiting for it.
   bool MoneyWanted() const;
-  /// Watches the level's progress: logs the win once, and a stall once it lasts `kStallSeconds`.
+  /// Watches the level's progress: logs a stall once it lasts `kStallSeconds`.
   void WatchProgress();
   /// Why nothing moves on for the current job, for the stall line.
   std::string StallReason(const Job& job) const;
-  /// The ground, on the x-z plane, where the leader stands in the trigger of a building.
-  struct Zone {
-    engine::Vec3 min{0.0f}, max{0.0f};
-    bool Contains(const engine::Vec3& p) const { return p.x > min.x && p.x < max.x && p.z > min.z && p.z < max.z; }
-  };
   /// The ground the leader keeps off while it works for `job` with `trade`: the triggers of the
   /// numbered buildings that need no more of the trade (there the crowd hands the leader's followers
   /// to that building, which turns them away, so a worker standing inside one cannot be gathered
   /// either) and the pickup zones of other trades (which would take the trade from the leader).
-  std::vector<Zone> ZonesToAvoid(const Building* job, Source::Enums::EWorkerTypes trade) const;
-  /// Where to head for on the way to `target`: round the first zone in the way, by the walkable
-  /// corner of it, outside the other zones, that makes the shorter walk.
-  engine::Vec3 Detour(const engine::Vec3& leader, const engine::Vec3& target, const std::vector<Zone>& zones) const;
-
-  static constexpr int kTapFinger = 9;
+  std::vector<GroundZone> ZonesToAvoid(const Building* job, Source::Enums::EWorkerTypes trade) const;
   /// Game seconds without progress before the autopilot gives up on its current job.
   static constexpr double kStallSeconds = 20.0;
-  engine::ScriptedInputSource* _stick = nullptr;
+  std::unique_ptr<PilotStick> _stick;
+  std::unique_ptr<PilotFinger> _finger;
+  std::unique_ptr<PatientTapper> _tapper;
+  std::unique_ptr<LevelClock> _clock;
   /// How many stalled jobs to pass over in the list of jobs.
   int _skipped = 0;
   /// What counted as progress last time, and when it last changed.
@@ -87,10 +77,6 @@ class AutoPilot final : public engine::Component {
   double _workTime = 0.0;
   static constexpr double kWalkingSeconds = 60.0;
   double _progressTime = 0.0;
-  /// When the current level was first seen, for the game time it took.
-  double _levelStartTime = 0.0;
-  /// The instance id of the level whose win was logged, so that it is logged once.
-  int32_t _loggedWin = 0;
 };
 
 }  // namespace Source::Controllers

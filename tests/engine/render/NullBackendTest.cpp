@@ -73,6 +73,27 @@ TEST_F(NullBackendTest, TheMainCameraMapsWorldPointsToScreenPixels) {
   EXPECT_EQ(engine::Camera::Main(engine), nullptr);
 }
 
+TEST_F(NullBackendTest, AScreenPointsRayPassesThroughTheWorldPointsDrawnThere) {
+  auto& camObject = Spawn("camera");
+  auto& cam = camObject.AddComponent<engine::Camera>();
+  camObject.GetTransform().SetPosition(Vec3(0, 0, -10));
+  // Looking along +z: the centre's ray starts on the near plane and goes straight ahead.
+  const engine::Ray centre = cam.ScreenPointToRay(engine::Vec2(270, 480), 540, 960);
+  EXPECT_NEAR(glm::length(centre.origin - Vec3(0, 0, -10 + cam.nearClip)), 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::length(centre.direction - Vec3(0, 0, 1)), 0.0f, 1e-5f);
+  // A camera looking down at the ground from above and behind, as the game's does.
+  camObject.GetTransform().SetPosition(Vec3(3, 11, -9.5f));
+  camObject.GetTransform().SetEulerAngles(Vec3(48, 20, 0));
+  for (const Vec3 world : {Vec3(3, 0, 0), Vec3(-2, 0, 6), Vec3(7, 1.5f, 12)}) {
+    const Vec3 screen = cam.WorldToScreenPoint(world, 540, 960);
+    const engine::Ray ray = cam.ScreenPointToRay(engine::Vec2(screen.x, screen.y), 540, 960);
+    const Vec3 toPoint = world - ray.origin;
+    EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
+    EXPECT_GT(glm::dot(toPoint, ray.direction), 0.0f) << "the point lies ahead of the camera";
+    EXPECT_NEAR(glm::length(glm::cross(toPoint, ray.direction)), 0.0f, 1e-3f) << "the ray misses " << world.x;
+  }
+}
+
 TEST_F(NullBackendTest, ParticlesAnimatorsAndRigsKeepWhatTheGameSets) {
   auto& p = Spawn().AddComponent<engine::ParticleSystem>();
   p.startColor = engine::Color(1, 0, 0, 1);

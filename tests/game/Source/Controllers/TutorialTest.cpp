@@ -10,13 +10,13 @@
 #include "FinishView.h"
 #include "GameFixture.h"
 #include "Source/Controllers/AutoPilot.h"
+#include "Source/UI/WinScreenView.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Pointer.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
@@ -279,35 +279,28 @@ TEST_F(TutorialTest, WithoutATargetTheArrowIsHidden) {
   EXPECT_FALSE(Arrow().ActiveSelf()) << "a target that is gone hides it too";
 }
 
-TEST_F(TutorialTest, TheAutopilotTapsAModalStepOnceItsHintsShow) {
+TEST_F(TutorialTest, TheAutopilotTapsAModalStepAReactionTimeAfterItsHintsShow) {
   Scene().Find("Game")->AddComponent<Source::Controllers::AutoPilot>();
+  // The card shows after 1 s and its hints 5 s later; a player reacts to them in 0.3 s or more.
   Enter(ETutorialState::FARM_WILL_WORK);
-  Advance(5.5);
-  EXPECT_EQ(Tutorial().state, ETutorialState::FARM_WILL_WORK) << "no tap counts before the hints";
-  Advance(1.0);
+  Advance(6.25);
+  EXPECT_EQ(Tutorial().state, ETutorialState::FARM_WILL_WORK) << "no tap before the hints have been seen";
+  Advance(0.4);
   EXPECT_EQ(Tutorial().state, ETutorialState::GO_TO_THE_FARM);
   Enter(ETutorialState::WELCOME);
-  Advance(6.5);
+  Advance(6.7);
   EXPECT_FALSE(Tutorial().isEnabled);
 }
 
-TEST_F(TutorialTest, TheAutopilotPressesTheWinScreensContinueButtonByTouch) {
-  // A stand-in win screen: a canvas with a button named as the real one's.
-  engine::GameObject& canvas = Spawn("Win screen");
-  canvas.AddComponent<engine::Canvas>().sortingOrder = 20;
-  canvas.AddComponent<engine::RectTransform>();
-  engine::GameObject& button = Spawn("Continue", &canvas);
-  auto& rect = button.AddComponent<engine::RectTransform>();
-  rect.sizeDelta = Vec2(300, 120);
-  rect.SetAnchoredPosition(Vec2(200, -500));
-  int clicks = 0;
-  button.AddComponent<engine::Button>().onClick.AddListener([&] {
-    ++clicks;
-    Scene().Destroy(canvas);
-  });
+TEST_F(TutorialTest, TheAutopilotPressesTheWinScreensContinueButtonByTouchOnceItHasSeenIt) {
   Scene().Find("Game")->AddComponent<Source::Controllers::AutoPilot>();
-  Step(4);
-  EXPECT_EQ(clicks, 1);
+  Game().Win();
+  // The fixture's screen has no entrance: still at once, then looked at for 1.5 to 2 s.
+  Advance(1.85);
+  EXPECT_EQ(Profile().GameLevel(), 0) << "tapped before the screen was seen";
+  Advance(0.6);
+  EXPECT_EQ(Profile().GameLevel(), 1) << "the continue button was tapped";
+  EXPECT_TRUE(Scene().FindAll<Source::UI::WinScreenView>().empty());
 }
 
 }  // namespace
