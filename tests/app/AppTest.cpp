@@ -310,6 +310,10 @@ TEST_P(SightedLevelsTest, EveryLevelIsWonInTurnWithinSixMinutesEach) {
   EXPECT_EQ(levelsWon, expected);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+INSTANTIATE_TEST_SUITE_P(Seed, SightedLevelsTest, ::testing::Values(1));
+#else
 INSTANTIATE_TEST_SUITE_P(Seed, SightedLevelsTest, ::testing::Values(1, 2, 3));
+#endif
 
 }  // namespace
