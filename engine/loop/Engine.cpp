@@ -59,6 +59,7 @@ void Engine::Step(float deltaSeconds) {
   _stats.fixedSteps += steps;
   _stats.fixedStepsLastFrame = steps;
 
+  _uiPointers.RaiseClicks();
   _scene->RunUpdate();
   _tweens.Update(_time.DeltaTime(), _time.UnscaledDeltaTime());
   _routines.Tick();

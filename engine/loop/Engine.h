@@ -5,12 +5,12 @@
 ///   0. UI layout: screen-space elements re-placed from their anchors (the screen may have resized);
 ///   1. input (InputSystem::Update): the frame's pointer events go to the UI, then the on-screen
 ///      joystick (a pointer the UI takes clicks or blocks, and the joystick never sees it; button
-///      looks are set), then the sources (keyboard, joystick, game controller, scripts) update the
+///      looks are set; the clicks wait for step 4), then the sources (keyboard, joystick, game controller, scripts) update the
 ///      actions;
 ///   2. pending Start callbacks;
 ///   3. fixed steps: as many 0.02 s steps as the scaled time owes (at most kMaxFixedStepsPerFrame;
 ///      a longer backlog is dropped), each running FixedUpdate, then trigger enter/leave;
-///   4. Update;
+///   4. the UI's clicks of this frame, then Update;
 ///   5. tweens, then routines, then real-time delays that are due;
 ///   6. LateUpdate;
 ///   7. render (after the UI layout runs again, for what this frame created or moved);

@@ -89,13 +89,13 @@ void UiDrawList::DrawCanvas(const FontAtlas* font, Canvas& canvas) {
 void UiDrawList::DrawObject(const FontAtlas* font, const Canvas& canvas, Transform& object) {
   GameObject& go = object.GetGameObject();
   if (!go.ActiveInHierarchy()) return;
-  Frame frame;
+  UiElementFrame frame;
   bool hasFrame = false, triedFrame = false;
   for (const auto& component : go.Components()) {
     auto* graphic = dynamic_cast<const Graphic*>(component.get());
     if (!graphic || !graphic->IsActiveAndEnabled()) continue;
     if (!triedFrame) {
-      hasFrame = FrameOf(canvas, object, frame);
+      hasFrame = UiElementFrame::Of(canvas, object, frame);
       triedFrame = true;
     }
     if (!hasFrame) {
@@ -118,31 +118,6 @@ void UiDrawList::DrawObject(const FontAtlas* font, const Canvas& canvas, Transfo
   }
 }
 
-bool UiDrawList::FrameOf(const Canvas& canvas, Transform& object, Frame& frame) {
-  auto* rect = object.GetGameObject().GetComponent<RectTransform>();
-  if (!rect) return false;
-  Transform& canvasTransform = canvas.GetTransform();
-  if (IsScreenSpace(canvas)) {
-    frame.rect = rect->Rect();
-    frame.z = 0.0f;
-  } else {
-    const Vec3 local =
-        &object == &canvasTransform ? Vec3(0.0f) : canvasTransform.InverseTransformPoint(object.Position());
-    const Vec2 size = rect->Size();
-    frame.rect = ScreenRect{local.x - rect->pivot.x * size.x, local.y - rect->pivot.y * size.y, size.x, size.y};
-    frame.z = local.z;
-  }
-  frame.pivot = Vec2(frame.rect.x + rect->pivot.x * frame.rect.width, frame.rect.y + rect->pivot.y * frame.rect.height);
-  // Scale relative to the canvas: the element's own and its parents' below the canvas.
-  Vec3 scale(1.0f);
-  for (Transform* t = &object; t && t != &canvasTransform; t = t->Parent()) scale *= t->LocalScale();
-  frame.scale = Vec2(scale.x, scale.y);
-  // The turn about z relative to the canvas: where the element's own x axis points on the canvas.
-  const Vec3 xAxis = glm::inverse(canvasTransform.Rotation()) * (object.Rotation() * Vec3(1.0f, 0.0f, 0.0f));
-  frame.angle = (std::abs(xAxis.x) + std::abs(xAxis.y) > 1e-6f) ? std::atan2(xAxis.y, xAxis.x) : 0.0f;
-  return true;
-}
-
 Color UiDrawList::TintOf(const Image& image) const {
   for (const auto& [target, tint] : _tints) {
     if (target == &image) return tint;
@@ -150,7 +125,7 @@ Color UiDrawList::TintOf(const Image& image) const {
   return Color::White();
 }
 
-void UiDrawList::DrawImage(const Image& image, const Frame& frame) {
+void UiDrawList::DrawImage(const Image& image, const UiElementFrame& frame) {
   const Color color = Multiply(image.color, TintOf(image));
   const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
   const ScreenRect& r = frame.rect;
@@ -179,7 +154,7 @@ void UiDrawList::DrawImage(const Image& image, const Frame& frame) {
            Vec4(halfWidth, halfHeight, radius, 0.0f));
 }
 
-void UiDrawList::DrawText(const FontAtlas& font, const Text& text, const Frame& frame) {
+void UiDrawList::DrawText(const FontAtlas& font, const Text& text, const UiElementFrame& frame) {
   if (text.text.empty()) return;
   const Color32 color = text.color.ToColor32();
   if (color.a == 0) return;
@@ -231,13 +206,9 @@ void UiDrawList::UseBatch(UiTextureKind texture, const Texture* sprite) {
   batch.firstQuad = QuadCount();
 }
 
-void UiDrawList::PushQuad(const Frame& frame, const Vec4& c, const Vec4& uv, Color32 color, Color32 outline,
+void UiDrawList::PushQuad(const UiElementFrame& frame, const Vec4& c, const Vec4& uv, Color32 color, Color32 outline,
                           UiDrawMode mode, const Vec4& params) {
-  const float cosA = std::cos(frame.angle), sinA = std::sin(frame.angle);
-  auto place = [&](float x, float y) {
-    const float dx = (x - frame.pivot.x) * frame.scale.x, dy = (y - frame.pivot.y) * frame.scale.y;
-    return Vec3(frame.pivot.x + dx * cosA - dy * sinA, frame.pivot.y + dx * sinA + dy * cosA, frame.z);
-  };
+  auto place = [&](float x, float y) { return Vec3(frame.Place(Vec2(x, y)), frame.z); };
   const float m = static_cast<float>(mode);
   _vertices.push_back(UiVertex{place(c.x, c.y), Vec2(uv.x, uv.y), color, outline, m, params});
   _vertices.push_back(UiVertex{place(c.z, c.y), Vec2(uv.z, uv.y), color, outline, m, params});

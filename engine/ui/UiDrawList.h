@@ -30,6 +30,7 @@
 #include "engine/core/Math.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/ui/UiElementFrame.h"
 
 namespace engine {
 
@@ -106,26 +107,15 @@ class UiDrawList {
   const UiDrawStats& Stats() const { return _stats; }
 
  private:
-  /// An element's rectangle in its canvas's space and how it is scaled about its pivot.
-  struct Frame {
-    ScreenRect rect;
-    Vec2 pivot{0.0f};
-    Vec2 scale{1.0f};
-    /// The element's turn about the screen's z axis relative to its canvas, in radians (counter-clockwise).
-    float angle = 0.0f;
-    float z = 0.0f;
-  };
-
   void Clear();
   void DrawCanvas(const FontAtlas* font, Canvas& canvas);
   void DrawObject(const FontAtlas* font, const Canvas& canvas, Transform& object);
-  bool FrameOf(const Canvas& canvas, Transform& object, Frame& frame);
-  void DrawImage(const Image& image, const Frame& frame);
-  void DrawText(const FontAtlas& font, const Text& text, const Frame& frame);
+  void DrawImage(const Image& image, const UiElementFrame& frame);
+  void DrawText(const FontAtlas& font, const Text& text, const UiElementFrame& frame);
   /// Opens a new batch unless the last one is for this canvas and can take this texture.
   void UseBatch(UiTextureKind texture, const Texture* sprite);
   /// Appends one quad with corners (x0, y0)-(x1, y1) and uv corners (u0, v0)-(u1, v1).
-  void PushQuad(const Frame& frame, const Vec4& corners, const Vec4& uv, Color32 color, Color32 outline,
+  void PushQuad(const UiElementFrame& frame, const Vec4& corners, const Vec4& uv, Color32 color, Color32 outline,
                 UiDrawMode mode, const Vec4& params);
   Color TintOf(const Image& image) const;
 

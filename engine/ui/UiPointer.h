@@ -1,14 +1,20 @@
 #pragma once
-/// Pointer hit-testing for screen-space UI: what is under a screen point, and clicking it.
+/// Pointer hit-testing for the UI: what is under a screen point, and clicking it.
 ///
 /// What takes a pointer: a live button's rectangle, and a live text or image whose raycastTarget
 /// is set (a full-screen panel, even a transparent one, blocks what lies under it). A hit on an
 /// element under a button (its background image, say) is a hit on that button.
 ///
-/// What lies on top: canvases by sorting order, equal orders by creation; inside a canvas, children
-/// over their parent and later siblings over earlier ones (the order the UI is drawn in). A canvas
-/// under another canvas is its own layer with its own sorting order. World-space canvases take no
-/// screen pointers.
+/// Screen-space canvases: an element is hit inside its rectangle.
+/// World-space canvases: the ray from the canvas's event camera (its worldCamera, else the main
+/// camera) through the screen point meets the canvas's plane; the element is hit where it is drawn
+/// there (placed as UiElementFrame places it, with its scale and its turn on the canvas). A canvas
+/// seen edge-on, or whose plane the ray meets behind the camera, takes nothing.
+///
+/// What lies on top: screen-space canvases over world-space ones; among screen-space canvases,
+/// by sorting order, equal orders by creation; among world-space canvases, the one the ray meets
+/// first. Inside a canvas, children over their parent and later siblings over earlier ones (the
+/// order the UI is drawn in). A canvas under another canvas is its own layer.
 
 #include "engine/core/Math.h"
 

@@ -29,8 +29,17 @@ void UiPointerHandler::OnPointerRelease(const PointerEvent& event) {
   Ref<Button> pressed = it->second.button;
   _captured.erase(it);
   if (event.phase != PointerPhase::Up) return;
+  if (Button* button = pressed.Get(); button && UiPointer::HitTest(_engine, event.position) == button)
+    _clicked.push_back(pressed);
+}
+
+void UiPointerHandler::RaiseClicks() {
+  std::vector<Ref<Button>> clicked;
+  clicked.swap(_clicked);
   // Click() itself refuses a button that is not interactable or not live any more.
-  if (Button* button = pressed.Get(); button && UiPointer::HitTest(_engine, event.position) == button) button->Click();
+  for (const Ref<Button>& button : clicked) {
+    if (Button* b = button.Get()) b->Click();
+  }
 }
 
 void UiPointerHandler::AfterPointerEvents(const InputSystem& input) {

@@ -9,6 +9,12 @@
 ///     letting go will not click);
 ///   - hovered: the mouse is over it and its button is up (touches do not hover).
 /// A button that is not interactable is neither.
+///
+/// A click is raised with the frame's component calls (RaiseClicks, just before them), after the
+/// frame's fixed steps rather than while the input is read before them: what a click replaces is
+/// destroyed at the end of the frame, and what it creates (a bought building standing round the
+/// leader) meets the trigger volumes in the next fixed step, after that, as with a component's own
+/// change in its frame call.
 
 #include <map>
 #include <vector>
@@ -30,6 +36,8 @@ class UiPointerHandler final : public PointerHandler {
   void OnPointerMove(const PointerEvent& event) override;
   void OnPointerRelease(const PointerEvent& event) override;
   void AfterPointerEvents(const InputSystem& input) override;
+  /// Raises the clicks of the pointers released since the last call, in their order.
+  void RaiseClicks();
 
  private:
   struct Capture {
@@ -39,6 +47,7 @@ class UiPointerHandler final : public PointerHandler {
 
   Engine& _engine;
   std::map<PointerKey, Capture> _captured;
+  std::vector<Ref<Button>> _clicked;
   /// Buttons given a hovered or pressed look last frame, so that one deactivated since loses it.
   std::vector<Ref<Button>> _lit;
 };

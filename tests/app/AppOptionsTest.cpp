@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/SqlitePreferenceStore.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -205,6 +206,39 @@ TEST(InputScriptPlayTest, ARecordingPlaysBackAsThePlayItRecorded) {
   EXPECT_NE(recording.find("stick 0.6 0.8"), std::string::npos) << recording;
   ASSERT_NE(played, "");
   EXPECT_EQ(play(dir / "recorded.txt", {}), played) << recording;
+}
+
+TEST(InputScriptPlayTest, AFingerOnTheHillPlotsBuyPanelBuysTheLand) {
+  // Hilltop on the headless 540 x 960 screen: the leader walks up toward the hill plot and stops,
+  // and its "BUY 100$" panel, over the plot in the world, is drawn at the top right round (446, 611).
+  // The level starts with 150$: a tap on the panel leaves 50$ and the plot's house in its place.
+  struct Case {
+    const char* tap;
+    int money;
+    bool bought;
+  };
+  const Case cases[] = {
+      {"446 611", 50, true},
+      {"446 680", 150, false},  // on the pavement below the panel
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    {
+      auto prefs = engine::SqlitePreferenceStore::Open(dir / "prefs.db");
+      prefs->SetInt("GAME_LEVEL", 4);
+      prefs->Flush();
+    }
+    std::ofstream(dir / "buy.txt") << "0 stick 0.51 0.86\n8.6 stick 0 0\n11.5 tap " << c.tap << "\n12 end\n";
+    const auto output = dir / "run.log";
+    ASSERT_EQ(ExitStatus(StartApp({"--headless", "--data-dir", dir.Path().string(), "--seed", "3", "--frames", "760",
+                                   "--input-script", (dir / "buy.txt").string()},
+                                  output)),
+              0);
+    const std::string text = ReadAll(output);
+    EXPECT_NE(LineStarting(text, "level 4 \"Hilltop\" | money " + std::to_string(c.money) + " |"), "")
+        << c.tap << "\n" << text;
+    EXPECT_EQ(LineStarting(text, "building \"House, foundations\"") != "", c.bought) << c.tap << "\n" << text;
+  }
 }
 
 }  // namespace

@@ -25,6 +25,29 @@ FINISH = next(c for c in src['children'] if c.get('id') == 'finish')
 CAR = src['components'][0]['fields']['car']
 
 
+def rect(size, anchor_min=(0.5, 0.5), anchor_max=(0.5, 0.5)):
+    return {"type": "RectTransform", "fields": {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+                                                 "pivot": [0.5, 0.5], "sizeDelta": list(size), "anchoredPosition": [0, 0]}}
+
+
+def buy_panel(button_id, label_id):
+    """A land plot's buy button: a small world-space panel over the plot, turned like the camera
+    so that it faces the player, in the look of the screen's buttons; greyed while it cannot be paid."""
+    return {"id": button_id, "name": "Buy", "transform": {"position": [0, 1.6, 0], "rotation": [48, 0, 0],
+                                                          "scale": [0.01, 0.01, 0.01]},
+            "components": [{"type": "Canvas", "fields": {"renderMode": "WorldSpace"}},
+                           rect((360, 120)),
+                           {"type": "WorldSpaceCanvasCameraSetter"},
+                           {"type": "Image", "fields": {"color": "#FFB020", "cornerRadius": 60, "raycastTarget": True}},
+                           {"type": "Button", "fields": {"normalColor": "#FFFFFF", "highlightedColor": "#FFF3C4",
+                                                         "pressedColor": "#D9D9D9", "disabledColor": "#9A9A9A99"}}],
+            "children": [{"id": label_id, "name": "Price",
+                          "components": [rect((0, 0), (0, 0), (1, 1)),
+                                         {"type": "Text", "fields": {"fontSize": 64, "alignment": "MiddleCenter",
+                                                                     "color": "#FFFFFF", "outlineColor": "#7A4A00C0",
+                                                                     "outlineWidth": 3, "wordWrap": False}}]}]}
+
+
 def level(path, index, name, cols, rows, buildings, crowd, tasks, start_money, reward, min_money=0):
     children = []
     for x in range(cols):
@@ -44,10 +67,7 @@ def level(path, index, name, cols, rows, buildings, crowd, tasks, start_money, r
                                  "price": int(price), "buildingTemplate": {"template": f"templates/buildings/{stage}.json"},
                                  "priceText": {"ref": bid + "Label", "component": "Text"},
                                  "button": {"ref": bid + "Button", "component": "Button"}}}],
-                             "children": [{"id": bid + "Button", "name": "Buy", "transform": {"position": [0, 1, 0]},
-                                           "components": [{"type": "Button"}],
-                                           "children": [{"id": bid + "Label", "name": "Price",
-                                                         "components": [{"type": "Text", "fields": {"fontSize": 36}}]}]}]})
+                             "children": [buy_panel(bid + "Button", bid + "Label")]})
         else:
             children.append({"id": bid, "name": title, "template": f"templates/buildings/{template}.json",
                              "transform": {"position": [x, 0, z]}})

@@ -230,12 +230,13 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
     return true;
   }
   // Upgrades and land it can afford are bought at once.
-  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
-    if (b->upgradeButton && b->upgradeButton->GetGameObject().ActiveInHierarchy()) b->upgradeButton->Click();
-  }
   const int money = game->GetPlayerProfile() ? game->GetPlayerProfile()->Money() : 0;
+  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+    if (b->upgradeButton && b->upgradeButton->GetGameObject().ActiveInHierarchy() && money >= b->upgradePrice)
+      Buy(*b->upgradeButton);
+  }
   for (LandBuyArea* plot : GetEngine().GetScene().FindAll<LandBuyArea>()) {
-    if (plot->button && plot->GetGameObject().ActiveInHierarchy() && money >= plot->price) plot->button->Click();
+    if (plot->button && plot->GetGameObject().ActiveInHierarchy() && money >= plot->price) Buy(*plot->button);
   }
   // A full money store is collected by walking in, when money is wanted and no followers are on the
   // way somewhere: in a big town the stores fill faster than the leader walks round them.
@@ -290,6 +291,18 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
   }
   target = ZoneDetour::Next(GetEngine(), leader, target, zones);
   return true;
+}
+
+void AutoPilot::Buy(engine::Button& button) {
+  // A tap takes effect in the next frame's input: one at a time, so that a purchase is not tapped twice.
+  const double now = GetEngine().GetTime().RealTime();
+  if (now - _lastBuyTap < kBuyTapSeconds) return;
+  if (_finger->TapWorldButton(button)) {
+    _lastBuyTap = now;
+    return;
+  }
+  // This pilot buys wherever the leader happens to be, often out of sight of the button.
+  button.Click();
 }
 
 void AutoPilot::Update() {

@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Button;
+}  // namespace engine
+
 namespace Source {
 class Building;
 class Level;
@@ -49,6 +53,9 @@ class AutoPilot final : public engine::Component {
   /// Whether money is worth collecting now: for an earn-money task not yet met, an upgrade or a land
   /// plot not yet affordable, or a tutorial that may be waiting for it.
   bool MoneyWanted() const;
+  /// Presses an upgrade or land button it can pay for: a tap where the screen shows it, as a
+  /// player's; a button out of sight (this pilot buys from anywhere) is pressed directly.
+  void Buy(engine::Button& button);
   /// Watches the level's progress: logs a stall once it lasts `kStallSeconds`.
   void WatchProgress();
   /// Why nothing moves on for the current job, for the stall line.
@@ -60,6 +67,8 @@ class AutoPilot final : public engine::Component {
   std::vector<GroundZone> ZonesToAvoid(const Building* job, Source::Enums::EWorkerTypes trade) const;
   /// Game seconds without progress before the autopilot gives up on its current job.
   static constexpr double kStallSeconds = 20.0;
+  double _lastBuyTap = -1e9;
+  static constexpr double kBuyTapSeconds = 0.5;
   std::unique_ptr<PilotStick> _stick;
   std::unique_ptr<PilotFinger> _finger;
   std::unique_ptr<PatientTapper> _tapper;

@@ -4,6 +4,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Pointer.h"
 #include "engine/loop/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiPointer.h"
@@ -25,12 +26,18 @@ bool PilotFinger::Tap(engine::Button* button) {
   return true;
 }
 
-void PilotFinger::TapWorldButton(engine::Button& button, const engine::Vec2& screenPoint) {
-  if (engine::UiPointer::HitTest(_engine, screenPoint) == &button) {
-    TapAt(screenPoint);
-  } else if (!engine::UiPointer::Raycast(_engine, screenPoint).element) {
-    button.Click();
-  }
+bool PilotFinger::TapWorldButton(engine::Button& button, const engine::Vec2& screenPoint) {
+  if (engine::UiPointer::HitTest(_engine, screenPoint) != &button) return false;
+  TapAt(screenPoint);
+  return true;
+}
+
+bool PilotFinger::TapWorldButton(engine::Button& button) {
+  const engine::Camera* camera = engine::Camera::Main(_engine);
+  if (!camera) return false;
+  const engine::Vec3 p = camera->WorldToScreenPoint(button.GetTransform().Position());
+  if (p.z <= camera->nearClip) return false;
+  return TapWorldButton(button, engine::Vec2(p.x, p.y));
 }
 
 }  // namespace Source::Controllers

@@ -22,9 +22,11 @@ class PilotFinger {
   /// (not live, not interactable, or no rectangle).
   bool Tap(engine::Button* button);
   /// A tap on a button drawn in the world (an upgrade or land button over the town) at the screen
-  /// point where it is drawn. The screen's UI takes no taps on world buttons, so when the tap
-  /// reaches no screen button there, the button under the finger is pressed directly.
-  void TapWorldButton(engine::Button& button, const engine::Vec2& screenPoint);
+  /// point where it is drawn, as a player's finger would; false, and no tap, when the button is not
+  /// what lies under that point (off screen, covered by a panel, or seen edge-on).
+  bool TapWorldButton(engine::Button& button, const engine::Vec2& screenPoint);
+  /// The same, at the point where the main camera draws the button's centre.
+  bool TapWorldButton(engine::Button& button);
 
  private:
   static constexpr int kFinger = 9;

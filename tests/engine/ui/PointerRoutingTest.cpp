@@ -237,4 +237,32 @@ TEST_F(PointerRoutingTest, ASecondFingerCountsOnlyWithMultiTouch) {
   }
 }
 
+/// Counts the fixed steps and frames it is called in.
+class CallCounter final : public engine::Component {
+ public:
+  void FixedUpdate() override { ++fixedSteps; }
+  void Update() override { ++updates; }
+  int fixedSteps = 0;
+  int updates = 0;
+};
+
+TEST_F(PointerRoutingTest, AClickIsRaisedAfterTheFramesFixedStepsAndBeforeItsUpdates) {
+  // Frames of 0.02 s run one fixed step each. What a click creates must meet the trigger volumes
+  // after what it replaces is gone, as when a component makes the change in its own frame call.
+  auto& counter = Spawn("counter").AddComponent<CallCounter>();
+  int fixedStepsAtClick = -1, updatesAtClick = -1;
+  button->onClick.AddListener([&] {
+    fixedStepsAtClick = counter.fixedSteps;
+    updatesAtClick = counter.updates;
+  });
+  engine.Step(0.02f);  // the counter's first frame
+  engine.Input().Pointers().Push(engine::PointerEvent{engine::PointerPhase::Down, 0, kOnButton, false});
+  engine.Step(0.02f);
+  engine.Input().Pointers().Push(engine::PointerEvent{engine::PointerPhase::Up, 0, kOnButton, false});
+  engine.Step(0.02f);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(fixedStepsAtClick, 3) << "the release frame's fixed step comes first";
+  EXPECT_EQ(updatesAtClick, 2) << "the release frame's Update comes after";
+}
+
 }  // namespace
