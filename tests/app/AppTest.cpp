@@ -278,20 +278,16 @@ INSTANTIATE_TEST_SUITE_P(Seed, ShippedLevelsTest, ::testing::Values(1));
 INSTANTIATE_TEST_SUITE_P(Seed, ShippedLevelsTest, ::testing::Values(1, 2, 3));
 #endif
 
-// Every shipped level in turn, played by the autopilot that knows only the screen (what the camera
-// shows, the HUD and its goal markers), with a person's reaction time and an unsteady thumb: a
-// person can win each level, each in six minutes of game time at most. One CTest test per seed.
-class SightedLevelsTest : public ::testing::TestWithParam<int> {};
-
-TEST_P(SightedLevelsTest, EveryLevelIsWonInTurnWithinSixMinutesEach) {
-  const int levels = ShippedLevelCount();
-  ASSERT_GT(levels, 1);
+// The shipped levels from the first, played in turn by the autopilot that knows only the screen
+// (what the camera shows, the HUD and its goal markers), with a person's reaction time and an
+// unsteady thumb: each of the first `levels` is won, in six minutes of game time at most.
+void ExpectSightedWins(int seed, int levels) {
   constexpr double kMostSeconds = 6 * 60;
-  // Frames for every level at its longest; the run stops a second after the last win.
+  // Frames for every level at its longest; the run stops a few seconds after the last win.
   const int frames = static_cast<int>(60 * kMostSeconds) * levels;
   test::TempDir dir;
   const auto output = dir / "run.log";
-  ASSERT_EQ(RunApp({"--headless", "--autopilot", "sighted", "--seed", std::to_string(GetParam()), "--frames",
+  ASSERT_EQ(RunApp({"--headless", "--autopilot", "sighted", "--seed", std::to_string(seed), "--frames",
                     std::to_string(frames), "--wins", std::to_string(levels), "--temporary-profile"},
                    {}, output),
             0);
@@ -311,8 +307,23 @@ TEST_P(SightedLevelsTest, EveryLevelIsWonInTurnWithinSixMinutesEach) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-INSTANTIATE_TEST_SUITE_P(Seed, SightedLevelsTest, ::testing::Values(1));
+// Under the sanitizer the sighted autopilot's snapshot of every drawn object each frame makes a
+// whole play-through take a quarter of an hour: the first two towns (the tutorial, money to
+// collect, the finish and the win screen) go through its code; every town on three seeds is
+// the optimised build's test below.
+TEST(SightedLevelsTest, TheFirstTwoLevelsAreWonInTurnWithinSixMinutesEach) {
+  ExpectSightedWins(1, 2);
+}
 #else
+// A person can win each level: every shipped level, one CTest test per seed.
+class SightedLevelsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SightedLevelsTest, EveryLevelIsWonInTurnWithinSixMinutesEach) {
+  const int levels = ShippedLevelCount();
+  ASSERT_GT(levels, 1);
+  ExpectSightedWins(GetParam(), levels);
+}
+
 INSTANTIATE_TEST_SUITE_P(Seed, SightedLevelsTest, ::testing::Values(1, 2, 3));
 #endif
 
