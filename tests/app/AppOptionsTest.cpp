@@ -210,7 +210,7 @@ TEST(InputScriptPlayTest, ARecordingPlaysBackAsThePlayItRecorded) {
 
 TEST(InputScriptPlayTest, AFingerOnTheHillPlotsBuyPanelBuysTheLand) {
   // Hilltop on the headless 540 x 960 screen: the leader walks up toward the hill plot and stops,
-  // and its "BUY 100$" panel, over the plot in the world, is drawn at the top right round (446, 611).
+  // and its "BUY 100$" panel, over the plot in the world, is drawn right of the middle, round (400, 577).
   // The level starts with 150$: a tap on the panel leaves 50$ and the plot's house in its place.
   struct Case {
     const char* tap;
@@ -218,8 +218,8 @@ TEST(InputScriptPlayTest, AFingerOnTheHillPlotsBuyPanelBuysTheLand) {
     bool bought;
   };
   const Case cases[] = {
-      {"446 611", 50, true},
-      {"446 680", 150, false},  // on the pavement below the panel
+      {"400 577", 50, true},
+      {"400 507", 150, false},  // on the pavement below the panel
   };
   for (const Case& c : cases) {
     test::TempDir dir;
