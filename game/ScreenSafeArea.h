@@ -19,6 +19,6 @@ class ScreenSafeArea final : public engine::Component {
   void Awake() override;
   void Reflect(engine::FieldVisitor& v) override;
 
- private:
+  /// Sets the anchors of rectSafeArea to `area`'s fractions of the screen and remembers it.
   void ApplySafeArea(const engine::ScreenRect& area);
 };

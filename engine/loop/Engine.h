@@ -47,6 +47,8 @@
 
 namespace engine {
 
+class FontAtlas;
+
 struct EngineOptions {
   JobBackend jobs = DefaultJobBackend();
   int jobThreads = 0;            // 0: the machine's hardware concurrency
@@ -89,6 +91,10 @@ class Engine {
   AssetDatabase& Assets() { return _assets; }
   RenderBackend& Renderer() { return *_renderer; }
   void SetRenderBackend(std::unique_ptr<RenderBackend> renderer) { _renderer = std::move(renderer); }
+  /// The font UI text is drawn with, once a renderer has loaded one (none headless); the layout
+  /// pass measures text with it. Not owned: the renderer clears it before the font goes.
+  const FontAtlas* UiFont() const { return _uiFont; }
+  void SetUiFont(const FontAtlas* font) { _uiFont = font; }
   const FrameStats& Stats() const { return _stats; }
   /// Time by section of the last frame (see FrameProfiler).
   FrameProfiler& Profiler() { return _profiler; }
@@ -138,6 +144,7 @@ class Engine {
   FrameStats _stats;
   FrameProfiler _profiler;
   double _fixedAccumulator = 0.0;
+  const FontAtlas* _uiFont = nullptr;
   // A few entries, looked up by a short scan. Declared before the scene so that it outlives it.
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _gameServices;
   std::unique_ptr<Scene> _scene;  // last: destroyed first, while the services still exist

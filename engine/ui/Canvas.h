@@ -9,6 +9,7 @@
 namespace engine {
 
 class Camera;
+class Transform;
 
 enum class CanvasRenderMode : int32_t { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
@@ -19,8 +20,14 @@ class Canvas final : public Component {
   /// turns pointer positions into its space (the event camera).
   Ref<Camera> worldCamera;
   int sortingOrder = 0;
+  /// Canvas units to pixels: sizes, offsets and font sizes of the elements are multiplied by it.
+  float scaleFactor = 1.0f;
 
   void Reflect(FieldVisitor& v) override;
+
+  /// The scale factor that an element under this transform is laid out with: its nearest canvas's
+  /// on screen, 1 on world-space canvases (their units are the canvas object's) and outside any canvas.
+  static float ScaleFactorOf(const Transform& element);
 };
 
 }  // namespace engine

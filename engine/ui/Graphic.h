@@ -21,6 +21,8 @@ class Graphic : public Component {
  public:
   Color color = Color::White();
   bool raycastTarget = true;
+  /// Canvas units to pixels for this element (its canvas's scale factor).
+  float ScaleFactor() const;
   void Reflect(FieldVisitor& v) override;
 };
 
@@ -29,6 +31,7 @@ class Text final : public Graphic {
  public:
   Text() { raycastTarget = false; }
   std::string text;
+  /// Canvas units, as is minFontSize.
   float fontSize = 32.0f;
   TextAlignment alignment = TextAlignment::MiddleCenter;
   bool wordWrap = true;
@@ -37,13 +40,15 @@ class Text final : public Graphic {
   float minFontSize = 10.0f;
   /// Drawn around the letters when outlineWidth > 0.
   Color outlineColor{0.17f, 0.1f, 0.05f, 0.75f};
-  /// Pixels (canvas units on world-space canvases); 0 draws no outline. Wider outlines are cut to
+  /// Canvas units; 0 draws no outline. Wider outlines are cut to
   /// what the font atlas's padding holds.
   float outlineWidth = 0.0f;
 
   void SetText(std::string value) { text = std::move(value); }
-  /// The layout settings these fields describe.
-  TextStyle Style() const { return TextStyle{fontSize, alignment, wordWrap, bestFit, minFontSize}; }
+  /// The layout settings these fields describe, in pixels (sizes times the canvas's scale factor).
+  TextStyle Style() const;
+  /// The outline's width in pixels.
+  float OutlinePixels() const { return outlineWidth * ScaleFactor(); }
   void Reflect(FieldVisitor& v) override;
 };
 
@@ -51,9 +56,10 @@ class Text final : public Graphic {
 class Image final : public Graphic {
  public:
   AssetRef<Sprite> sprite;
-  /// Corner radius in pixels (canvas units on world-space canvases) for images without a sprite;
-  /// 0 is square. Clamped to half the shorter side.
+  /// Corner radius in canvas units for images without a sprite; 0 is square. Clamped to half the
+  /// shorter side.
   float cornerRadius = 0.0f;
+  float CornerRadiusPixels() const { return cornerRadius * ScaleFactor(); }
   /// How much is drawn, 0..1, filling from the left (progress bars).
   float fillAmount = 1.0f;
   void Reflect(FieldVisitor& v) override;

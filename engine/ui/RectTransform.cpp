@@ -5,6 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/OrientationLayout.h"
+#include "engine/ui/TextHeightFitter.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
 namespace engine {
@@ -43,15 +46,29 @@ void RectTransform::Layout() {
   const Vec3 p = GetTransform().Position();
   const ScreenRect parent = ParentRect();
   // Moved by code since the last layout (its own position, not its parent's): the move is kept.
+  const float scale = ScaleFactor();
   if (_laidOut && GetTransform().LocalPosition() != _lastLocalPosition) {
-    anchoredPosition = Vec2(p.x, p.y) - AnchorReference(parent);
+    anchoredPosition = (Vec2(p.x, p.y) - AnchorReference(parent)) / scale;
   }
-  const Vec2 target = AnchorReference(parent) + anchoredPosition;
+  const Vec2 target = AnchorReference(parent) + anchoredPosition * scale;
   if (target.x != p.x || target.y != p.y) GetTransform().SetPosition(Vec3(target.x, target.y, p.z));
   Remember();
 }
 
 void RectTransform::LayoutAll(Scene& scene) {
+  // Scales first: every size below depends on them. Then the placements that follow the screen's
+  // orientation, and the heights that follow their texts, which a layout group needs before it
+  // stacks them.
+  for (CanvasScaler* scaler : scene.FindAll<CanvasScaler>()) {
+    if (scaler->Enabled()) scaler->Apply();
+  }
+  for (OrientationLayout* layout : scene.FindAll<OrientationLayout>()) {
+    if (layout->Enabled()) layout->Apply();
+  }
+  const FontAtlas* font = scene.GetEngine().UiFont();
+  for (TextHeightFitter* fitter : scene.FindAll<TextHeightFitter>()) {
+    if (fitter->Enabled()) fitter->Fit(font);
+  }
   // Creation order puts parents before the children made with them, which is how UI is built here.
   for (RectTransform* r : scene.FindAll<RectTransform>()) {
     r->Layout();
@@ -76,7 +93,13 @@ ScreenRect RectTransform::ParentRect() const {
 
 Vec2 RectTransform::Size() const {
   ScreenRect p = ParentRect();
-  return Vec2((anchorMax.x - anchorMin.x) * p.width, (anchorMax.y - anchorMin.y) * p.height) + sizeDelta;
+  return Vec2((anchorMax.x - anchorMin.x) * p.width, (anchorMax.y - anchorMin.y) * p.height) +
+         sizeDelta * ScaleFactor();
+}
+
+float RectTransform::ScaleFactor() const {
+  const float scale = Canvas::ScaleFactorOf(GetTransform());
+  return scale > 0.0f ? scale : 1.0f;
 }
 
 Vec2 RectTransform::AnchorReference(const ScreenRect& p) const {
@@ -97,12 +120,12 @@ ScreenRect RectTransform::Rect() const {
 
 Vec2 RectTransform::AnchoredPosition() const {
   Vec3 p = GetTransform().Position();
-  return Vec2(p.x, p.y) - AnchorReference(ParentRect());
+  return (Vec2(p.x, p.y) - AnchorReference(ParentRect())) / ScaleFactor();
 }
 
 void RectTransform::SetAnchoredPosition(const Vec2& position) {
   anchoredPosition = position;
-  Vec2 p = AnchorReference(ParentRect()) + position;
+  Vec2 p = AnchorReference(ParentRect()) + position * ScaleFactor();
   Vec3 current = GetTransform().Position();
   GetTransform().SetPosition(Vec3(p.x, p.y, current.z));
   if (OnScreenCanvas()) Remember();

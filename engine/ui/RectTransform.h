@@ -9,6 +9,10 @@
 /// created, and the layout pass that runs before input and before drawing re-applies it in the
 /// parent's current rectangle. A move of the transform made by code in between is kept: it becomes
 /// the new anchored position.
+///
+/// Sizes and offsets are canvas units: `sizeDelta` and `anchoredPosition` are multiplied by the
+/// canvas's scale factor (see CanvasScaler), while the transform position and Rect() stay pixels.
+/// Code that places an element by its position in pixels keeps working at any scale.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -24,16 +28,19 @@ class RectTransform final : public Component {
   Vec2 pivot{0.5f, 0.5f};
   /// Size added to the anchor box (the whole size when both anchors are equal).
   Vec2 sizeDelta{100.0f, 100.0f};
-  /// The pivot's offset from the anchor reference point, in pixels.
+  /// The pivot's offset from the anchor reference point, in canvas units.
   Vec2 anchoredPosition{0.0f, 0.0f};
 
   /// The parent's rectangle: the parent element's, else the screen's.
   ScreenRect ParentRect() const;
-  /// This element's rectangle.
+  /// This element's rectangle, in pixels.
   ScreenRect Rect() const;
+  /// In pixels.
   Vec2 Size() const;
-  /// Pivot position relative to the anchor reference point.
+  /// Pivot position relative to the anchor reference point, in canvas units.
   Vec2 AnchoredPosition() const;
+  /// Canvas units to pixels for this element (its canvas's scale factor; 1 off screen canvases).
+  float ScaleFactor() const;
   void SetAnchoredPosition(const Vec2& position);
   void SetAnchors(const Vec2& min, const Vec2& max) {
     anchorMin = min;

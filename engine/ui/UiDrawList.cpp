@@ -148,7 +148,7 @@ void UiDrawList::DrawImage(const Image& image, const UiElementFrame& frame) {
   // The shader rounds the corners from the offset to the centre of the drawn (filled) area.
   const float halfWidth = (corners.z - corners.x) * 0.5f;
   const float halfHeight = r.height * 0.5f;
-  const float radius = std::clamp(image.cornerRadius, 0.0f, std::min(halfWidth, halfHeight));
+  const float radius = std::clamp(image.CornerRadiusPixels(), 0.0f, std::min(halfWidth, halfHeight));
   UseBatch(UiTextureKind::None, nullptr);
   PushQuad(frame, corners, Vec4(-halfWidth, -halfHeight, halfWidth, halfHeight), color32, Color32{}, UiDrawMode::Shape,
            Vec4(halfWidth, halfHeight, radius, 0.0f));
@@ -168,11 +168,11 @@ void UiDrawList::DrawText(const FontAtlas& font, const Text& text, const UiEleme
   float outlineEdge = edge;
   // Without an outline its colour is the fill's, so the shader's blend of the two changes nothing.
   Color32 outline = color;
-  if (const Color32 wanted = text.outlineColor.ToColor32(); text.outlineWidth > 0.0f && wanted.a > 0) {
+  if (const Color32 wanted = text.outlineColor.ToColor32(); text.OutlinePixels() > 0.0f && wanted.a > 0) {
     outline = wanted;
     // The outline's width at the atlas's base size, kept inside the glyphs' padding (less a texel for
     // the smooth edge).
-    const float basePixels = std::min(text.outlineWidth * FontAtlas::kBaseSize / _layout.FontSize(),
+    const float basePixels = std::min(text.OutlinePixels() * FontAtlas::kBaseSize / _layout.FontSize(),
                                       static_cast<float>(FontAtlas::kPadding - 1));
     outlineEdge = edge - basePixels * perTexel;
   }

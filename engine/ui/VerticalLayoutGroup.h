@@ -10,8 +10,12 @@ namespace engine {
 
 class VerticalLayoutGroup final : public Component {
  public:
+  /// Canvas units, as is the padding.
   float spacing = 8.0f;
   Vec2 padding{0.0f, 0.0f};  // from the left and from the top
+  /// Also make this element as tall as what it stacks, with the top padding below the last child
+  /// too (for a backing panel drawn behind the list). Needs equal vertical anchors and a top pivot.
+  bool fitHeight = false;
 
   /// Gives each active child its place; called by the layout pass.
   void Arrange();

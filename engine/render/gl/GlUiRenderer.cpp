@@ -15,6 +15,7 @@ namespace engine::gl {
 GlUiRenderer::GlUiRenderer(Engine& engine) : _engine(engine) {}
 
 GlUiRenderer::~GlUiRenderer() {
+  if (_font && _engine.UiFont() == _font.get()) _engine.SetUiFont(nullptr);
   if (_fontTexture) glDeleteTextures(1, &_fontTexture);
   if (_whiteTexture) glDeleteTextures(1, &_whiteTexture);
   if (_ibo) glDeleteBuffers(1, &_ibo);
@@ -29,6 +30,7 @@ std::string GlUiRenderer::Initialise() {
   auto font = FontAtlas::Load(file.Value(), &_engine.Jobs());
   if (!font.Ok()) return "UI font: " + font.Error().ToString();
   _font = std::make_unique<FontAtlas>(std::move(font.Value()));
+  _engine.SetUiFont(_font.get());
 
   glGenTextures(1, &_fontTexture);
   glBindTexture(GL_TEXTURE_2D, _fontTexture);
