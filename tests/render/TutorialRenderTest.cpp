@@ -34,14 +34,16 @@ TEST_F(TutorialRenderTest, AModalStepShowsItsCardAndTheArrowOverItsTarget) {
   Keep(image, "tutorial_modal_step");
   ASSERT_TRUE(tutorial.isEnabled);
 
-  // The card: a light, rounded panel at the bottom centre (340 x 250, 150 px up), over the grass.
+  // The card: a light, rounded panel low in the middle (480 x 240, 56 px up on this 540 x 960
+  // screen, where a canvas unit is a pixel), over the grass and below the leader.
   auto cream = [](const uint8_t* p) { return p[0] > 220 && p[1] > 210 && p[2] > 190; };
-  const PixelRect cardTop{110, kHeight - 400 + 4, kWidth - 110, kHeight - 400 + 16};
-  EXPECT_GT(CountPixels(image, cardTop, cream), (kWidth - 220) * 12 * 9 / 10) << "the card's top band";
-  const PixelRect words{120, kHeight - 380, kWidth - 120, kHeight - 210};
+  const int cardTopRow = kHeight - 296;
+  const PixelRect cardTop{40, cardTopRow + 4, kWidth - 40, cardTopRow + 16};
+  EXPECT_GT(CountPixels(image, cardTop, cream), (kWidth - 80) * 12 * 9 / 10) << "the card's top band";
+  const PixelRect words{50, cardTopRow + 20, kWidth - 50, kHeight - 130};
   auto dark = [](const uint8_t* p) { return p[0] < 90 && p[1] < 70 && p[2] < 60; };
   EXPECT_GT(CountPixels(image, words, dark), 1500) << "its message's letters";
-  EXPECT_FALSE(cream(image.At(kWidth / 2 - 170 + 2, kHeight - 400 + 2))) << "a rounded corner shows what is behind";
+  EXPECT_FALSE(cream(image.At(kWidth / 2 - 240 + 2, cardTopRow + 2))) << "a rounded corner shows what is behind";
 
   // The arrow's yellow shaft stands above the target whatever the bob: 110..146 px above its point.
   const Vec3 screen =
