@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,38 @@ TEST_F(HudFixture, EveryTownsNameFitsItsPlaceInBothOrientations) {
       EXPECT_TRUE(layout.Fits()) << name;
       EXPECT_GE(layout.FontSize(), 0.04f * float(std::min(screen.width, screen.height))) << name;
     }
+  }
+}
+
+// A phone turned in play lays its HUD out as one that started in landscape: the scale, the
+// placements of each orientation and the safe area all follow the new screen.
+TEST_F(HudFixture, TurningThePhoneLaysTheHudOutAsStartingInLandscape) {
+  const ScreenCase portrait = kScreens[2], landscape = kScreens[4];
+  const std::vector<std::string> elements = {"Safe area", "Level name", "Crowd panel", "Trade icon",
+                                             "Money panel", "Restart",  "Tasks"};
+  auto rects = [&] {
+    std::vector<ScreenRect> out;
+    for (const std::string& name : elements) out.push_back(RectOf(Named(name)));
+    return out;
+  };
+  StartBusy(portrait, 7);
+  if (HasFatalFailure()) return;
+  engine_->GetScreen().SetSize(landscape.width, landscape.height);
+  engine_->GetScreen().SetSafeArea(ScreenRect{landscape.insetSide, landscape.insetBottom,
+                                              float(landscape.width) - 2.0f * landscape.insetSide,
+                                              float(landscape.height) - landscape.insetBottom});
+  Step(2);
+  LayOutBusy();
+  const std::vector<ScreenRect> turned = rects();
+  StartBusy(landscape, 7);
+  if (HasFatalFailure()) return;
+  LayOutBusy();
+  const std::vector<ScreenRect> started = rects();
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const ScreenRect &a = turned[i], &b = started[i];
+    EXPECT_TRUE(std::abs(a.x - b.x) < kTolerance && std::abs(a.y - b.y) < kTolerance &&
+                std::abs(a.width - b.width) < kTolerance && std::abs(a.height - b.height) < kTolerance)
+        << elements[i] << ": turned " << Describe(a) << ", started " << Describe(b);
   }
 }
 
