@@ -57,13 +57,16 @@ void RectTransform::Layout() {
 
 void RectTransform::LayoutAll(Scene& scene) {
   // Scales first: every size below depends on them. Then the placements that follow the screen's
-  // orientation, and the heights that follow their texts, which a layout group needs before it
-  // stacks them.
+  // orientation, the widths that lists give their entries and the heights that follow their texts,
+  // which a layout group needs before it stacks them.
   for (CanvasScaler* scaler : scene.FindAll<CanvasScaler>()) {
     if (scaler->Enabled()) scaler->Apply();
   }
   for (OrientationLayout* layout : scene.FindAll<OrientationLayout>()) {
     if (layout->Enabled()) layout->Apply();
+  }
+  for (VerticalLayoutGroup* group : scene.FindAll<VerticalLayoutGroup>()) {
+    if (group->Enabled()) group->SizeChildren();
   }
   const FontAtlas* font = scene.GetEngine().UiFont();
   for (TextHeightFitter* fitter : scene.FindAll<TextHeightFitter>()) {

@@ -13,10 +13,12 @@ void VerticalLayoutGroup::Reflect(FieldVisitor& v) {
   v.Field("spacing", spacing);
   v.Field("padding", padding);
   v.Field("fitHeight", fitHeight);
+  v.Field("childWidthFromGroup", childWidthFromGroup);
 }
 
 void VerticalLayoutGroup::Arrange() {
   // In canvas units, as the anchored positions are.
+  auto* own = GetGameObject().GetComponent<RectTransform>();
   float y = -padding.y;
   bool stacked = false;
   for (Transform* t : GetTransform().Children()) {
@@ -29,10 +31,18 @@ void VerticalLayoutGroup::Arrange() {
     y -= rect->Size().y / rect->ScaleFactor() + spacing;
     stacked = true;
   }
-  if (!fitHeight) return;
-  if (auto* own = GetGameObject().GetComponent<RectTransform>()) {
-    const float bottom = stacked ? y + spacing : y;  // no spacing after the last child
-    own->sizeDelta.y = -bottom + padding.y;
+  if (!fitHeight || !own) return;
+  const float bottom = stacked ? y + spacing : y;  // no spacing after the last child
+  own->sizeDelta.y = -bottom + padding.y;
+}
+
+void VerticalLayoutGroup::SizeChildren() {
+  auto* own = GetGameObject().GetComponent<RectTransform>();
+  if (!childWidthFromGroup || !own) return;
+  const float width = own->Size().x / own->ScaleFactor() - 2.0f * padding.x;
+  for (Transform* t : GetTransform().Children()) {
+    if (auto* rect = t->GetGameObject().GetComponent<RectTransform>(); rect && t->GetGameObject().ActiveSelf())
+      rect->sizeDelta.x = width;
   }
 }
 

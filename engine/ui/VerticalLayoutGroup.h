@@ -16,7 +16,12 @@ class VerticalLayoutGroup final : public Component {
   /// Also make this element as tall as what it stacks, with the top padding below the last child
   /// too (for a backing panel drawn behind the list). Needs equal vertical anchors and a top pivot.
   bool fitHeight = false;
+  /// Also give each child this element's width less the left padding at both sides.
+  bool childWidthFromGroup = false;
 
+  /// Gives each active child its width (with childWidthFromGroup); called by the layout pass before
+  /// the heights that depend on it.
+  void SizeChildren();
   /// Gives each active child its place; called by the layout pass.
   void Arrange();
 
