@@ -19,6 +19,8 @@ class Canvas final : public Component {
   /// turns pointer positions into its space (the event camera).
   Ref<Camera> worldCamera;
   int sortingOrder = 0;
+  /// Canvas units to pixels: sizes, offsets and font sizes of the elements are multiplied by it.
+  float scaleFactor = 1.0f;
 
   void Reflect(FieldVisitor& v) override;
 };
