@@ -22,9 +22,9 @@ namespace Source::UI {
 class WorldLabelFit final : public engine::Component {
  public:
   /// The label's tallest height on screen, as a share of the screen's short side.
-  float maxScreenShare = 0.06f;
+  float maxScreenShare = 0.075f;
   /// Its smallest height on screen, in points (pixels at the HUD's scale 1).
-  float minScreenHeight = 20.0f;
+  float minScreenHeight = 24.0f;
   /// Seconds a fade out or in takes.
   float fadeSeconds = 0.15f;
 

@@ -1,6 +1,6 @@
 // Labels over the world (a building's "2/5", "12/50$", the upgrade and land buttons) and the goal
-// pins, measured on screen. The rules: an information label stands at most 6 % of the screen's short
-// side tall and at least 20 px (a button 9 % and 34 px: it must take a thumb), the cap winning where
+// pins, measured on screen. The rules: an information label stands at most 7.5 % of the screen's short
+// side tall and at least 24 px (a button 9 % and 34 px: it must take a thumb), the cap winning where
 // both cannot hold; a label that covers the HUD fades out and comes back when clear; no two pins
 // cover each other, badge (44 px round its centre, its tip included) or word.
 
@@ -91,12 +91,12 @@ TEST_F(WorldLabelBandTest, ALabelStaysInsideItsBandHoweverFarTheCameraStands) {
     float height;  // pixels on screen
     float scale;   // the label's scale afterwards
   };
-  const float natural37 = 844.0f / (2.0f * std::tan(glm::radians(30.0f))) * 1.1f / 37.0f;
-  const float cap = 0.06f * 390.0f;  // 23.4
+  const float natural30 = 844.0f / (2.0f * std::tan(glm::radians(30.0f))) * 1.1f / 30.0f;
+  const float cap = 0.075f * 390.0f;  // 29.25
   const Distance distances[] = {
-      {1000.0f, 20.0f, 0.01f * 20.0f / (804.05f / 1000.0f)},  // pulled far back: raised to 20 px
-      {100.0f, 20.0f, 0.01f * 20.0f / 8.0405f},
-      {37.0f, natural37, 0.01f},                              // 21.7 px: left as it is
+      {1000.0f, 24.0f, 0.01f * 24.0f / (804.05f / 1000.0f)},  // pulled far back: raised to 24 px
+      {100.0f, 24.0f, 0.01f * 24.0f / 8.0405f},
+      {30.0f, natural30, 0.01f},                              // 26.8 px: left as it is
       {10.0f, cap, 0.01f * cap / 80.405f},                    // close: cut to the cap
       {2.0f, cap, 0.01f * cap / 402.03f},
   };
@@ -122,8 +122,8 @@ TEST_F(WorldLabelBandTest, TheCapFollowsTheScreensShortSideAndWinsOnATinyScreen)
     float smallest, tallest;
   };
   const ScreenCase screens[] = {
-      {390, 844, 20.0f, 23.4f},  {844, 390, 20.0f, 23.4f}, {2560, 1440, 20.0f, 86.4f},
-      {200, 300, 12.0f, 12.0f},  // 6 % of 200 is 12 px: too small for 20, the cap wins
+      {390, 844, 24.0f, 29.25f},  {844, 390, 24.0f, 29.25f}, {2560, 1440, 24.0f, 108.0f},
+      {200, 300, 15.0f, 15.0f},  // 7.5 % of 200 is 15 px: too small for 24, the cap wins
   };
   for (const ScreenCase& s : screens) {
     engine.GetScreen().SetSize(s.width, s.height);
@@ -269,8 +269,8 @@ TEST_P(WorldLabelsOnShippedTownsTest, LabelsKeepTheirSizeAndStayOffTheHudAndPins
     if (frame % 6 != 0) continue;
     const std::vector<ScreenRect> hud = game.HudRects();
     for (const ShippedGame::Label& label : game.Labels()) {
-      const float tallest = shortSide * (label.button ? 0.09f : 0.06f);
-      const float smallest = std::min(label.button ? 34.0f : 20.0f, tallest);
+      const float tallest = shortSide * (label.button ? 0.09f : 0.075f);
+      const float smallest = std::min(label.button ? 34.0f : 24.0f, tallest);
       EXPECT_LE(label.drawn.height, tallest + 0.5f) << label.object->Name() << " at frame " << frame;
       EXPECT_GE(label.drawn.height, smallest - 0.5f) << label.object->Name() << " at frame " << frame;
       const bool underHud =
