@@ -24,6 +24,7 @@ using engine::Vec2;
 using engine::Vec3;
 
 void WorldLabelFit::Reflect(engine::FieldVisitor& v) {
+  v.Field("maxScreenHeight", maxScreenHeight);
   v.Field("maxScreenShare", maxScreenShare);
   v.Field("minScreenHeight", minScreenHeight);
   v.Field("fadeSeconds", fadeSeconds);
@@ -36,8 +37,10 @@ void WorldLabelFit::Awake() {
 
 Vec2 WorldLabelFit::HeightBand() const {
   const engine::Screen& screen = GetEngine().GetScreen();
-  const float tallest = maxScreenShare * static_cast<float>(std::min(screen.Width(), screen.Height()));
-  const float smallest = std::min(minScreenHeight * HudBand::ScaleFactor(GetEngine()), tallest);
+  const float points = HudBand::ScaleFactor(GetEngine());
+  const float tallest =
+      std::min(maxScreenHeight * points, maxScreenShare * static_cast<float>(std::min(screen.Width(), screen.Height())));
+  const float smallest = std::min(minScreenHeight * points, tallest);
   return Vec2(smallest, tallest);
 }
 

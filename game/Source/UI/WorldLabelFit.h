@@ -4,11 +4,12 @@
 ///
 /// The label stays a canvas in the world, tilted and lit by nothing, as its template made it: its
 /// object is scaled about its pivot so that the label's height on screen stays inside a band,
-/// however far the camera stands. At most `maxScreenShare` of the screen's short side (so that on
-/// no screen it outgrows the HUD's lines), at least `minScreenHeight` points (so that its digits stay
-/// readable from afar); on a screen too small for both the cap wins. While its rectangle on screen
-/// overlaps what the HUD covers (HudBand) it fades out, and back in once clear; faded out, its canvas
-/// is off, so it takes no taps.
+/// however far the camera stands. At most `maxScreenHeight` points and `maxScreenShare` of the
+/// screen's short side (so that it never outgrows the HUD's lines, on a small phone either), at
+/// least `minScreenHeight` points (so that its digits stay readable from afar); on a screen too
+/// small for both the cap wins. Points are the HUD's: pixels at its scale factor 1. While its
+/// rectangle on screen overlaps what the HUD covers (HudBand) it fades out, and back in once clear;
+/// faded out, its canvas is off, so it takes no taps.
 ///
 /// Runs after the camera has moved (late in the frame), and needs a Canvas and a RectTransform on
 /// its object; it adds the CanvasGroup it fades with.
@@ -21,9 +22,10 @@ namespace Source::UI {
 
 class WorldLabelFit final : public engine::Component {
  public:
-  /// The label's tallest height on screen, as a share of the screen's short side.
+  /// The label's tallest height on screen, in points and as a share of the screen's short side.
+  float maxScreenHeight = 32.0f;
   float maxScreenShare = 0.075f;
-  /// Its smallest height on screen, in points (pixels at the HUD's scale 1).
+  /// Its smallest height on screen, in points.
   float minScreenHeight = 24.0f;
   /// Seconds a fade out or in takes.
   float fadeSeconds = 0.15f;

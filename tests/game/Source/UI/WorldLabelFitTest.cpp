@@ -1,8 +1,9 @@
 // Labels over the world (a building's "2/5", "12/50$", the upgrade and land buttons) and the goal
-// pins, measured on screen. The rules: an information label stands at most 7.5 % of the screen's short
-// side tall and at least 24 px (a button 9 % and 34 px: it must take a thumb), the cap winning where
+// pins, measured on screen. The rules, in the HUD's points (pixels at its scale factor 1): an
+// information label stands at most 32 points and 7.5 % of the screen's short side tall, and at least
+// 24 points (a button 44 points and 9 %, at least 34: it must take a thumb), the cap winning where
 // both cannot hold; a label that covers the HUD fades out and comes back when clear; no two pins
-// cover each other, badge (44 px round its centre, its tip included) or word.
+// cover each other, badge (44 points round its centre, its tip included) or word.
 
 #include <gtest/gtest.h>
 
@@ -115,18 +116,29 @@ TEST_F(WorldLabelBandTest, ALabelStaysInsideItsBandHoweverFarTheCameraStands) {
   EXPECT_FLOAT_EQ(label->GetTransform().LocalScale().x, 0.01f);
 }
 
-TEST_F(WorldLabelBandTest, TheCapFollowsTheScreensShortSideAndWinsOnATinyScreen) {
+TEST_F(WorldLabelBandTest, TheBandIsInTheHudsPointsCutOnASmallScreenAndTheCapWinsOnATinyOne) {
   label->GetTransform().SetPosition(Vec3(0, 0, 2));
+  // The HUD's scale comes from the goal pins' canvas.
+  engine::GameObject& pins = Spawn("Goal pins");
+  auto& hud = pins.AddComponent<engine::Canvas>();
+  pins.AddComponent<engine::RectTransform>();
+  pins.AddComponent<GoalMarkers>();
   struct ScreenCase {
     int width, height;
+    float hudScale;
     float smallest, tallest;
   };
   const ScreenCase screens[] = {
-      {390, 844, 24.0f, 29.25f},  {844, 390, 24.0f, 29.25f}, {2560, 1440, 24.0f, 108.0f},
-      {200, 300, 15.0f, 15.0f},  // 7.5 % of 200 is 15 px: too small for 24, the cap wins
+      {390, 844, 1.0f, 24.0f, 29.25f},  // 7.5 % of 390 under 32 points
+      {844, 390, 1.0f, 24.0f, 29.25f},
+      {1280, 720, 1.0f, 24.0f, 32.0f},
+      {2560, 1440, 1.0f, 24.0f, 32.0f},
+      {2560, 1440, 2.5f, 60.0f, 80.0f},  // a HUD drawn 2.5 times as large: so are the labels
+      {200, 300, 1.0f, 15.0f, 15.0f},    // 7.5 % of 200 is 15 px: too small for 24, the cap wins
   };
   for (const ScreenCase& s : screens) {
     engine.GetScreen().SetSize(s.width, s.height);
+    hud.scaleFactor = s.hudScale;
     Step();
     const Vec2 band = fit->HeightBand();
     EXPECT_FLOAT_EQ(band.x, s.smallest) << s.width << " x " << s.height;
@@ -199,7 +211,7 @@ class ShippedGame {
     }
     return out;
   }
-  /// Each drawn pin's parts: the badge's square (44 px round its centre, the tip included) and its word.
+  /// Each drawn pin's parts: the badge's square (44 points round its centre, the tip included) and its word.
   std::vector<std::vector<ScreenRect>> PinParts() {
     std::vector<std::vector<ScreenRect>> pins;
     for (const engine::Transform* child : Pins().GetTransform().Children()) {
@@ -207,7 +219,8 @@ class ShippedGame {
       const auto* view = pin.GetComponent<GoalMarkerView>();
       if (!view || !pin.ActiveInHierarchy()) continue;
       const Vec3 c = pin.GetTransform().Position();
-      std::vector<ScreenRect> parts{ScreenRect{c.x - 44.0f, c.y - 44.0f, 88.0f, 88.0f}};
+      const float r = 44.0f * Pins().GetGameObject().GetComponent<engine::Canvas>()->scaleFactor;
+      std::vector<ScreenRect> parts{ScreenRect{c.x - r, c.y - r, 2.0f * r, 2.0f * r}};
       if (view->caption && !view->caption->text.empty()) {
         parts.push_back(view->caption->GetGameObject().GetComponent<engine::RectTransform>()->Rect());
       }
@@ -263,14 +276,15 @@ TEST_P(WorldLabelsOnShippedTownsTest, LabelsKeepTheirSizeAndStayOffTheHudAndPins
   const BusyCase& c = GetParam();
   ShippedGame game(c.level, c.width, c.height, true);
   const float shortSide = static_cast<float>(std::min(c.width, c.height));
+  const float points = game.Pins().GetGameObject().GetComponent<engine::Canvas>()->scaleFactor;
   int labelsSeen = 0, pinPairsSeen = 0, fadedUnderHud = 0;
   for (int frame = 0; frame < 30 * 60; ++frame) {
     game.Step();
     if (frame % 6 != 0) continue;
     const std::vector<ScreenRect> hud = game.HudRects();
     for (const ShippedGame::Label& label : game.Labels()) {
-      const float tallest = shortSide * (label.button ? 0.09f : 0.075f);
-      const float smallest = std::min(label.button ? 34.0f : 24.0f, tallest);
+      const float tallest = std::min(points * (label.button ? 44.0f : 32.0f), shortSide * (label.button ? 0.09f : 0.075f));
+      const float smallest = std::min(points * (label.button ? 34.0f : 24.0f), tallest);
       EXPECT_LE(label.drawn.height, tallest + 0.5f) << label.object->Name() << " at frame " << frame;
       EXPECT_GE(label.drawn.height, smallest - 0.5f) << label.object->Name() << " at frame " << frame;
       const bool underHud =
