@@ -17,6 +17,7 @@
 #include "Source/Controllers/GameController.h"
 #include "Source/Controllers/TutorialController.h"
 #include "Source/Controllers/UIController.h"
+#include "Source/MoneyProgressView.h"
 #include "Source/UI/GoalMarkerView.h"
 #include "Source/UI/GoalMarkers.h"
 #include "Source/UI/WorldLabelFit.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDrawList.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -352,6 +354,26 @@ TEST(WorldLabelUnderTheHudTest, ALabelUnderRestartFadesOutAndComesBackWhenClear)
   EXPECT_TRUE(label.GetComponent<engine::Canvas>()->Enabled());
   game.Step(9);
   EXPECT_FLOAT_EQ(label.GetComponent<engine::CanvasGroup>()->alpha, 1.0f) << "back";
+}
+
+// A store that earns nothing yet hides its label: the shipped label then draws nothing at all, no
+// empty plate either.
+TEST(ShippedMoneyLabelTest, AHiddenStoreLabelDrawsNothing) {
+  engine::Engine e(ShippedGame::Options());
+  auto made = e.Assets().LoadTemplate("templates/ui/money_progress.json");
+  ASSERT_TRUE(made.Ok()) << made.Error().ToString();
+  auto* view = e.Instantiate(*made.Value()).GetComponent<Source::MoneyProgressView>();
+  ASSERT_NE(view, nullptr);
+  engine::UiDrawList list;
+  view->Show(false);
+  engine::UiDrawList::Build(e, nullptr, list);
+  EXPECT_EQ(list.QuadCount(), 0u);
+  EXPECT_EQ(list.Stats().textsWithoutFont, 0) << "no text asked to be drawn";
+  view->SetProgress(10, 60);
+  view->Show(true);
+  engine::UiDrawList::Build(e, nullptr, list);
+  EXPECT_GT(list.QuadCount(), 0u) << "the plate";
+  EXPECT_EQ(list.Stats().textsWithoutFont, 1) << "and the text";
 }
 
 }  // namespace
