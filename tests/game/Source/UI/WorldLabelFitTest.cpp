@@ -314,6 +314,7 @@ TEST_P(WorldLabelsOnShippedTownsTest, LabelsKeepTheirSizeAndStayOffTheHudAndPins
     }
   }
   EXPECT_GT(labelsSeen, 0) << "some label was on screen";
+  EXPECT_GT(pinPairsSeen, 0) << "at times two pins or more were up";
   RecordProperty("pinPairs", pinPairsSeen);
   RecordProperty("labelsUnderHud", fadedUnderHud);
 }
