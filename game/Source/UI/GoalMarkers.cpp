@@ -177,6 +177,13 @@ void GoalMarkers::LateUpdate() {
         return Grown(shape->Footprint(moved), 0.5f * kPinGap * pixels);
       };
       if (ScreenEdgePlacement::FindRoom(marker.screenPosition, footprintAt, blocked, area)) {
+        // A pin in view moved aside tips towards its target, as long as the tip still points down
+        // (the word stays over the badge, so the footprint is the one just found free).
+        const Vec2 toTarget = Vec2(projected) - marker.screenPosition;
+        if (at.onScreen && glm::length(toTarget) > radius) {
+          const float towards = glm::degrees(std::atan2(toTarget.y, toTarget.x));
+          if (std::sin(glm::radians(towards)) < -0.5f) marker.angleDegrees = towards;
+        }
         marker.footprint = shape->Footprint(marker);
         taken.push_back(footprintAt(marker.screenPosition));
       } else {
