@@ -13,6 +13,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -83,6 +84,8 @@ void UiDrawList::DrawCanvas(const FontAtlas* font, Canvas& canvas) {
   _currentCanvas = &canvas;
   _currentMode = canvas.renderMode;
   _currentMatrix = IsScreenSpace(canvas) ? Mat4(1.0f) : canvas.GetTransform().LocalToWorld();
+  const auto* group = canvas.GetGameObject().GetComponent<CanvasGroup>();
+  _currentAlpha = group && group->Enabled() ? std::clamp(group->alpha, 0.0f, 1.0f) : 1.0f;
   DrawObject(font, canvas, canvas.GetTransform());
 }
 
@@ -209,6 +212,10 @@ void UiDrawList::UseBatch(UiTextureKind texture, const Texture* sprite) {
 void UiDrawList::PushQuad(const UiElementFrame& frame, const Vec4& c, const Vec4& uv, Color32 color, Color32 outline,
                           UiDrawMode mode, const Vec4& params) {
   auto place = [&](float x, float y) { return Vec3(frame.Place(Vec2(x, y)), frame.z); };
+  if (_currentAlpha < 1.0f) {
+    color.a = static_cast<uint8_t>(std::lround(color.a * _currentAlpha));
+    outline.a = static_cast<uint8_t>(std::lround(outline.a * _currentAlpha));
+  }
   const float m = static_cast<float>(mode);
   _vertices.push_back(UiVertex{place(c.x, c.y), Vec2(uv.x, uv.y), color, outline, m, params});
   _vertices.push_back(UiVertex{place(c.z, c.y), Vec2(uv.z, uv.y), color, outline, m, params});

@@ -131,6 +131,8 @@ class UiDrawList {
   const Canvas* _currentCanvas = nullptr;
   CanvasRenderMode _currentMode = CanvasRenderMode::ScreenSpaceOverlay;
   Mat4 _currentMatrix{1.0f};
+  /// The current canvas's group alpha (1 without a CanvasGroup).
+  float _currentAlpha = 1.0f;
 };
 
 }  // namespace engine

@@ -10,7 +10,10 @@ ENGINE_REGISTER_COMPONENT_AS(Source::MoneyProgressView, "MoneyProgressView")
 
 namespace Source {
 
-void MoneyProgressView::Reflect(engine::FieldVisitor& v) { v.Field("text", text); }
+void MoneyProgressView::Reflect(engine::FieldVisitor& v) {
+  v.Field("text", text);
+  v.Field("background", background);
+}
 
 void MoneyProgressView::SetProgress(int current, int target) {
   if (text) text->SetText(fmt::format("{0}/{1}$", current, target));
@@ -18,6 +21,7 @@ void MoneyProgressView::SetProgress(int current, int target) {
 
 void MoneyProgressView::Show(bool value) {
   if (text) text->SetEnabled(value);
+  if (background) background->SetEnabled(value);
 }
 
 }  // namespace Source

@@ -15,6 +15,7 @@
 #include "Source/MoneyProgressView.h"
 #include "Source/UI/FollowTypeView.h"
 #include "Source/UI/GoalMarkers.h"
+#include "Source/UI/HudBand.h"
 #include "Source/UI/MoneyHUDView.h"
 #include "Source/UI/TaskView.h"
 #include "Source/UI/WinScreenView.h"
@@ -36,6 +37,9 @@ using Source::Structs_and_enums::EFollowState;
 
 namespace {
 bool Shown(const engine::Text* text) { return text && text->IsActiveAndEnabled(); }
+
+/// A label over the world is seen only while its canvas shows: it fades out under the HUD.
+bool ShownInWorld(const engine::Text* text) { return Shown(text) && UI::HudBand::CanvasShown(text->GetTransform()); }
 
 /// The ground a trigger covers.
 GroundZone TriggerGround(const engine::GameObject& object) {
@@ -156,7 +160,7 @@ void ReadTown(engine::Engine& e, const Eye& eye, GameController& game, ScreenSna
     // The label floating over the zone, read when it is on screen.
     for (const UI::WorkersProgress* label : labels) {
       const Vec3 over = label->GetTransform().Position();
-      if (std::hypot(over.x - at.x, over.z - at.z) > 1.0f || !Shown(label->progressText.Get()) || !eye.Sees(over)) continue;
+      if (std::hypot(over.x - at.x, over.z - at.z) > 1.0f || !ShownInWorld(label->progressText.Get()) || !eye.Sees(over)) continue;
       const std::vector<int> n = LabelNumbers(label->progressText->text);
       if (n.size() < 2) continue;
       demand.counted = true;
@@ -172,7 +176,8 @@ void ReadTown(engine::Engine& e, const Eye& eye, GameController& game, ScreenSna
       s.buildings.push_back({b->GetTransform().Position(), footprint, glows, s.carried});
     }
     engine::Button* upgrade = b->upgradeButton.Get();
-    if (upgrade && upgrade->GetGameObject().ActiveInHierarchy() && eye.Sees(upgrade->GetTransform().Position())) {
+    if (upgrade && upgrade->GetGameObject().ActiveInHierarchy() && UI::HudBand::CanvasShown(upgrade->GetTransform()) &&
+        eye.Sees(upgrade->GetTransform().Position())) {
       const std::vector<int> n = LabelNumbers(b->upgradeButtonText ? b->upgradeButtonText->text : std::string());
       s.offers.push_back({b->GetTransform().Position(), eye.ScreenPoint(upgrade->GetTransform().Position()),
                           n.empty() ? 0 : n.front(), upgrade->interactable, engine::Ref<engine::Button>(upgrade)});
@@ -180,7 +185,8 @@ void ReadTown(engine::Engine& e, const Eye& eye, GameController& game, ScreenSna
   }
   for (LandBuyArea* plot : scene.FindAll<LandBuyArea>()) {
     engine::Button* buy = plot->button.Get();
-    if (!buy || !buy->GetGameObject().ActiveInHierarchy() || !eye.Sees(buy->GetTransform().Position())) continue;
+    if (!buy || !buy->GetGameObject().ActiveInHierarchy() || !UI::HudBand::CanvasShown(buy->GetTransform()) ||
+        !eye.Sees(buy->GetTransform().Position())) continue;
     const std::vector<int> n = LabelNumbers(plot->priceText ? plot->priceText->text : std::string());
     const int price = n.empty() ? 0 : n.front();
     // A land button stays lit: the player compares its price with the money counter.
@@ -189,7 +195,7 @@ void ReadTown(engine::Engine& e, const Eye& eye, GameController& game, ScreenSna
   }
   for (MoneyProgressView* store : scene.FindAll<MoneyProgressView>()) {
     const Vec3 at = store->GetTransform().Position();
-    if (!Shown(store->text.Get()) || !eye.Sees(at)) continue;
+    if (!ShownInWorld(store->text.Get()) || !eye.Sees(at)) continue;
     const std::vector<int> n = LabelNumbers(store->text->text);
     if (n.size() >= 2) s.stores.push_back({Vec3(at.x, ground, at.z), n[0], n[1]});
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Source/UI/GoalMarkers.h"
+#include "Source/UI/HudBand.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
@@ -34,6 +35,35 @@ void GoalMarkerView::Reflect(engine::FieldVisitor& v) {
   v.Field("badgeRadius", badgeRadius);
 }
 
+engine::Vec3 GoalMarkerView::CaptionCentre(const GoalMarker& marker) const {
+  const engine::Vec3 centre(marker.screenPosition, 0.0f);
+  auto* label = caption ? caption->GetGameObject().GetComponent<engine::RectTransform>() : nullptr;
+  if (!label) return centre;
+  const engine::ScreenRect r = label->Rect();
+  const engine::Vec2 half(0.5f * r.width, 0.5f * r.height);
+  // Under the badge, or over it when the tip points down there; side by side, two pins' words would
+  // run into each other on a narrow screen.
+  const float upOrDown = std::sin(glm::radians(marker.angleDegrees)) < -0.5f ? 1.0f : -1.0f;
+  const float pixels = HudBand::ScaleFactor(GetEngine());
+  engine::Vec3 at = centre + engine::Vec3(0.0f, upOrDown * (badgeRadius * pixels + half.y), 0.0f);
+  // A pin at the side of the screen keeps its word inside the safe area.
+  const engine::ScreenRect safe = GetEngine().GetScreen().SafeArea();
+  at.x = std::clamp(at.x, safe.x + half.x, std::max(safe.x + half.x, safe.x + safe.width - half.x));
+  return at;
+}
+
+engine::ScreenRect GoalMarkerView::Footprint(const GoalMarker& marker) const {
+  const GoalMarkers* markers = GoalMarkers::Find(GetEngine());
+  const float radius = (markers ? markers->markerRadius : badgeRadius) * HudBand::ScaleFactor(GetEngine());
+  const engine::Vec2 c = marker.screenPosition;
+  engine::ScreenRect covered{c.x - radius, c.y - radius, 2.0f * radius, 2.0f * radius};
+  auto* label = caption ? caption->GetGameObject().GetComponent<engine::RectTransform>() : nullptr;
+  if (!label) return covered;
+  const engine::ScreenRect r = label->Rect();
+  const engine::Vec3 at = CaptionCentre(marker);
+  return HudBand::Union(covered, engine::ScreenRect{at.x - 0.5f * r.width, at.y - 0.5f * r.height, r.width, r.height});
+}
+
 void GoalMarkerView::Show(const GoalMarker& marker) {
   const engine::Vec3 centre(marker.screenPosition, 0.0f);
   GetTransform().SetPosition(centre);
@@ -47,7 +77,8 @@ void GoalMarkerView::Show(const GoalMarker& marker) {
     }
   }
   const float a = glm::radians(marker.angleDegrees);
-  const engine::Vec3 tipCentre = centre + engine::Vec3(std::cos(a), std::sin(a), 0.0f) * pointerDistance;
+  const float pixels = HudBand::ScaleFactor(GetEngine());
+  const engine::Vec3 tipCentre = centre + engine::Vec3(std::cos(a), std::sin(a), 0.0f) * (pointerDistance * pixels);
   for (const auto& layer : pointers) {
     if (!layer) continue;
     engine::Transform& tip = layer->GetTransform();
@@ -62,16 +93,7 @@ void GoalMarkerView::Show(const GoalMarker& marker) {
       case GoalKind::PickupZone: caption->SetText(zoneCaption); break;
       case GoalKind::Finish: caption->SetText(finishCaption); break;
     }
-    // Under the badge, or over it when the tip points down there; side by side, two pins' words would
-    // run into each other on a narrow screen.
-    auto* label = caption->GetGameObject().GetComponent<engine::RectTransform>();
-    const engine::Vec2 half = label ? label->Size() * 0.5f : engine::Vec2(0.0f);
-    const float upOrDown = std::sin(a) < -0.5f ? 1.0f : -1.0f;
-    engine::Vec3 at = centre + engine::Vec3(0.0f, upOrDown * (badgeRadius + half.y), 0.0f);
-    // A pin at the side of the screen keeps its word inside the safe area.
-    const engine::ScreenRect safe = GetEngine().GetScreen().SafeArea();
-    at.x = std::clamp(at.x, safe.x + half.x, std::max(safe.x + half.x, safe.x + safe.width - half.x));
-    caption->GetTransform().SetPosition(at);
+    caption->GetTransform().SetPosition(CaptionCentre(marker));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ class GoalMarkerView final : public engine::Component {
   engine::AssetRef<engine::Sprite> medicSprite;
   engine::AssetRef<engine::Sprite> farmerSprite;
   engine::AssetRef<engine::Sprite> finishSprite;
-  /// Pixels from the badge's centre to the tip's centre.
+  /// Points from the badge's centre to the tip's centre.
   float pointerDistance = 26.0f;
   /// What the pin stands for, in words.
   engine::Ref<engine::Text> caption;
@@ -39,12 +40,19 @@ class GoalMarkerView final : public engine::Component {
   std::string workersCaption;
   std::string zoneCaption;
   std::string finishCaption;
-  /// Pixels from the badge's centre to its outline: the caption keeps outside it.
+  /// Points from the badge's centre to its outline: the caption keeps outside it.
   float badgeRadius = 31.0f;
 
   /// Puts the pin where the marker says, with its icon, its tip turned the marker's way.
   void Show(const GoalMarker& marker);
+  /// What the pin covers on screen, in pixels, when it shows this marker: a square of the marker's
+  /// radius round its centre (the badge and its tip) and the caption.
+  engine::ScreenRect Footprint(const GoalMarker& marker) const;
   void Reflect(engine::FieldVisitor& v) override;
+
+ private:
+  /// Where the caption's centre goes: under the badge, or over it when the tip points down.
+  engine::Vec3 CaptionCentre(const GoalMarker& marker) const;
 };
 
 }  // namespace Source::UI

@@ -13,6 +13,7 @@
 #include "Source/Level.h"
 #include "Source/UI/GoalChooser.h"
 #include "Source/UI/GoalMarkerView.h"
+#include "Source/UI/HudBand.h"
 #include "Source/UI/ScreenEdgePlacement.h"
 #include "TriggerButton.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -36,45 +37,13 @@ using Source::Structs_and_enums::EFollowState;
 namespace {
 /// Targets this close (on the ground) to what the tutorial's arrow points at are that target.
 constexpr float kSameTargetDistance = 3.0f;
-/// Centres of two edge pins stand at least this many pin radii apart: side by side, the word under
-/// one (about three radii wide) then clears the other's badge.
-constexpr float kPinSpacing = 2.2f;
+/// Pixels left between two pins' footprints, so that two words side by side read as two.
+constexpr float kPinGap = 4.0f;
 /// Metres from the leader's feet to the top of its head.
 constexpr float kLeaderHeight = 1.8f;
 
-ScreenRect Union(const ScreenRect& a, const ScreenRect& b) {
-  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
-  return ScreenRect{x0, y0, x1 - x0, y1 - y0};
-}
-
-/// Whether the canvas an element is drawn on shows (the HUD is hidden at times: the win screen,
-/// the tutorial's first steps; the pins have a canvas of their own, so that they still show then).
-bool CanvasShown(const engine::Transform& element) {
-  for (const engine::Transform* t = &element; t; t = t->Parent()) {
-    if (auto* canvas = t->GetGameObject().GetComponent<engine::Canvas>()) return canvas->Enabled();
-  }
-  return false;
-}
-
 ScreenRect Grown(const ScreenRect& r, float by) {
   return ScreenRect{r.x - by, r.y - by, r.width + 2.0f * by, r.height + 2.0f * by};
-}
-
-bool Draws(const engine::GameObject& object) {
-  if (auto* text = object.GetComponent<engine::Text>(); text && text->Enabled() && !text->text.empty()) return true;
-  auto* image = object.GetComponent<engine::Image>();
-  return image && image->Enabled() && image->color.a > 0.0f;
-}
-
-/// Grows `covered` by what an element and the elements under it show on screen.
-void AddCovered(const engine::Transform& t, std::optional<ScreenRect>& covered) {
-  const engine::GameObject& object = t.GetGameObject();
-  if (!object.ActiveInHierarchy() || !CanvasShown(t)) return;
-  if (auto* rect = object.GetComponent<engine::RectTransform>(); rect && Draws(object)) {
-    covered = covered ? Union(*covered, rect->Rect()) : rect->Rect();
-  }
-  for (const engine::Transform* child : t.Children()) AddCovered(*child, covered);
 }
 }  // namespace
 
@@ -128,27 +97,20 @@ void GoalMarkers::ReadSituation() {
   }
 }
 
-ScreenRect GoalMarkers::MarkerArea() const {
+ScreenRect GoalMarkers::MarkerArea(float pixels) const {
   const ScreenRect safe = GetEngine().GetScreen().SafeArea();
-  const float inset = screenMargin + markerRadius;
+  const float inset = (screenMargin + markerRadius) * pixels;
   return ScreenRect{safe.x + inset, safe.y + inset, std::max(0.0f, safe.width - 2.0f * inset),
                     std::max(0.0f, safe.height - 2.0f * inset)};
 }
 
-std::vector<ScreenRect> GoalMarkers::KeepOffRects(const Controllers::TutorialController* tutorial) const {
-  std::vector<ScreenRect> keepOff;
-  const auto keepOffElement = [&](const engine::GameObject& element) {
-    std::optional<ScreenRect> covered;
-    AddCovered(element.GetTransform(), covered);
-    if (covered) keepOff.push_back(Grown(*covered, markerRadius));
-  };
-  for (const auto& element : keepClearOf) {
-    if (element) keepOffElement(element->GetGameObject());
+GoalMarkerView* GoalMarkers::View(size_t i) {
+  while (_views.size() <= i) {
+    if (!markerTemplate) return nullptr;
+    engine::GameObject& made = GetEngine().Instantiate(*markerTemplate.Get(), &GetTransform());
+    _views.emplace_back(made.GetComponent<GoalMarkerView>());
   }
-  if (tutorial && tutorial->isEnabled) {
-    if (engine::GameObject* card = tutorial->PanelOf(tutorial->state)) keepOffElement(*card);
-  }
-  return keepOff;
+  return _views[i].Get();
 }
 
 void GoalMarkers::LateUpdate() {
@@ -171,19 +133,25 @@ void GoalMarkers::LateUpdate() {
       tutorial->arrowRectTransform->GetGameObject().ActiveInHierarchy()) {
     tutorialTarget = tutorial->objectToPoint.Get();
   }
-  const bool hidden = !CanvasShown(GetTransform()) || (tutorialShown && Controllers::IsModal(tutorial->state));
-  const std::vector<ScreenRect> keepOff = KeepOffRects(tutorial);
+  const bool hidden =
+      !HudBand::CanvasShown(GetTransform()) || (tutorialShown && Controllers::IsModal(tutorial->state));
+  // Sizes in points, drawn in pixels.
+  const float pixels = HudBand::ScaleFactor(GetEngine());
+  const float radius = markerRadius * pixels;
+  const std::vector<ScreenRect> hud = HudBand::Rects(keepClearOf, tutorial);
+  std::vector<ScreenRect> keepOff;
+  for (const ScreenRect& r : hud) keepOff.push_back(Grown(r, radius));
 
-  const ScreenRect area = MarkerArea();
+  const ScreenRect area = MarkerArea(pixels);
   const Vec3 leader = camera->WorldToScreenPoint(_situation.leader, size.x, size.y);
-  const float bob = bobHeight * std::sin(3.0f * static_cast<float>(GetEngine().GetTime().GameTime()));
-  // Edge pins keep apart, and off the leader's figure (a way blocked by the HUD close above the
+  const float bob = bobHeight * pixels * std::sin(3.0f * static_cast<float>(GetEngine().GetTime().GameTime()));
+  // What a pin's footprint (badge, tip and word) may not cover: the HUD, the pins placed before it
+  // and, for a pin on the edge, the leader's figure (a way blocked by the HUD close above the
   // leader would otherwise put one on its head).
-  std::vector<Vec2> edgePins;
-  std::vector<ScreenRect> keepOffPins = keepOff;
+  std::vector<ScreenRect> taken = hud;
   const Vec3 head = camera->WorldToScreenPoint(_situation.leader + Vec3(0.0f, kLeaderHeight, 0.0f), size.x, size.y);
-  keepOffPins.push_back(
-      Grown(Union(ScreenRect{leader.x, leader.y, 0.0f, 0.0f}, ScreenRect{head.x, head.y, 0.0f, 0.0f}), markerRadius));
+  const ScreenRect figure = HudBand::Union(ScreenRect{leader.x, leader.y, 0.0f, 0.0f}, ScreenRect{head.x, head.y, 0.0f, 0.0f});
+  const GoalMarkerView* shape = View(0);
   for (const Goal& goal : goals) {
     const Vec3 projected = camera->WorldToScreenPoint(goal.worldPosition, size.x, size.y);
     EdgePlacement at = ScreenEdgePlacement::Place(projected, size, area, Vec2(leader), keepOff);
@@ -191,18 +159,37 @@ void GoalMarkers::LateUpdate() {
       // The pin hovers over the target, its tip towards it; where that would put it off the area or
       // on a panel, it stands at the edge of the clear part instead, pointing there.
       const Vec3 above = camera->WorldToScreenPoint(goal.worldPosition + Vec3(0.0f, hoverHeight, 0.0f), size.x, size.y);
-      const Vec3 pin(above.x, above.y + markerRadius + bob, above.z);
+      const Vec3 pin(above.x, above.y + radius + bob, above.z);
       at = ScreenEdgePlacement::Place(pin, size, area, Vec2(leader), keepOff);
     }
     const Vec3 d = tutorialTarget ? tutorialTarget->GetTransform().Position() - goal.worldPosition : Vec3(1e9f);
-    const bool drawn = !hidden && glm::length(glm::vec2(d.x, d.z)) > kSameTargetDistance;
-    if (!at.onScreen && drawn) {
-      ScreenEdgePlacement::KeepApart(at, edgePins, kPinSpacing * markerRadius, area, keepOffPins);
-      edgePins.push_back(at.position);
-    }
     GoalMarker marker{goal.kind, goal.trade, goal.worldPosition, at.onScreen, at.position};
     marker.angleDegrees = at.angleDegrees;
-    marker.drawn = drawn;
+    marker.drawn = !hidden && glm::length(glm::vec2(d.x, d.z)) > kSameTargetDistance;
+    if (marker.drawn && shape) {
+      // Pins never cover each other: one that would moves to the nearest free spot, and one that
+      // finds none is left out (the list is in order of importance).
+      std::vector<ScreenRect> blocked = taken;
+      if (!at.onScreen) blocked.push_back(Grown(figure, radius));
+      const auto footprintAt = [&](const Vec2& centre) {
+        GoalMarker moved = marker;
+        moved.screenPosition = centre;
+        return Grown(shape->Footprint(moved), 0.5f * kPinGap * pixels);
+      };
+      if (ScreenEdgePlacement::FindRoom(marker.screenPosition, footprintAt, blocked, area)) {
+        // A pin in view moved aside tips towards its target, as long as the tip still points down
+        // (the word stays over the badge, so the footprint is the one just found free).
+        const Vec2 toTarget = Vec2(projected) - marker.screenPosition;
+        if (at.onScreen && glm::length(toTarget) > radius) {
+          const float towards = glm::degrees(std::atan2(toTarget.y, toTarget.x));
+          if (std::sin(glm::radians(towards)) < -0.5f) marker.angleDegrees = towards;
+        }
+        marker.footprint = shape->Footprint(marker);
+        taken.push_back(footprintAt(marker.screenPosition));
+      } else {
+        marker.drawn = false;
+      }
+    }
     _markers.push_back(marker);
   }
   ShowViews();
@@ -212,15 +199,10 @@ void GoalMarkers::ShowViews() {
   size_t shown = 0;
   for (const GoalMarker& marker : _markers) {
     if (!marker.drawn) continue;
-    if (shown == _views.size()) {
-      if (!markerTemplate) break;
-      engine::GameObject& made = GetEngine().Instantiate(*markerTemplate.Get(), &GetTransform());
-      _views.emplace_back(made.GetComponent<GoalMarkerView>());
-    }
-    if (GoalMarkerView* view = _views[shown].Get()) {
-      view->GetGameObject().SetActive(true);
-      view->Show(marker);
-    }
+    GoalMarkerView* view = View(shown);
+    if (!view) break;
+    view->GetGameObject().SetActive(true);
+    view->Show(marker);
     ++shown;
   }
   for (size_t i = shown; i < _views.size(); ++i) {

@@ -3,8 +3,8 @@
 /// of that trade, the pickup zone of a needed trade, or the open finish (GoalChooser picks them).
 /// A target in view gets a small bobbing pin above it; one out of view (or hidden under the HUD)
 /// gets a pin on the edge of the view, pointing the way from the leader. Pins keep inside the safe
-/// area with a margin and clear of the HUD's panels and the tutorial's card; a target the
-/// tutorial's own arrow points at gets no second pin.
+/// area with a margin and clear of the HUD's panels and the tutorial's card (HudBand), and never
+/// cover one another, words included; a target the tutorial's own arrow points at gets no second pin.
 ///
 /// Markers() lists them every frame, after the camera has followed the leader, so that other code
 /// (a player that knows only the screen) can read what the player is shown.
@@ -47,6 +47,8 @@ struct GoalMarker {
   /// False when the tutorial's arrow already points at this target, a modal tutorial step covers the
   /// screen, or the pins' canvas is hidden: the marker is listed but not drawn.
   bool drawn = true;
+  /// What a drawn pin covers on screen: its badge, its tip and its word.
+  engine::ScreenRect footprint;
 };
 
 class GoalMarkers final : public engine::Component {
@@ -55,13 +57,13 @@ class GoalMarkers final : public engine::Component {
   engine::TemplateRef<GoalMarkerView> markerTemplate;
   /// HUD elements the pins keep clear of (the task list, the counters, the buttons, the hints).
   std::vector<engine::Ref<engine::RectTransform>> keepClearOf;
-  /// Pixels between the safe area's edge and a pin.
+  /// Points (pixels at the HUD's scale 1) between the safe area's edge and a pin.
   float screenMargin = 16.0f;
-  /// Pixels from a pin's centre to its outer edge, tip included.
+  /// Points from a pin's centre to its outer edge, tip included.
   float markerRadius = 44.0f;
   /// Metres above a target where its on-screen pin hovers.
   float hoverHeight = 2.5f;
-  /// Pixels of the on-screen pin's bob.
+  /// Points of the on-screen pin's bob.
   float bobHeight = 8.0f;
 
   /// Refreshed every frame, in order of importance.
@@ -75,10 +77,10 @@ class GoalMarkers final : public engine::Component {
  private:
   /// The level as the chooser sees it now.
   void ReadSituation();
-  /// Where pin centres may stand: the safe area, less the margin and the HUD's panels.
-  engine::ScreenRect MarkerArea() const;
-  /// What pins keep off: the HUD's panels and the tutorial's card, grown by a pin's radius.
-  std::vector<engine::ScreenRect> KeepOffRects(const Controllers::TutorialController* tutorial) const;
+  /// Where pin centres may stand: the safe area, less the margin and a pin's radius.
+  engine::ScreenRect MarkerArea(float pixels) const;
+  /// The i-th pin, made when there are fewer; null without a template.
+  GoalMarkerView* View(size_t i);
   void ShowViews();
 
   GoalSituation _situation;

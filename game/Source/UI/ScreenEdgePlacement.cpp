@@ -87,27 +87,38 @@ EdgePlacement ScreenEdgePlacement::Place(const engine::Vec3& projected, const Ve
                        glm::degrees(std::atan2(d.y, d.x))};
 }
 
-void ScreenEdgePlacement::KeepApart(EdgePlacement& placement, const std::vector<Vec2>& placed, float spacing,
-                                    const ScreenRect& area, const std::vector<ScreenRect>& keepOff) {
-  const auto free = [&](const Vec2& q) {
-    return std::all_of(placed.begin(), placed.end(), [&](const Vec2& o) { return glm::length(q - o) >= spacing; }) &&
-           std::none_of(keepOff.begin(), keepOff.end(), [&](const ScreenRect& r) { return Inside(r, q); });
+bool ScreenEdgePlacement::FindRoom(Vec2& centre, const std::function<ScreenRect(const Vec2&)>& footprintAt,
+                                   const std::vector<ScreenRect>& taken, const ScreenRect& area) {
+  const auto overlap = [](const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
   };
-  if (placement.onScreen || free(placement.position)) return;
-  // Across the way first; then straight along the screen's sides, for a marker resting on a panel's
-  // edge whose way leans a little (across it would lead into the panel).
-  const float a = glm::radians(placement.angleDegrees);
-  const Vec2 across(-std::sin(a), std::cos(a));
-  for (const float steps : {1.0f, 2.0f}) {
-    for (const Vec2& way : {across, -across, Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
-      Vec2 q = placement.position + way * (steps * spacing);
-      q = Vec2(std::clamp(q.x, area.x, area.x + area.width), std::clamp(q.y, area.y, area.y + area.height));
-      if (free(q)) {
-        placement.position = q;
-        return;
-      }
+  const auto free = [&](const Vec2& q) {
+    const ScreenRect f = footprintAt(q);
+    return std::none_of(taken.begin(), taken.end(), [&](const ScreenRect& r) { return overlap(f, r); });
+  };
+  if (free(centre)) return true;
+  const ScreenRect f = footprintAt(centre);
+  const Vec2 step(0.5f * f.width, 0.5f * f.height);
+  // Nearest first (a footprint wider than tall steps up or down before sideways: pins stack);
+  // among equally near spots, the grid's order, lower and then left first.
+  std::vector<Vec2> offsets;
+  for (int j = -4; j <= 4; ++j) {
+    for (int i = -4; i <= 4; ++i) {
+      if (i != 0 || j != 0) offsets.emplace_back(static_cast<float>(i) * step.x, static_cast<float>(j) * step.y);
     }
   }
+  std::stable_sort(offsets.begin(), offsets.end(),
+                   [](const Vec2& a, const Vec2& b) { return glm::length(a) < glm::length(b); });
+  const float left = area.x, right = area.x + area.width, bottom = area.y, top = area.y + area.height;
+  for (const Vec2& offset : offsets) {
+    const Vec2 q = centre + offset;
+    if (q.x < left || q.x > right || q.y < bottom || q.y > top) continue;
+    if (free(q)) {
+      centre = q;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace Source::UI

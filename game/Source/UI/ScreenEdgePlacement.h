@@ -8,6 +8,7 @@
 /// not beside the leader). Screen points are pixels from the bottom-left corner, as the camera's
 /// world-to-screen and the UI give them.
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -32,12 +33,12 @@ class ScreenEdgePlacement final {
   static EdgePlacement Place(const engine::Vec3& projected, const engine::Vec2& screenSize,
                              const engine::ScreenRect& area, engine::Vec2 from,
                              const std::vector<engine::ScreenRect>& keepOff);
-  /// Moves an edge marker that stands closer than `spacing` to one placed before it, or inside one
-  /// of `keepOff`, to the first spot inside `area` clear of both: one spacing across its way, either
-  /// side, then one along the screen's axes, then the same at two spacings. It stays where it is
-  /// when there is none.
-  static void KeepApart(EdgePlacement& placement, const std::vector<engine::Vec2>& placed, float spacing,
-                        const engine::ScreenRect& area, const std::vector<engine::ScreenRect>& keepOff);
+  /// Moves a marker whose footprint (`footprintAt` its centre) overlaps one of `taken` to the
+  /// nearest centre inside `area` where it overlaps none: tried on a grid of half the footprint's
+  /// width and height round where it stands, nearest first, up to two footprints away. False, and
+  /// the centre left as it was, when there is no such spot.
+  static bool FindRoom(engine::Vec2& centre, const std::function<engine::ScreenRect(const engine::Vec2&)>& footprintAt,
+                       const std::vector<engine::ScreenRect>& taken, const engine::ScreenRect& area);
   /// Whether `p` lies inside `r` (its edges count as outside).
   static bool Inside(const engine::ScreenRect& r, const engine::Vec2& p);
 };

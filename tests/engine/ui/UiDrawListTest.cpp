@@ -10,6 +10,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -497,6 +498,38 @@ TEST_F(UiDrawListTest, RebuildingAfterAWarmUpFrameAllocatesNothing) {
   EXPECT_EQ(list.Batches().capacity(), batches);
   EXPECT_EQ(list.Vertices().data(), vertexData);
   EXPECT_LT(list.QuadCount(), quads);
+}
+
+}  // namespace
+
+namespace {
+
+// A canvas faded to 0.4 draws its image (alpha 0.5) at 0.2 and its text's fill and outline at 0.4 of
+// their own; a canvas under it, and a canvas beside it, keep their alpha.
+TEST_F(UiDrawListTest, ACanvasGroupFadesItsOwnCanvasOnly) {
+  GameObject& faded = MakeCanvas(engine, "faded", 0);
+  faded.AddComponent<engine::CanvasGroup>().alpha = 0.4f;
+  TaggedImage(engine, faded, 1).color.a = 0.5f;
+  auto& text = Element(engine, faded, {540, 700}, {400, 100}, "text").AddComponent<engine::Text>();
+  text.text = "I";
+  text.color = Tagged(2);
+  text.outlineColor = Color(0, 0, 0, 1);
+  text.outlineWidth = 2.0f;
+  GameObject& inner = MakeCanvas(engine, "inner", 0, CanvasRenderMode::ScreenSpaceOverlay, &faded);
+  TaggedImage(engine, inner, 3);
+  GameObject& beside = MakeCanvas(engine, "beside", 1);
+  TaggedImage(engine, beside, 4);
+  Build();
+  std::vector<int> alphas(5, -1), outlines(5, -1);
+  for (size_t v = 0; v < list.Vertices().size(); v += 4) {
+    alphas.at(list.Vertices()[v].color.r) = list.Vertices()[v].color.a;
+    outlines.at(list.Vertices()[v].color.r) = list.Vertices()[v].outlineColor.a;
+  }
+  EXPECT_EQ(alphas[1], 51) << "255 x 0.5 x 0.4";
+  EXPECT_EQ(alphas[2], 102) << "255 x 0.4";
+  EXPECT_EQ(outlines[2], 102);
+  EXPECT_EQ(alphas[3], 255) << "a canvas of its own";
+  EXPECT_EQ(alphas[4], 255);
 }
 
 }  // namespace

@@ -82,40 +82,36 @@ TEST(ScreenEdgePlacementTest, AWayStartingOutsideTheAreaStartsAtItsNearestPoint)
   EXPECT_NEAR(at.angleDegrees, 45.0f, 0.01f);
 }
 
-TEST(ScreenEdgePlacementTest, AMarkerOnAnotherOrOnWhatItKeepsOffMovesAside) {
-  // Two targets far right: the second pin would stand on the first, so it moves up the edge (across a
-  // way pointing right), by the spacing.
-  EdgePlacement second = ScreenEdgePlacement::Place({5000, 422, 10}, kScreen, kArea, kCentre, {});
-  ScreenEdgePlacement::KeepApart(second, {Vec2(360, 422)}, 70, kArea, {});
-  EXPECT_NEAR(second.position.x, 360.0f, 0.01f);
-  EXPECT_NEAR(second.position.y, 492.0f, 0.01f);
-  EXPECT_NEAR(second.angleDegrees, 0.0f, 0.01f) << "it still points right";
-
-  // Up is taken by a panel there: it goes the other way.
-  EdgePlacement third = ScreenEdgePlacement::Place({5000, 422, 10}, kScreen, kArea, kCentre, {});
-  ScreenEdgePlacement::KeepApart(third, {Vec2(360, 422)}, 70, kArea, {ScreenRect{300, 450, 90, 100}});
-  EXPECT_NEAR(third.position.y, 352.0f, 0.01f);
-
-  // Far enough from the others, or in view: left where it is.
-  EdgePlacement alone = ScreenEdgePlacement::Place({5000, 422, 10}, kScreen, kArea, kCentre, {});
-  ScreenEdgePlacement::KeepApart(alone, {Vec2(360, 352)}, 70, kArea, {});
-  EXPECT_NEAR(alone.position.y, 422.0f, 0.01f);
-  // A pin on something it keeps off (the leader's figure) moves across its way, though no pin is near.
-  EdgePlacement onTheLeader{false, {195, 422}, 90};
-  ScreenEdgePlacement::KeepApart(onTheLeader, {}, 97, kArea, {ScreenRect{150, 380, 90, 120}});
-  EXPECT_NEAR(onTheLeader.position.x, 98.0f, 0.01f);
-  EXPECT_NEAR(onTheLeader.position.y, 422.0f, 0.01f);
-
-  // Resting on a panel's bottom edge with a way that leans (80 degrees): across it leads into the
-  // panel on one side and onto a pin on the other, so it goes straight along the edge, to the left.
-  EdgePlacement leaning{false, {200, 474}, 80};
-  ScreenEdgePlacement::KeepApart(leaning, {Vec2(250, 440)}, 97, kArea, {ScreenRect{0, 474, 390, 370}});
-  EXPECT_NEAR(leaning.position.x, 103.0f, 0.01f);
-  EXPECT_NEAR(leaning.position.y, 474.0f, 0.01f);
-
-  EdgePlacement inView = ScreenEdgePlacement::Place({360, 422, 10}, kScreen, kArea, kCentre, {});
-  ScreenEdgePlacement::KeepApart(inView, {Vec2(360, 422)}, 70, kArea, {});
-  EXPECT_NEAR(inView.position.y, 422.0f, 0.01f);
+// A pin 100 x 60 px round its centre (badge and word) that would cover something moves to the
+// nearest free spot, trying steps of half its size (50 px across, 30 px up and down).
+TEST(ScreenEdgePlacementTest, APinOnAnotherOrOnAPanelMovesToTheNearestFreeSpot) {
+  const auto footprint = [](const Vec2& c) { return ScreenRect{c.x - 50, c.y - 30, 100, 60}; };
+  const ScreenRect pinAtTheRightEdge = footprint(Vec2(360, 422));
+  struct FreeSpot {
+    const char* name;
+    Vec2 start;
+    std::vector<ScreenRect> taken;
+    ScreenRect area;
+    bool found;
+    Vec2 centre;
+  };
+  const FreeSpot cases[] = {
+      {"nothing there: it stays", {195, 422}, {pinAtTheRightEdge}, kArea, true, {195, 422}},
+      // Half a step either way still overlaps, and the right is off the area: one height down.
+      {"on a pin at the edge: stacked under it", {360, 422}, {pinAtTheRightEdge}, kArea, true, {360, 362}},
+      {"a panel under it: stacked over it", {360, 422}, {pinAtTheRightEdge, ScreenRect{300, 300, 90, 80}}, kArea, true,
+       {360, 482}},
+      // Up or down would take 120 px; 100 px right clears it (x 120..220, the pin then 245..345).
+      {"a tall panel: beside it", {195, 422}, {ScreenRect{120, 332, 100, 180}}, kArea, true, {295, 422}},
+      {"nowhere else to stand: left where it is", {360, 422}, {pinAtTheRightEdge}, ScreenRect{360, 422, 0, 0}, false,
+       {360, 422}},
+  };
+  for (const FreeSpot& c : cases) {
+    Vec2 centre = c.start;
+    EXPECT_EQ(ScreenEdgePlacement::FindRoom(centre, footprint, c.taken, c.area), c.found) << c.name;
+    EXPECT_NEAR(centre.x, c.centre.x, 0.01f) << c.name;
+    EXPECT_NEAR(centre.y, c.centre.y, 0.01f) << c.name;
+  }
 }
 
 // The same through a real camera at the origin looking along +z (60 degrees of view): points level
