@@ -1,6 +1,7 @@
 #include "Source/PlayerView.h"
 
 #include "Source/SignView.h"
+#include "Source/UI/TradeDropMessage.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/RigWeight.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -51,6 +52,12 @@ void PlayerView::SetSpeed(float speed) {
 void PlayerView::Show(bool value) {
   if (renderer) renderer->SetEnabled(value);
   if (shadowRenderer) shadowRenderer->SetEnabled(value);
+  if (markRenderer) markRenderer->SetEnabled(value);
+  if (!value && tradeDropMessage) tradeDropMessage->Hide();
+}
+
+void PlayerView::TellTradeDropped(EWorkerTypes dropped, bool workersWentIn) {
+  if (tradeDropMessage) tradeDropMessage->Tell(dropped, workersWentIn);
 }
 
 void PlayerView::Reflect(engine::FieldVisitor& v) {
@@ -59,6 +66,8 @@ void PlayerView::Reflect(engine::FieldVisitor& v) {
   v.Field("signView", signView);
   v.Field("renderer", renderer);
   v.Field("shadowRenderer", shadowRenderer);
+  v.Field("markRenderer", markRenderer);
+  v.Field("tradeDropMessage", tradeDropMessage);
   v.Field("currentPickupType", currentPickupType);
 }
 

@@ -14,6 +14,7 @@
 #include "Source/Controllers/UIController.h"
 #include "Source/Level.h"
 #include "Source/PlayerProfile.h"
+#include "Source/PlayerView.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/Log.h"
@@ -262,7 +263,22 @@ void GameController::ChangePlayerPickupType(EWorkerTypes color) {
 }
 
 void GameController::ResetPlayerPickupType() {
-  if (playerController) playerController->ChangePickupType(EWorkerTypes::NONE);
+  if (!playerController) return;
+  const EWorkerTypes carried = playerController->GetPickupType();
+  playerController->ChangePickupType(EWorkerTypes::NONE);
+  // Say over the leader why its sign went down. A stage finishes here while its building is the one
+  // the leader stands at: if that building takes the leader's trade, the leader's workers went in.
+  if (carried == EWorkerTypes::NONE || !playerController->playerView) return;
+  bool workersWentIn = false;
+  if (crowdController && crowdController->_currentBuildingId != 0) {
+    for (const Building* b : GetEngine().GetScene().FindAll<Building>()) {
+      if (b->_id != crowdController->_currentBuildingId) continue;
+      workersWentIn = std::any_of(b->_workers.begin(), b->_workers.end(),
+                                  [carried](const WorkersData& w) { return w.Color == carried; });
+      break;
+    }
+  }
+  playerController->playerView->TellTradeDropped(carried, workersWentIn);
 }
 
 EWorkerTypes GameController::GetPlayerPickupType() const {
