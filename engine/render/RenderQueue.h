@@ -30,7 +30,9 @@ enum class ShaderKind : uint8_t { Lit, Unlit, Crowd, BlobShadow, Ground };
 /// When a batch is drawn among the others (the material's "layer"). The frame draws the ground's
 /// opaque batches first, then OverGround (no depth test: the ground never hides it, while whatever
 /// stands on it is drawn later and does), the other opaque batches, the transparent ones, and last
-/// OverScene (over the whole scene, depth-tested only among themselves).
+/// OverScene (over the whole scene, depth-tested only among themselves). Within a place, batches keep
+/// the order in which their first renderer was met (creation order), so the parts of a mark over
+/// the ground stack as they were made.
 enum class DrawLayer : uint8_t { Scene, OverGround, OverScene };
 
 /// The standard instance: the first three rows of the model matrix, a colour that multiplies the

@@ -6,6 +6,7 @@
 #include "engine/animation/RigWeight.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
+#include "engine/core/GameObject.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
@@ -52,7 +53,7 @@ void PlayerView::SetSpeed(float speed) {
 void PlayerView::Show(bool value) {
   if (renderer) renderer->SetEnabled(value);
   if (shadowRenderer) shadowRenderer->SetEnabled(value);
-  if (markRenderer) markRenderer->SetEnabled(value);
+  if (mark) mark->SetActive(value);
   if (!value && tradeDropMessage) tradeDropMessage->Hide();
 }
 
@@ -66,7 +67,7 @@ void PlayerView::Reflect(engine::FieldVisitor& v) {
   v.Field("signView", signView);
   v.Field("renderer", renderer);
   v.Field("shadowRenderer", shadowRenderer);
-  v.Field("markRenderer", markRenderer);
+  v.Field("mark", mark);
   v.Field("tradeDropMessage", tradeDropMessage);
   v.Field("currentPickupType", currentPickupType);
 }

@@ -33,9 +33,9 @@ class PlayerView final : public engine::Component {
   engine::Ref<engine::Renderer> renderer;
   /// The blob shadow on the ground under the leader: it goes and comes with the leader's mesh.
   engine::Ref<engine::Renderer> shadowRenderer;
-  /// The bright ring on the ground that marks the leader out in a crowd: it goes and comes with the
-  /// leader's mesh too.
-  engine::Ref<engine::Renderer> markRenderer;
+  /// The bright ring on the ground that marks the leader out in a crowd (with what sets it off from
+  /// the ground): it goes and comes with the leader's mesh too.
+  engine::Ref<engine::GameObject> mark;
   /// The message over the leader that says why its sign went down.
   engine::Ref<Source::UI::TradeDropMessage> tradeDropMessage;
   Source::Enums::EWorkerTypes currentPickupType = Source::Enums::EWorkerTypes::NONE;

@@ -263,21 +263,18 @@ void GameController::ChangePlayerPickupType(EWorkerTypes color) {
 }
 
 void GameController::ResetPlayerPickupType() {
+  if (playerController) playerController->ChangePickupType(EWorkerTypes::NONE);
+}
+
+void GameController::ResetPlayerPickupType(const Building& finished) {
   if (!playerController) return;
   const EWorkerTypes carried = playerController->GetPickupType();
-  playerController->ChangePickupType(EWorkerTypes::NONE);
-  // Say over the leader why its sign went down. A stage finishes here while its building is the one
-  // the leader stands at: if that building takes the leader's trade, the leader's workers went in.
+  ResetPlayerPickupType();
+  // Say over the leader why its sign went down: the stage took the leader's workers in, or it was
+  // done without them.
   if (carried == EWorkerTypes::NONE || !playerController->playerView) return;
-  bool workersWentIn = false;
-  if (crowdController && crowdController->_currentBuildingId != 0) {
-    for (const Building* b : GetEngine().GetScene().FindAll<Building>()) {
-      if (b->_id != crowdController->_currentBuildingId) continue;
-      workersWentIn = std::any_of(b->_workers.begin(), b->_workers.end(),
-                                  [carried](const WorkersData& w) { return w.Color == carried; });
-      break;
-    }
-  }
+  const bool workersWentIn = std::any_of(finished._workers.begin(), finished._workers.end(),
+                                         [carried](const WorkersData& w) { return w.Color == carried; });
   playerController->playerView->TellTradeDropped(carried, workersWentIn);
 }
 

@@ -96,53 +96,61 @@ TEST_F(LeaderSignTest, ThePrintedSideFacesTheCameraTheRightWayRoundFromFrontBack
   }
 }
 
-TEST_F(LeaderSignTest, AMessageSaysWhyTheSignWentDownWhenAStageTakesTheTradeAndOnlyThen) {
-  Source::Building* house = BuildingNeeding(EWorkerTypes::BUILDER);
-  ASSERT_NE(house, nullptr) << "the first level has a building that needs builders";
-
-  // Picking trades, one after another, says nothing.
+TEST_F(LeaderSignTest, NothingIsSaidWhenThePlayerPicksTradesOrTheLevelStartsAgain) {
   game->ChangePlayerPickupType(EWorkerTypes::BUILDER);
   game->ChangePlayerPickupType(EWorkerTypes::COOK);
   Step();
   EXPECT_FALSE(Message().IsShowing());
-  // Nor does a new start of the level, which drops the trade too.
+  // A new start of the level drops the trade too, for no stage.
   game->RestartLVL();
   Step(2);
   EXPECT_EQ(game->GetPlayerPickupType(), EWorkerTypes::NONE);
   EXPECT_FALSE(Message().IsShowing());
+}
 
-  // The leader brings builders to the house, and the stage that takes them in is done.
-  house = BuildingNeeding(EWorkerTypes::BUILDER);
-  ASSERT_NE(house, nullptr);
-  game->ChangePlayerPickupType(EWorkerTypes::BUILDER);
-  game->ChangeTargetBuilding(house, house->GetTransform().Position(), house->_id);
-  FinishStage(*house);
-  Step();
-  EXPECT_EQ(game->GetPlayerPickupType(), EWorkerTypes::NONE);
-  ASSERT_TRUE(Message().IsShowing());
-  EXPECT_EQ(MessageText(), "Builders at work!");
-  EXPECT_FALSE(view->signView->signPaperRenderer->Enabled()) << "the sign is down";
+// The first stage of the first level's house takes builders only. Its last builder may go in after
+// the leader has walked on, or has picked another trade: what the message says hangs on the stage.
+TEST_F(LeaderSignTest, AFinishedStageSaysWhetherItTookTheLeadersWorkersAndTheMessageGoesByItself) {
+  const struct {
+    EWorkerTypes carried;
+    bool atTheHouse;
+    const char* says;
+  } cases[] = {{EWorkerTypes::BUILDER, true, "Builders at work!"},
+               {EWorkerTypes::BUILDER, false, "Builders at work!"},
+               {EWorkerTypes::COOK, false, "Job done!"}};
+  for (const auto& c : cases) {
+    game->RestartLVL();
+    Step(2);
+    Source::Building* house = BuildingNeeding(EWorkerTypes::BUILDER);
+    ASSERT_NE(house, nullptr) << "the first level has a building that needs builders";
+    ASSERT_EQ(BuildingNeeding(EWorkerTypes::COOK), nullptr);
+    game->ChangePlayerPickupType(c.carried);
+    if (c.atTheHouse) game->ChangeTargetBuilding(house, house->GetTransform().Position(), house->_id);
+    FinishStage(*house);
+    Step();
+    EXPECT_EQ(game->GetPlayerPickupType(), EWorkerTypes::NONE);
+    ASSERT_TRUE(Message().IsShowing()) << c.says;
+    EXPECT_EQ(MessageText(), c.says);
+    EXPECT_FALSE(view->signView->signPaperRenderer->Enabled()) << "the sign is down";
+  }
   StepSeconds(1.0f);
   EXPECT_TRUE(Message().IsShowing()) << "it stands long enough to read";
   StepSeconds(3.0f);
   EXPECT_FALSE(Message().IsShowing()) << "and goes by itself";
 }
 
-TEST_F(LeaderSignTest, AStageDoneAwayFromTheLeaderSaysTheJobIsDoneNotThatItsWorkersWentIn) {
+TEST_F(LeaderSignTest, TheMessageAndTheRingGoWithTheLeaderIntoTheCar) {
+  game->ChangePlayerPickupType(EWorkerTypes::BUILDER);
   Source::Building* house = BuildingNeeding(EWorkerTypes::BUILDER);
   ASSERT_NE(house, nullptr);
-  game->ChangePlayerPickupType(EWorkerTypes::BUILDER);
-  game->ChangeTargetBuilding(nullptr, Vec3(0.0f), 0);
   FinishStage(*house);
   Step();
   ASSERT_TRUE(Message().IsShowing());
-  EXPECT_EQ(MessageText(), "Job done!");
-  // Hidden with the leader (in the car), with its ring.
   view->Show(false);
   EXPECT_FALSE(Message().IsShowing());
-  EXPECT_FALSE(view->markRenderer->Enabled());
+  EXPECT_FALSE(view->mark->ActiveInHierarchy());
   view->Show(true);
-  EXPECT_TRUE(view->markRenderer->Enabled());
+  EXPECT_TRUE(view->mark->ActiveInHierarchy());
 }
 
 }  // namespace
