@@ -1,10 +1,13 @@
 // Draw layers with real GL: a mesh drawn over the scene shows through a wall in front of it and
 // through a wall that cuts it, while a plain mesh there is hidden; among themselves over-scene
 // meshes still hide one another by depth, whatever order they were made in. A mark drawn over the
-// ground shows on a yard laid above it, and hides under what stands on it.
+// ground shows on a yard laid above it, and hides under what stands on it. The shipped leader's
+// sign is one of the former.
 
 #include <gtest/gtest.h>
 
+#include "Source/PlayerView.h"
+#include "Source/SignView.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "render/RenderFixture.h"
@@ -113,6 +116,29 @@ TEST_F(DrawLayersRenderTest, AMarkOverTheGroundShowsOnAYardAboveItAndHidesUnderW
     EXPECT_TRUE(test::HueNear(PixelAt(image, Vec3(0, 0.03f, -0.95f)), kCrate)) << "layer " << layer
                                                                                  << ": the crate hides the ring";
   }
+}
+
+TEST_F(DrawLayersRenderTest, TheShippedLeadersSignStaysWholeWhereItStandsInABuildingsWall) {
+  auto leaderTemplate = engine.Assets().LoadTemplate("templates/leader.json");
+  ASSERT_TRUE(leaderTemplate.Ok()) << leaderTemplate.Error().ToString();
+  engine::GameObject& leader = engine.Instantiate(*leaderTemplate.Value());
+  auto* view = leader.GetComponent<Source::PlayerView>();
+  ASSERT_NE(view, nullptr);
+  view->SetType(Source::Enums::EWorkerTypes::BUILDER);
+  // A building's side, 1.9 m wide and 4 m deep, 4.4 m high, that the right edge of the board stands in.
+  const Vec3 wallCentre(1.2f, 2.2f, 0.0f), wallHalf(0.95f, 2.2f, 2.0f);
+  SpawnIn("Wall", "Cube", "Lit", kWall, "Scene", wallCentre, wallHalf * 2.0f);
+  RenderFrames(50);  // the sign's pose blends in over 0.75 s
+  engine::Renderer& board = *view->signView->signRenderer;
+  // The board's rim, right of the paper sheet, in the middle of its height, on the camera's side.
+  const Vec3 rim = board.GetTransform().TransformPoint(Vec3(0.48f, 0.0f, -0.5f));
+  const Vec3 inWall = glm::abs(rim - wallCentre);
+  ASSERT_TRUE(inWall.x < wallHalf.x && inWall.y < wallHalf.y && inWall.z < wallHalf.z) << "the rim is inside the wall";
+  const engine::ImageRGBA image = RenderFrames(1);
+  ASSERT_EQ(gl->ErrorCount(), 0) << gl->LastError();
+  Keep(image, "draw_layers_leader_sign_in_wall");
+  const Color boardBrown{0.55f, 0.38f, 0.22f};
+  EXPECT_TRUE(test::HueNear(PixelAt(image, rim), boardBrown)) << "the wall does not cut the sign";
 }
 
 }  // namespace
