@@ -38,8 +38,9 @@ bool Material::IsKnownLayer(std::string_view name) {
 
 std::optional<Asset::FieldProblem> Material::CheckFields() const {
   if (!IsKnownShader(shader)) {
-    return FieldProblem{"shader", "expected one of \"Lit\", \"Unlit\", \"Crowd\", \"BlobShadow\", \"Ground\", found \"" +
-                                      shader + "\""};
+    return FieldProblem{
+        "shader",
+        "expected one of \"Lit\", \"Unlit\", \"Crowd\", \"BlobShadow\", \"Ground\", found \"" + shader + "\""};
   }
   if (!IsKnownLayer(layer)) {
     return FieldProblem{"layer", "expected one of \"Scene\", \"OverGround\", \"OverScene\", found \"" + layer + "\""};

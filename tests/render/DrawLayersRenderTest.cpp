@@ -17,7 +17,7 @@ namespace {
 using engine::Color;
 using engine::Vec3;
 
-const Color kBoard{0.9f, 0.1f, 0.8f};  // magenta
+const Color kBoard{0.9f, 0.1f, 0.8f};   // magenta
 const Color kPaper{1.0f, 0.85f, 0.0f};  // yellow
 const Color kWall{0.55f, 0.55f, 0.55f};
 const Color kLawn{0.2f, 0.7f, 0.2f};
@@ -113,8 +113,8 @@ TEST_F(DrawLayersRenderTest, AMarkOverTheGroundShowsOnAYardAboveItAndHidesUnderW
     // The ring's band, 0.84 to 1.05 m from its middle, on the right.
     const test::Hsv band = test::ToHsv(PixelAt(image, Vec3(0.95f, 0.05f, 0)));
     EXPECT_EQ(band.v > 0.9f && band.s < 0.15f, overGround) << "layer " << layer << ": the white ring on the yard";
-    EXPECT_TRUE(test::HueNear(PixelAt(image, Vec3(0, 0.03f, -0.95f)), kCrate)) << "layer " << layer
-                                                                                 << ": the crate hides the ring";
+    EXPECT_TRUE(test::HueNear(PixelAt(image, Vec3(0, 0.03f, -0.95f)), kCrate))
+        << "layer " << layer << ": the crate hides the ring";
   }
 }
 

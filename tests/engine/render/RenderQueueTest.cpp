@@ -166,8 +166,7 @@ TEST_F(RenderQueueTest, AMaterialWithAnUnknownShaderOrLayerIsRefusedWhenLoaded) 
     const char* fields;
     const char* field;
     const char* found;
-  } cases[] = {{R"("shader": "Toon")", "shader", "Toon"},
-               {R"("shader": "Lit", "layer": "OnTop")", "layer", "OnTop"}};
+  } cases[] = {{R"("shader": "Toon")", "shader", "Toon"}, {R"("shader": "Lit", "layer": "OnTop")", "layer", "OnTop"}};
   for (const auto& c : cases) {
     test::TempDir dir;
     std::filesystem::create_directories(dir / "materials");
