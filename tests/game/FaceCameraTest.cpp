@@ -37,14 +37,18 @@ TEST(FaceCameraTest, TheObjectTurnsAboutTheUprightToTheCameraAndLeansBackByItsSh
   }
 }
 
-TEST(FaceCameraTest, ALeanOutsideZeroToOneIsRefusedNamingTheField) {
+TEST(FaceCameraTest, ALeanOutsideZeroToOneOrANegativeStandOffIsRefusedNamingTheField) {
   engine::Engine engine;
-  for (const char* lean : {"1.5", "-0.25"}) {
+  const struct {
+    const char* fields;
+    const char* field;
+  } cases[] = {{R"("lean": 1.5)", "lean"}, {R"("lean": -0.25)", "lean"}, {R"("towardCamera": -1)", "towardCamera"}};
+  for (const auto& c : cases) {
     auto r = engine.Assets().LoadTemplateFromText(
-        "sign.json", std::string(R"({"components": [{"type": "FaceCamera", "fields": {"lean": )") + lean + "}}]}");
-    ASSERT_FALSE(r.Ok()) << lean;
+        "sign.json", std::string(R"({"components": [{"type": "FaceCamera", "fields": {)") + c.fields + "}}]}");
+    ASSERT_FALSE(r.Ok()) << c.fields;
     const std::string error = r.Error().ToString();
-    EXPECT_NE(error.find("lean"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.field), std::string::npos) << error;
     EXPECT_NE(error.find("sign.json"), std::string::npos) << error;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "Source/PlayerView.h"
 #include "Source/SignView.h"
+#include "Source/UI/TradeDropMessage.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "render/RenderFixture.h"
@@ -139,6 +140,33 @@ TEST_F(DrawLayersRenderTest, TheShippedLeadersSignStaysWholeWhereItStandsInABuil
   Keep(image, "draw_layers_leader_sign_in_wall");
   const Color boardBrown{0.55f, 0.38f, 0.22f};
   EXPECT_TRUE(test::HueNear(PixelAt(image, rim), boardBrown)) << "the wall does not cut the sign";
+}
+
+// The message over the leader stands off towards the camera: the wall beside the leader, which the
+// message's right end would be inside of, does not cut it.
+TEST_F(DrawLayersRenderTest, TheShippedLeadersMessageIsNotCutByAWallBesideTheLeader) {
+  auto leaderTemplate = engine.Assets().LoadTemplate("templates/leader.json");
+  ASSERT_TRUE(leaderTemplate.Ok()) << leaderTemplate.Error().ToString();
+  engine::GameObject& leader = engine.Instantiate(*leaderTemplate.Value());
+  Source::UI::TradeDropMessage& message = *leader.GetComponent<Source::PlayerView>()->tradeDropMessage;
+  const Vec3 wallCentre(2.15f, 2.2f, 0.0f), wallHalf(1.45f, 2.2f, 2.0f);
+  SpawnIn("Wall", "Cube", "Lit", kWall, "Scene", wallCentre, wallHalf * 2.0f);
+  RenderFrames(2);
+  // A point of the message's pill, right of its text: 1.8 m right of where the message is placed,
+  // 2.6 m over the leader.
+  const Vec3 pill(1.8f, 2.6f, 0.0f);
+  const engine::ImageRGBA before = RenderFrames(1);
+  message.Tell(Source::Enums::EWorkerTypes::BUILDER, false);
+  RenderFrames(30);  // popped up
+  const Vec3 shown = message.GetTransform().TransformPoint(Vec3(212.0f, 0.0f, 0.0f));
+  const engine::ImageRGBA after = RenderFrames(1);
+  ASSERT_EQ(gl->ErrorCount(), 0) << gl->LastError();
+  Keep(after, "draw_layers_leader_message_by_wall");
+  const Vec3 inWall = glm::abs(pill - wallCentre);
+  ASSERT_TRUE(inWall.x < wallHalf.x && inWall.y < wallHalf.y && inWall.z < wallHalf.z)
+      << "in its place the pill's end would be inside the wall";
+  const float v0 = test::ToHsv(PixelAt(before, shown)).v, v1 = test::ToHsv(PixelAt(after, shown)).v;
+  EXPECT_LT(v1, v0 - 0.2f) << "the dark pill is drawn there, over the wall";
 }
 
 }  // namespace
