@@ -24,6 +24,7 @@ void Material::Reflect(FieldVisitor& v) {
   v.Field("mainTexture", mainTexture);
   v.Field("floats", floats);
   v.Field("colors", colors);
+  v.Field("layer", layer);
   _propertiesBuilt = false;
 }
 
@@ -31,10 +32,20 @@ bool Material::IsKnownShader(std::string_view name) {
   return name == "Lit" || name == "Unlit" || name == "Crowd" || name == "BlobShadow" || name == "Ground";
 }
 
+bool Material::IsKnownLayer(std::string_view name) {
+  return name == "Scene" || name == "OverGround" || name == "OverScene";
+}
+
 std::optional<Asset::FieldProblem> Material::CheckFields() const {
-  if (IsKnownShader(shader)) return std::nullopt;
-  return FieldProblem{"shader",
-                      "expected one of \"Lit\", \"Unlit\", \"Crowd\", \"BlobShadow\", \"Ground\", found \"" + shader + "\""};
+  if (!IsKnownShader(shader)) {
+    return FieldProblem{
+        "shader",
+        "expected one of \"Lit\", \"Unlit\", \"Crowd\", \"BlobShadow\", \"Ground\", found \"" + shader + "\""};
+  }
+  if (!IsKnownLayer(layer)) {
+    return FieldProblem{"layer", "expected one of \"Scene\", \"OverGround\", \"OverScene\", found \"" + layer + "\""};
+  }
+  return std::nullopt;
 }
 
 MaterialPropertyBlock& Material::Properties() {
@@ -56,6 +67,7 @@ std::shared_ptr<Material> Material::Clone() const {
   copy->mainTexture = mainTexture;
   copy->floats = floats;
   copy->colors = colors;
+  copy->layer = layer;
   copy->_properties = Properties();
   copy->_propertiesBuilt = true;
   return copy;

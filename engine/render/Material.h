@@ -31,6 +31,11 @@ class Material : public Asset {
   AssetRef<Texture> mainTexture;
   std::vector<FloatEntry> floats;
   std::vector<ColorEntry> colors;
+  /// When its meshes are drawn among the scene's: "Scene" (depth-tested with everything, the
+  /// default), "OverGround" (right after the ground, which never hides them, and before everything
+  /// that stands on it, which does: marks on the ground) or "OverScene" (last, over the whole scene,
+  /// which never hides them; among themselves they are still depth-tested).
+  std::string layer = "Scene";
 
   void Reflect(FieldVisitor& v) override;
   /// The shader must be one the renderer has: "Lit", "Unlit", "Crowd", "BlobShadow" or "Ground".
@@ -39,6 +44,7 @@ class Material : public Asset {
   /// gravel in small cells, and broad patches), "_TileSize" (m; slabs in a running bond, 0: none).
   std::optional<FieldProblem> CheckFields() const override;
   static bool IsKnownShader(std::string_view name);
+  static bool IsKnownLayer(std::string_view name);
 
   void SetFloat(int id, float value) { Properties().SetFloat(id, value); }
   void SetFloat(std::string_view name, float value);

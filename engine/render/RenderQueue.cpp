@@ -77,6 +77,28 @@ bool RenderQueue::IsTransparent(const Material* material) {
   return material->color.a < 0.999f || KindOf(material) == ShaderKind::BlobShadow;
 }
 
+DrawLayer RenderQueue::LayerOf(const Material* material) {
+  if (!material) return DrawLayer::Scene;
+  if (material->layer == "OverGround") return DrawLayer::OverGround;
+  if (material->layer == "OverScene") return DrawLayer::OverScene;
+  return DrawLayer::Scene;
+}
+
+namespace {
+
+// Where a batch goes in the frame's order (see DrawLayer): lower first.
+int DrawRank(const RenderBatch& b) {
+  switch (b.layer) {
+    case DrawLayer::OverGround: return 1;
+    case DrawLayer::OverScene: return 4;
+    case DrawLayer::Scene: break;
+  }
+  if (b.transparent) return 3;
+  return b.shader == ShaderKind::Ground ? 0 : 2;
+}
+
+}  // namespace
+
 void RenderQueue::Build(const Scene& scene) {
   for (Pending* p : _order) {
     p->standard.clear();
@@ -105,8 +127,10 @@ void RenderQueue::Build(const Scene& scene) {
     Add(*r, r->CurrentPose());
   }
 
-  // Flatten into the upload arrays, batch by batch; opaque batches first, then transparent ones.
-  std::stable_partition(_order.begin(), _order.end(), [](const Pending* p) { return !p->batch.transparent; });
+  // Flatten into the upload arrays, batch by batch, in drawing order; the same rank keeps the order
+  // first seen.
+  std::stable_sort(_order.begin(), _order.end(),
+                   [](const Pending* a, const Pending* b) { return DrawRank(a->batch) < DrawRank(b->batch); });
   _batches.clear();
   _standard.clear();
   _crowd.clear();
@@ -135,6 +159,7 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh) {
     p.batch.material = material;
     p.batch.shader = KindOf(material);
     p.batch.transparent = IsTransparent(material);
+    p.batch.layer = LayerOf(material);
     // The crowd and flat decals cast no shadow-map shadows: characters carry blob shadows, and the
     // ground has nothing under it to shade.
     p.batch.castsShadows = !p.batch.transparent && p.batch.shader != ShaderKind::Crowd &&

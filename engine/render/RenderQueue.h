@@ -27,6 +27,14 @@ class SkinnedMeshRenderer;
 /// Ground is lit like Lit, with a world-anchored pattern, and casts no shadow (it only receives them).
 enum class ShaderKind : uint8_t { Lit, Unlit, Crowd, BlobShadow, Ground };
 
+/// When a batch is drawn among the others (the material's "layer"). The frame draws the ground's
+/// opaque batches first, then OverGround (no depth test: the ground never hides it, while whatever
+/// stands on it is drawn later and does), the other opaque batches, the transparent ones, and last
+/// OverScene (over the whole scene, depth-tested only among themselves). Within a place, batches keep
+/// the order in which their first renderer was met (creation order), so the parts of a mark over
+/// the ground stack as they were made.
+enum class DrawLayer : uint8_t { Scene, OverGround, OverScene };
+
 /// The standard instance: the first three rows of the model matrix, a colour that multiplies the
 /// material's ("_Color" of the property block), and the reveal cut: x = the height the cut is
 /// measured from (the renderer's parent), y = "_DiscardFactor" (a huge value when there is none),
@@ -53,6 +61,7 @@ struct RenderBatch {
   const Material* material = nullptr;  // null: the default white material
   ShaderKind shader = ShaderKind::Lit;
   bool transparent = false;
+  DrawLayer layer = DrawLayer::Scene;
   bool castsShadows = true;
   /// Both sides drawn: a material with a reveal cut, whose inner faces show through the cut.
   bool doubleSided = false;
@@ -78,6 +87,7 @@ class RenderQueue {
 
   static ShaderKind KindOf(const Material* material);
   static bool IsTransparent(const Material* material);
+  static DrawLayer LayerOf(const Material* material);
 
  private:
   struct Key {

@@ -262,7 +262,7 @@ void Building::WorkersCheck() {
   const int32_t pay = BuildMoneyOf(*_nextLevelBuilding.Get());
   if (pay > 0 && game) game->AddMoney(pay, GetTransform().Position());
   if (engine::GameObject* view = MoneyViewObject()) GetEngine().GetScene().Destroy(*view);
-  if (game) game->ResetPlayerPickupType();
+  if (game) game->ResetPlayerPickupType(*this);
   ReplaceWithSuccessor();
 }
 

@@ -112,7 +112,7 @@ void Level::RecordCompletedBuildings() {
                              [&](const BuildingDescription& d) { return d.ID() == b->_id; });
       auto* crowd = Controllers::GameController::GetCrowdController(GetEngine());
       if (it != buildings.end() && it->addCrowdCount >= 1 && crowd) crowd->crowdLimit += it->addCrowdCount;
-      if (game) game->ResetPlayerPickupType();
+      if (game) game->ResetPlayerPickupType(*b);
       _completedBuildings.push_back(ref);
     }
     if ((b->IsBuildingComplete() || b->isCompletedBuildingForm) && game) game->BuildingComplete(*b);

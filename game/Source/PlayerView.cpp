@@ -1,10 +1,12 @@
 #include "Source/PlayerView.h"
 
 #include "Source/SignView.h"
+#include "Source/UI/TradeDropMessage.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/RigWeight.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
+#include "engine/core/GameObject.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
@@ -51,6 +53,12 @@ void PlayerView::SetSpeed(float speed) {
 void PlayerView::Show(bool value) {
   if (renderer) renderer->SetEnabled(value);
   if (shadowRenderer) shadowRenderer->SetEnabled(value);
+  if (mark) mark->SetActive(value);
+  if (!value && tradeDropMessage) tradeDropMessage->Hide();
+}
+
+void PlayerView::TellTradeDropped(EWorkerTypes dropped, bool workersWentIn) {
+  if (tradeDropMessage) tradeDropMessage->Tell(dropped, workersWentIn);
 }
 
 void PlayerView::Reflect(engine::FieldVisitor& v) {
@@ -59,6 +67,8 @@ void PlayerView::Reflect(engine::FieldVisitor& v) {
   v.Field("signView", signView);
   v.Field("renderer", renderer);
   v.Field("shadowRenderer", shadowRenderer);
+  v.Field("mark", mark);
+  v.Field("tradeDropMessage", tradeDropMessage);
   v.Field("currentPickupType", currentPickupType);
 }
 

@@ -17,6 +17,9 @@ class RigWeight;
 namespace Source {
 
 class SignView;
+namespace UI {
+class TradeDropMessage;
+}
 
 class PlayerView final : public engine::Component {
  public:
@@ -30,6 +33,11 @@ class PlayerView final : public engine::Component {
   engine::Ref<engine::Renderer> renderer;
   /// The blob shadow on the ground under the leader: it goes and comes with the leader's mesh.
   engine::Ref<engine::Renderer> shadowRenderer;
+  /// The bright ring on the ground that marks the leader out in a crowd (with what sets it off from
+  /// the ground): it goes and comes with the leader's mesh too.
+  engine::Ref<engine::GameObject> mark;
+  /// The message over the leader that says why its sign went down.
+  engine::Ref<Source::UI::TradeDropMessage> tradeDropMessage;
   Source::Enums::EWorkerTypes currentPickupType = Source::Enums::EWorkerTypes::NONE;
   static const int SpeedHash;
   engine::Sequence _signShowSequence;
@@ -41,8 +49,11 @@ class PlayerView final : public engine::Component {
   /// Stores the trade and raises the sign for it (lowers it for NONE).
   void SetType(Source::Enums::EWorkerTypes type);
   void SetSpeed(float speed);
-  /// Shows or hides the leader: its mesh and its blob shadow.
+  /// Shows or hides the leader: its mesh, its blob shadow and its ring (and, hiding, its message).
   void Show(bool value);
+  /// Says over the leader why its trade `dropped` went down: a stage finished, taking its workers in
+  /// (`workersWentIn`) or without them.
+  void TellTradeDropped(Source::Enums::EWorkerTypes dropped, bool workersWentIn);
 
   void Reflect(engine::FieldVisitor& v) override;
 

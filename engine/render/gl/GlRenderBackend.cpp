@@ -433,7 +433,8 @@ void GlRenderBackend::Render(Scene& scene) {
     ShaderKind current = ShaderKind::Lit;
     GlShader* shader = nullptr;
     bool blending = false;
-    for (const RenderBatch& b : _queue.Batches()) {
+    // The shader and the blending that a batch needs, switched only when they change.
+    auto prepare = [&](const RenderBatch& b) -> GlShader& {
       if (!shader || b.shader != current) {
         current = b.shader;
         shader = &ShaderFor(current, false);
@@ -445,9 +446,45 @@ void GlRenderBackend::Render(Scene& scene) {
           glEnable(GL_BLEND);
           glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
           glDepthMask(GL_FALSE);
+        } else {
+          glDisable(GL_BLEND);
+          glDepthMask(GL_TRUE);
         }
       }
-      DrawBatch(b, *shader, false);
+      return *shader;
+    };
+    const std::vector<RenderBatch>& batches = _queue.Batches();
+    size_t overScene = 0;
+    for (; overScene < batches.size() && batches[overScene].layer != DrawLayer::OverScene; ++overScene) {
+      const RenderBatch& b = batches[overScene];
+      GlShader& s = prepare(b);
+      if (b.layer == DrawLayer::OverGround) glDisable(GL_DEPTH_TEST);
+      DrawBatch(b, s, false);
+      if (b.layer == DrawLayer::OverGround) glEnable(GL_DEPTH_TEST);
+    }
+    if (overScene < batches.size()) {
+      // Over the scene (the queue's last batches): first the depth of all of them alone, written
+      // whatever the scene holds there, so the scene cannot hide them; then their colour, depth-tested
+      // as usual. Each pixel then shows the nearest of them (the depth the first pass left is one of
+      // theirs, never nearer than the nearest), and what draws later (particles, world-space UI)
+      // still finds them in the depth buffer.
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      glDepthFunc(GL_ALWAYS);
+      for (size_t i = overScene; i < batches.size(); ++i) {
+        GlShader& s = prepare(batches[i]);
+        glDepthMask(GL_TRUE);
+        DrawBatch(batches[i], s, false);
+        // One batch for the statistics, though drawn twice.
+        _stats.instances -= static_cast<int>(batches[i].instanceCount);
+        --_stats.batches;
+      }
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glDepthFunc(GL_LEQUAL);
+      for (size_t i = overScene; i < batches.size(); ++i) {
+        GlShader& s = prepare(batches[i]);
+        glDepthMask(blending ? GL_FALSE : GL_TRUE);
+        DrawBatch(batches[i], s, false);
+      }
     }
     glDepthMask(GL_TRUE);
     _stats.drawCalls += _particles->Draw(scene, viewProjection, camera->GetTransform(), _stats.particles);

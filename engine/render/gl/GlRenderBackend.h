@@ -15,10 +15,12 @@
 ///  [X] the building reveal: fragments above "_DiscardFactor" are cut, with a bright band under the cut
 ///  [X] the screen-door fade: "_DitherFade" leaves out that fraction of a mesh's pixels (ordered dither)
 ///  [X] textures from image files, material colour and transparency
+///  [X] draw layers: marks over the ground that the ground never hides, and meshes over the whole scene
 ///  [X] particles as instanced camera-facing quads
 ///  [X] the UI (screen and world canvases) through the 2D batcher, and the on-screen joystick
 ///  [X] off-screen targets and screenshots to PNG; GL errors counted (debug output where available)
-/// Frame: gather → shadow pass → sky → opaque → transparent → particles → world UI → screen UI.
+/// Frame: gather → shadow pass → sky → ground → over the ground → opaque → transparent → over the
+/// scene → particles → world UI → screen UI.
 
 #include <functional>
 #include <memory>

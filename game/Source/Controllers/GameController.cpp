@@ -14,6 +14,7 @@
 #include "Source/Controllers/UIController.h"
 #include "Source/Level.h"
 #include "Source/PlayerProfile.h"
+#include "Source/PlayerView.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/Log.h"
@@ -263,6 +264,18 @@ void GameController::ChangePlayerPickupType(EWorkerTypes color) {
 
 void GameController::ResetPlayerPickupType() {
   if (playerController) playerController->ChangePickupType(EWorkerTypes::NONE);
+}
+
+void GameController::ResetPlayerPickupType(const Building& finished) {
+  if (!playerController) return;
+  const EWorkerTypes carried = playerController->GetPickupType();
+  ResetPlayerPickupType();
+  // Say over the leader why its sign went down: the stage took the leader's workers in, or it was
+  // done without them.
+  if (carried == EWorkerTypes::NONE || !playerController->playerView) return;
+  const bool workersWentIn = std::any_of(finished._workers.begin(), finished._workers.end(),
+                                         [carried](const WorkersData& w) { return w.Color == carried; });
+  playerController->playerView->TellTradeDropped(carried, workersWentIn);
 }
 
 EWorkerTypes GameController::GetPlayerPickupType() const {

@@ -84,6 +84,8 @@ class GameController final : public engine::Component {
   void AddMoney(int value, std::optional<engine::Vec3> from = std::nullopt);
   void ChangePlayerPickupType(Source::Enums::EWorkerTypes color);
   void ResetPlayerPickupType();
+  /// The same, because a stage of `finished` is done: the leader is told why its sign went down.
+  void ResetPlayerPickupType(const Building& finished);
   Source::Enums::EWorkerTypes GetPlayerPickupType() const;
   void ChangeTargetBuilding(Building* data, const engine::Vec3& position, int id);
   void SetCrowdPoints(std::vector<PointTransformData> points);

@@ -41,7 +41,7 @@ class RenderQueueTest : public test::SceneFixture {
   engine::RenderQueue queue{[](std::string_view name) { return engine::MeshLibrary::Find(name); }};
 };
 
-TEST_F(RenderQueueTest, RenderersShareABatchByMeshAndMaterialAndTransparentOnesComeLast) {
+TEST_F(RenderQueueTest, RenderersShareABatchByMeshAndMaterialWithTheGroundFirstAndTransparentOnesLast) {
   auto lit = MakeMaterial("Lit");
   auto glass = MakeMaterial("Unlit", Color(1, 1, 1, 0.5f));
   auto crowd = MakeMaterial("Crowd");
@@ -63,10 +63,10 @@ TEST_F(RenderQueueTest, RenderersShareABatchByMeshAndMaterialAndTransparentOnesC
     ShaderKind shader;
     size_t count;
     bool transparent;
-  } expected[] = {{"Cube", ShaderKind::Lit, 3, false},
+  } expected[] = {{"Cube", ShaderKind::Ground, 2, false},
+                  {"Cube", ShaderKind::Lit, 3, false},
                   {"Sphere", ShaderKind::Lit, 1, false},
                   {"Worker_Cook", ShaderKind::Crowd, 4, false},
-                  {"Cube", ShaderKind::Ground, 2, false},
                   {"Cube", ShaderKind::Unlit, 1, true}};
   for (size_t i = 0; i < batches.size(); ++i) {
     EXPECT_EQ(batches[i].mesh->name, expected[i].mesh) << i;
@@ -74,15 +74,47 @@ TEST_F(RenderQueueTest, RenderersShareABatchByMeshAndMaterialAndTransparentOnesC
     EXPECT_EQ(batches[i].instanceCount, expected[i].count) << i;
     EXPECT_EQ(batches[i].transparent, expected[i].transparent) << i;
   }
-  EXPECT_FALSE(batches[2].castsShadows) << "the crowd carries blob shadows instead";
-  EXPECT_FALSE(batches[3].castsShadows) << "the ground only receives shadows";
-  EXPECT_TRUE(batches[0].castsShadows);
+  EXPECT_FALSE(batches[3].castsShadows) << "the crowd carries blob shadows instead";
+  EXPECT_FALSE(batches[0].castsShadows) << "the ground only receives shadows";
+  EXPECT_TRUE(batches[1].castsShadows);
   EXPECT_EQ(queue.CrowdInstances().size(), 4u);
   EXPECT_EQ(queue.StandardInstances().size(), 7u);
   ASSERT_EQ(queue.UnknownMeshes().size(), 1u);
   EXPECT_EQ(queue.UnknownMeshes()[0], "NoSuchMesh");
   // The three cubes' instances are in creation order, their matrices carrying their positions.
-  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(queue.StandardInstances()[batches[0].firstInstance + i].row0.w, float(i));
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(queue.StandardInstances()[batches[1].firstInstance + i].row0.w, float(i));
+}
+
+TEST_F(RenderQueueTest, MarksOnTheGroundComeRightAfterItAndOverTheSceneMeshesLast) {
+  auto overScene = MakeMaterial("Lit");
+  overScene->layer = "OverScene";
+  auto mark = MakeMaterial("Unlit", Color(1, 1, 1, 0.9f));
+  mark->layer = "OverGround";
+  auto glass = MakeMaterial("Unlit", Color(1, 1, 1, 0.5f));
+  auto lit = MakeMaterial("Lit");
+  auto lawn = MakeMaterial("Ground");
+  Add("Cube", overScene);
+  Add("Ring", mark);
+  Add("Cube", glass);
+  Add("Cube", lit);
+  Add("Plane", lawn);
+
+  queue.Build(Scene());
+  const auto& batches = queue.Batches();
+  ASSERT_EQ(batches.size(), 5u);
+  const struct {
+    const engine::Material* material;
+    engine::DrawLayer layer;
+  } expected[] = {{lawn.get(), engine::DrawLayer::Scene},
+                  {mark.get(), engine::DrawLayer::OverGround},
+                  {lit.get(), engine::DrawLayer::Scene},
+                  {glass.get(), engine::DrawLayer::Scene},
+                  {overScene.get(), engine::DrawLayer::OverScene}};
+  for (size_t i = 0; i < batches.size(); ++i) {
+    EXPECT_EQ(batches[i].material, expected[i].material) << i;
+    EXPECT_EQ(batches[i].layer, expected[i].layer) << i;
+  }
+  EXPECT_TRUE(batches[1].transparent) << "a see-through mark still blends over the ground";
 }
 
 TEST_F(RenderQueueTest, ACrowdInstanceCarriesTheCharactersPropertyBlockAndAStablePhase) {
@@ -129,17 +161,24 @@ TEST_F(RenderQueueTest, TheRevealCutIsMeasuredFromTheParentAndOnlyWhereAMaterial
   EXPECT_GT(queue.StandardInstances()[whole.firstInstance].reveal.y, 1000.0f) << "no cut";
 }
 
-TEST_F(RenderQueueTest, AMaterialWithAnUnknownShaderIsRefusedWhenLoaded) {
-  test::TempDir dir;
-  std::filesystem::create_directories(dir / "materials");
-  std::ofstream(dir / "materials/shiny.json") << R"({"type": "Material", "fields": {"shader": "Toon"}})";
-  engine::AssetDatabase assets(dir.Path());
-  auto bad = assets.LoadAsset("materials/shiny.json");
-  ASSERT_FALSE(bad.Ok());
-  const std::string error = bad.Error().ToString();
-  EXPECT_NE(error.find("shiny.json"), std::string::npos) << error;
-  EXPECT_NE(error.find("shader"), std::string::npos) << error;
-  EXPECT_NE(error.find("Toon"), std::string::npos) << error;
+TEST_F(RenderQueueTest, AMaterialWithAnUnknownShaderOrLayerIsRefusedWhenLoaded) {
+  const struct {
+    const char* fields;
+    const char* field;
+    const char* found;
+  } cases[] = {{R"("shader": "Toon")", "shader", "Toon"}, {R"("shader": "Lit", "layer": "OnTop")", "layer", "OnTop"}};
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "materials");
+    std::ofstream(dir / "materials/shiny.json") << R"({"type": "Material", "fields": {)" << c.fields << "}}";
+    engine::AssetDatabase assets(dir.Path());
+    auto bad = assets.LoadAsset("materials/shiny.json");
+    ASSERT_FALSE(bad.Ok()) << c.fields;
+    const std::string error = bad.Error().ToString();
+    EXPECT_NE(error.find("shiny.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.field), std::string::npos) << error;
+    EXPECT_NE(error.find(c.found), std::string::npos) << error;
+  }
 }
 
 TEST_F(RenderQueueTest, ASkinnedRendererIsDrawnInThePoseItsBonesHaveNow) {

@@ -30,7 +30,7 @@ Mode ModeOf(const PlayerController& p) {
 // tutorial's cards hold the leader, the joystick walks it, it walks into the car and rides away.
 // After every frame the player controller's camera (the rig) stands at the leader plus its offset
 // with the rotation the scene gave it, and the drawn camera keeps the rig's yaw; in the car the
-// leader's body and blob shadow are hidden and the view stays on the car.
+// leader's body, blob shadow and ring are hidden and the view stays on the car.
 TEST(PlayerCameraTest, TheRigFollowsTheLeaderInEveryModeAndTheViewRidesWithTheCar) {
   engine::EngineOptions options;
   options.seed = 5;
@@ -56,6 +56,7 @@ TEST(PlayerCameraTest, TheRigFollowsTheLeaderInEveryModeAndTheViewRidesWithTheCa
   ASSERT_TRUE(drawn->GetTransform().IsChildOf(rig));
   engine::Transform* shadow = leader.GetTransform().Find("Shadow");
   ASSERT_NE(shadow, nullptr);
+  ASSERT_NE(leader.mark.Get(), nullptr);
 
   std::set<Mode> seen;
   int rideFrames = 0;
@@ -69,11 +70,13 @@ TEST(PlayerCameraTest, TheRigFollowsTheLeaderInEveryModeAndTheViewRidesWithTheCa
     ASSERT_LT(glm::length(offset - player.cameraPositionOffset), 1e-3f) << "frame " << frame;
     ASSERT_LT(engine::AngleBetween(rig.Rotation(), rigRotation), 1e-3f) << "frame " << frame;
     ASSERT_NEAR(drawn->GetTransform().EulerAngles().y, rig.EulerAngles().y, 1e-3f) << "frame " << frame;
+    if (mode == Mode::Joystick) ASSERT_TRUE(leader.mark->ActiveInHierarchy()) << "frame " << frame;
     if (mode == Mode::Arrived) {
       ++rideFrames;
       EXPECT_FALSE(leader.renderer->Enabled());
       EXPECT_FALSE(shadow->GetGameObject().GetComponent<engine::MeshRenderer>()->Enabled())
           << "no shadow left on the grass";
+      EXPECT_FALSE(leader.mark->ActiveInHierarchy()) << "nor the leader's ring";
       const engine::GameObject* car = game._currentLevelObject->finishView->_car.Get();
       ASSERT_NE(car, nullptr);
       const Vec3 p = drawn->WorldToScreenPoint(car->GetTransform().Position());
