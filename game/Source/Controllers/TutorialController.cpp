@@ -9,7 +9,9 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
+#include "Source/UI/GoalMarkers.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 ENGINE_REGISTER_COMPONENT_AS(Source::Controllers::TutorialController, "TutorialController")
@@ -42,6 +44,11 @@ void TutorialController::Reflect(engine::FieldVisitor& v) {
   v.Field("tapToContinueTexts", tapToContinueTexts);
   v.Field("objectToPoint", objectToPoint);
   v.Field("state", state);
+  v.Field("leadBuildersText", leadBuildersText);
+  v.Field("pickBuildersAgainText", pickBuildersAgainText);
+  v.Field("gatherBuildersText", gatherBuildersText);
+  v.Field("builderLead", builderLead);
+  v.Field("walkHint", walkHint);
 }
 
 engine::GameObject* TutorialController::PanelOf(ETutorialState s) const {
@@ -64,6 +71,7 @@ engine::GameObject* TutorialController::PanelOf(ETutorialState s) const {
 void TutorialController::SetState(ETutorialState newState) {
   GetEngine().Analytics().DesignEvent("Tutorial state changed.", {{"New State", engine::EnumName(newState)}}, false);
   state = newState;
+  _welcomeTappedAway = false;
 }
 
 void TutorialController::Show(bool value) {
@@ -99,6 +107,9 @@ void TutorialController::Start() {
 void TutorialController::ButtonPressed() {
   switch (state) {
     case ETutorialState::WELCOME:
+      _welcomeTappedAway = isEnabled;
+      isEnabled = false;
+      break;
     case ETutorialState::BUILD_MORE_HOUSES:
     case ETutorialState::FARM_ALMOST_COMPLETE:
     case ETutorialState::COLLECT_MONEY_TO_COMPLETE: isEnabled = false; break;
@@ -121,6 +132,10 @@ void TutorialController::Update() {
       panel->SetActive(static_cast<ETutorialState>(s) == state);
     }
   }
+  if (leadBuildersText) leadBuildersText->SetActive(builderLead == EBuilderLead::LEADING);
+  if (pickBuildersAgainText) pickBuildersAgainText->SetActive(builderLead == EBuilderLead::NO_TRADE);
+  if (gatherBuildersText) gatherBuildersText->SetActive(builderLead == EBuilderLead::NO_FOLLOWERS);
+  if (walkHint) walkHint->SetActive(_welcomeTappedAway && state == ETutorialState::WELCOME && !isEnabled);
   MoveArrow();
 }
 
@@ -150,9 +165,93 @@ void TutorialController::MoveArrow() {
   }
   x = std::clamp(x, kScreenMargin, width - kScreenMargin);
   y = std::clamp(y, kScreenMargin, height - kScreenMargin);
+  engine::Vec2 tip(x, y);
+  KeepArrowClear(tip, angle, engine::Vec2(p.x, p.y));
   engine::Transform& t = arrow.GetTransform();
-  t.SetPosition(engine::Vec3(x, y, p.z));
+  t.SetPosition(engine::Vec3(tip.x, tip.y, p.z));
   t.SetLocalRotation(engine::QuatFromEuler(engine::Vec3(0.0f, 0.0f, angle)));
+}
+
+namespace {
+
+bool Overlap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+/// Whether the element is drawn: active, and no canvas above it hidden.
+bool Drawn(const engine::GameObject& element) {
+  if (!element.ActiveInHierarchy()) return false;
+  for (const engine::Transform* t = &element.GetTransform(); t; t = t->Parent()) {
+    if (const auto* canvas = t->GetGameObject().GetComponent<engine::Canvas>(); canvas && !canvas->Enabled()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<engine::ScreenRect> TutorialController::ArrowKeepOff() const {
+  std::vector<engine::ScreenRect> keepOff;
+  auto add = [&](const engine::GameObject* element) {
+    if (!element || !Drawn(*element)) return;
+    if (const auto* rect = element->GetComponent<engine::RectTransform>()) keepOff.push_back(rect->Rect());
+  };
+  if (isEnabled) add(PanelOf(state));
+  if (const Source::UI::GoalMarkers* hud = Source::UI::GoalMarkers::Find(GetEngine())) {
+    for (const auto& element : hud->keepClearOf) add(element ? &element->GetGameObject() : nullptr);
+  }
+  return keepOff;
+}
+
+void TutorialController::KeepArrowClear(engine::Vec2& tip, float& angleDegrees, const engine::Vec2& target) const {
+  const std::vector<engine::ScreenRect> keepOff = ArrowKeepOff();
+  if (keepOff.empty()) return;
+  const engine::Screen& screen = GetEngine().GetScreen();
+  const float width = static_cast<float>(screen.Width()), height = static_cast<float>(screen.Height());
+  const engine::Vec2 size = arrowRectTransform->Size();
+  const engine::Vec2 pivot = arrowRectTransform->pivot;
+  // The box the turned arrow covers, grown by the clearance.
+  auto footprint = [&](const engine::Vec2& at, float degrees) {
+    const float a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
+    float x0 = at.x, x1 = at.x, y0 = at.y, y1 = at.y;
+    for (const engine::Vec2 corner : {engine::Vec2(0.0f), engine::Vec2(1.0f, 0.0f), engine::Vec2(1.0f), engine::Vec2(0.0f, 1.0f)}) {
+      const engine::Vec2 d = (corner - pivot) * size;
+      const float px = at.x + d.x * c - d.y * s, py = at.y + d.x * s + d.y * c;
+      x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+    }
+    return engine::ScreenRect{x0 - kClearance, y0 - kClearance, x1 - x0 + 2.0f * kClearance, y1 - y0 + 2.0f * kClearance};
+  };
+  // A few rounds: turning the arrow toward its target after a move changes what it covers.
+  for (int round = 0; round < 4; ++round) {
+    const engine::ScreenRect box = footprint(tip, angleDegrees);
+    const engine::ScreenRect* hit = nullptr;
+    for (const engine::ScreenRect& r : keepOff) {
+      if (Overlap(box, r)) {
+        hit = &r;
+        break;
+      }
+    }
+    if (!hit) return;
+    // The shortest way out of the rectangle that keeps the tip inside the margin.
+    const engine::Vec2 moves[] = {
+        {0.0f, hit->y + hit->height - box.y},  // up, over it
+        {0.0f, hit->y - (box.y + box.height)},  // down, under it
+        {hit->x - (box.x + box.width), 0.0f},  // left of it
+        {hit->x + hit->width - box.x, 0.0f},  // right of it
+    };
+    const engine::Vec2* best = nullptr;
+    for (const engine::Vec2& m : moves) {
+      const engine::Vec2 moved = tip + m;
+      if (moved.x < kScreenMargin || moved.x > width - kScreenMargin || moved.y < kScreenMargin ||
+          moved.y > height - kScreenMargin)
+        continue;
+      if (!best || glm::length(m) < glm::length(*best)) best = &m;
+    }
+    if (!best) return;  // boxed in: the margin wins
+    tip += *best;
+    // Held away from its place, the arrow points at the target from where it now is.
+    const engine::Vec2 d = target - tip;
+    if (glm::length(d) > 1.0f) angleDegrees = glm::degrees(std::atan2(d.y, d.x)) + 90.0f;
+  }
 }
 
 }  // namespace Source::Controllers
