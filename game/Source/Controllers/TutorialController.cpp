@@ -195,6 +195,13 @@ std::vector<engine::ScreenRect> TutorialController::ArrowKeepOff() const {
     if (!element || !Drawn(*element)) return;
     if (const auto* rect = element->GetComponent<engine::RectTransform>()) keepOff.push_back(rect->Rect());
   };
+  // Beyond the screen's edges: an arrow held at the margin must not stick out of the screen either.
+  const engine::Screen& screen = GetEngine().GetScreen();
+  const float w = static_cast<float>(screen.Width()), h = static_cast<float>(screen.Height()), far = w + h;
+  keepOff.push_back({-far, h, w + 2.0f * far, far});
+  keepOff.push_back({-far, -far, w + 2.0f * far, far});
+  keepOff.push_back({-far, -far, far, h + 2.0f * far});
+  keepOff.push_back({w, -far, far, h + 2.0f * far});
   if (isEnabled) add(PanelOf(state));
   if (const Source::UI::GoalMarkers* hud = Source::UI::GoalMarkers::Find(GetEngine())) {
     for (const auto& element : hud->keepClearOf) add(element ? &element->GetGameObject() : nullptr);
@@ -204,7 +211,6 @@ std::vector<engine::ScreenRect> TutorialController::ArrowKeepOff() const {
 
 void TutorialController::KeepArrowClear(engine::Vec2& tip, float& angleDegrees, const engine::Vec2& target) const {
   const std::vector<engine::ScreenRect> keepOff = ArrowKeepOff();
-  if (keepOff.empty()) return;
   const engine::Screen& screen = GetEngine().GetScreen();
   const float width = static_cast<float>(screen.Width()), height = static_cast<float>(screen.Height());
   const engine::Vec2 size = arrowRectTransform->Size();

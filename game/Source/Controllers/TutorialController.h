@@ -84,10 +84,11 @@ class TutorialController final : public engine::Component {
   /// The tap on a modal panel: hides it, or moves on to the step that follows it.
   void ButtonPressed();
   void MoveArrow();
-  /// Moves the arrow's tip out of the shown card and the HUD, turning it toward the target's point;
-  /// the tip stays inside the screen margin.
+  /// Moves the arrow out of the shown card, the HUD and off the screen's edges, turning it toward the
+  /// target's point; the tip stays inside the screen margin.
   void KeepArrowClear(engine::Vec2& tip, float& angleDegrees, const engine::Vec2& target) const;
-  /// The card and the HUD elements on screen that the arrow must not cover.
+  /// The card and the HUD elements on screen that the arrow must not cover, and what lies beyond the
+  /// screen's edges.
   std::vector<engine::ScreenRect> ArrowKeepOff() const;
 
   /// The welcome card was tapped away and the tutorial has not moved on since.
