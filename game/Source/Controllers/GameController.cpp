@@ -321,6 +321,13 @@ void GameController::FixedUpdate() {
       tutorialController->state == ETutorialState::BRING_BUILDERS) {
     FollowBuilderLead();
   }
+  // The tap that turns "the farm will work" into "go to the farm" leaves the arrow with nothing to
+  // point at: it points at the farm the card names.
+  if (level == 1 && tutorialController->state == ETutorialState::GO_TO_THE_FARM &&
+      _lastTutorialState == ETutorialState::FARM_WILL_WORK && !completedBuildings.empty() && completedBuildings.back()) {
+    tutorialController->objectToPoint = engine::Ref<engine::GameObject>(&completedBuildings.back()->GetGameObject());
+  }
+  _lastTutorialState = tutorialController->state;
   if (level == 0 && _currentLevelObject && tutorialController->isEnabled && uiController && uiController->gameCanvas) {
     uiController->gameCanvas->SetEnabled(tutorialController->state > ETutorialState::BRING_BUILDERS);
   }
@@ -345,8 +352,10 @@ void GameController::FollowBuilderLead() {
     lead = EBuilderLead::NO_FOLLOWERS;
     target = nullptr;
   }
-  // Only a change moves the arrow, as the tutorial's other events do.
-  if (lead == tutorial.builderLead) return;
+  // Only a change moves the arrow, as the tutorial's other events do; but a pickup zone that went
+  // with its stage is followed to the next stage's.
+  const bool zoneGone = lead == EBuilderLead::NO_TRADE && tutorial.objectToPoint.IsSet() && !tutorial.objectToPoint;
+  if (lead == tutorial.builderLead && !zoneGone) return;
   tutorial.builderLead = lead;
   tutorial.objectToPoint = engine::Ref<engine::GameObject>(target);
 }

@@ -112,6 +112,8 @@ class GameController final : public engine::Component {
 
   /// The house the tutorial's builders are brought to (its current stage).
   engine::Ref<engine::GameObject> _tutorialHouse;
+  /// The tutorial's step at the end of the last fixed step.
+  ETutorialState _lastTutorialState = ETutorialState::WELCOME;
 
   /// What the engine holds for the game for the whole run: the single instance and the
   /// crowd-update listeners.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "Source/Controllers/GameController.h"
 #include "Source/Controllers/PlayerController.h"
@@ -189,28 +190,38 @@ bool Drawn(const engine::GameObject& element) {
 
 }  // namespace
 
-std::vector<engine::ScreenRect> TutorialController::ArrowKeepOff() const {
-  std::vector<engine::ScreenRect> keepOff;
-  auto add = [&](const engine::GameObject* element) {
-    if (!element || !Drawn(*element)) return;
-    if (const auto* rect = element->GetComponent<engine::RectTransform>()) keepOff.push_back(rect->Rect());
-  };
-  // Beyond the screen's edges: an arrow held at the margin must not stick out of the screen either.
+std::vector<std::vector<engine::ScreenRect>> TutorialController::ArrowKeepOff() const {
+  // Beyond the screen's edges: an arrow held at the margin must not stick out of the screen.
   const engine::Screen& screen = GetEngine().GetScreen();
   const float w = static_cast<float>(screen.Width()), h = static_cast<float>(screen.Height()), far = w + h;
-  keepOff.push_back({-far, h, w + 2.0f * far, far});
-  keepOff.push_back({-far, -far, w + 2.0f * far, far});
-  keepOff.push_back({-far, -far, far, h + 2.0f * far});
-  keepOff.push_back({w, -far, far, h + 2.0f * far});
-  if (isEnabled) add(PanelOf(state));
-  if (const Source::UI::GoalMarkers* hud = Source::UI::GoalMarkers::Find(GetEngine())) {
-    for (const auto& element : hud->keepClearOf) add(element ? &element->GetGameObject() : nullptr);
+  std::vector<engine::ScreenRect> musts = {{-far, h, w + 2.0f * far, far},
+                                           {-far, -far, w + 2.0f * far, far},
+                                           {-far, -far, far, h + 2.0f * far},
+                                           {w, -far, far, h + 2.0f * far}};
+  auto rectOf = [](const engine::GameObject* element) -> std::optional<engine::ScreenRect> {
+    if (!element || !Drawn(*element)) return std::nullopt;
+    const auto* rect = element->GetComponent<engine::RectTransform>();
+    return rect ? std::optional<engine::ScreenRect>(rect->Rect()) : std::nullopt;
+  };
+  if (isEnabled) {
+    if (auto card = rectOf(PanelOf(state))) musts.push_back(*card);
   }
-  return keepOff;
+  // The HUD's top band (the level's name, the counters, the buttons) comes next; the rest of the HUD
+  // (the task list) only where there is room.
+  std::vector<engine::ScreenRect> band = musts, all;
+  if (const Source::UI::GoalMarkers* hud = Source::UI::GoalMarkers::Find(GetEngine())) {
+    for (const auto& element : hud->keepClearOf) {
+      const auto r = rectOf(element ? &element->GetGameObject() : nullptr);
+      if (!r) continue;
+      if (r->y + r->height * 0.5f > h * (1.0f - kTopBand)) band.push_back(*r);
+      all.push_back(*r);
+    }
+  }
+  all.insert(all.end(), band.begin(), band.end());
+  return {all, band, musts};
 }
 
 void TutorialController::KeepArrowClear(engine::Vec2& tip, float& angleDegrees, const engine::Vec2& target) const {
-  const std::vector<engine::ScreenRect> keepOff = ArrowKeepOff();
   const engine::Screen& screen = GetEngine().GetScreen();
   const float width = static_cast<float>(screen.Width()), height = static_cast<float>(screen.Height());
   const engine::Vec2 size = arrowRectTransform->Size();
@@ -226,38 +237,34 @@ void TutorialController::KeepArrowClear(engine::Vec2& tip, float& angleDegrees, 
     }
     return engine::ScreenRect{x0 - kClearance, y0 - kClearance, x1 - x0 + 2.0f * kClearance, y1 - y0 + 2.0f * kClearance};
   };
-  // A few rounds: turning the arrow toward its target after a move changes what it covers.
-  for (int round = 0; round < 4; ++round) {
-    const engine::ScreenRect box = footprint(tip, angleDegrees);
-    const engine::ScreenRect* hit = nullptr;
-    for (const engine::ScreenRect& r : keepOff) {
-      if (Overlap(box, r)) {
-        hit = &r;
-        break;
+  auto clear = [&](const engine::ScreenRect& box, const std::vector<engine::ScreenRect>& keepOff) {
+    return std::none_of(keepOff.begin(), keepOff.end(), [&](const engine::ScreenRect& r) { return Overlap(box, r); });
+  };
+  // Held away from its place, the arrow points at the target from where it is.
+  auto turnAt = [&](const engine::Vec2& at) {
+    const engine::Vec2 d = target - at;
+    return glm::length(d) > 1.0f ? glm::degrees(std::atan2(d.y, d.x)) + 90.0f : angleDegrees;
+  };
+  const float reach = std::max(width, height);
+  for (const std::vector<engine::ScreenRect>& keepOff : ArrowKeepOff()) {
+    if (clear(footprint(tip, angleDegrees), keepOff)) return;
+    // The nearest clear place, ring by ring around where it would stand, inside the margin.
+    for (float radius = kSearchStep; radius < reach; radius += kSearchStep) {
+      for (int i = 0; i < kSearchDirections; ++i) {
+        const float a = 2.0f * glm::pi<float>() * static_cast<float>(i) / static_cast<float>(kSearchDirections);
+        const engine::Vec2 at = tip + radius * engine::Vec2(std::cos(a), std::sin(a));
+        if (at.x < kScreenMargin || at.x > width - kScreenMargin || at.y < kScreenMargin || at.y > height - kScreenMargin)
+          continue;
+        const float turned = turnAt(at);
+        if (clear(footprint(at, turned), keepOff)) {
+          tip = at;
+          angleDegrees = turned;
+          return;
+        }
       }
     }
-    if (!hit) return;
-    // The shortest way out of the rectangle that keeps the tip inside the margin.
-    const engine::Vec2 moves[] = {
-        {0.0f, hit->y + hit->height - box.y},  // up, over it
-        {0.0f, hit->y - (box.y + box.height)},  // down, under it
-        {hit->x - (box.x + box.width), 0.0f},  // left of it
-        {hit->x + hit->width - box.x, 0.0f},  // right of it
-    };
-    const engine::Vec2* best = nullptr;
-    for (const engine::Vec2& m : moves) {
-      const engine::Vec2 moved = tip + m;
-      if (moved.x < kScreenMargin || moved.x > width - kScreenMargin || moved.y < kScreenMargin ||
-          moved.y > height - kScreenMargin)
-        continue;
-      if (!best || glm::length(m) < glm::length(*best)) best = &m;
-    }
-    if (!best) return;  // boxed in: the margin wins
-    tip += *best;
-    // Held away from its place, the arrow points at the target from where it now is.
-    const engine::Vec2 d = target - tip;
-    if (glm::length(d) > 1.0f) angleDegrees = glm::degrees(std::atan2(d.y, d.x)) + 90.0f;
   }
+  // Nowhere is clear even of the card: the margin alone holds it.
 }
 
 }  // namespace Source::Controllers

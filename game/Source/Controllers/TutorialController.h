@@ -66,6 +66,11 @@ class TutorialController final : public engine::Component {
   engine::Ref<engine::GameObject> walkHint;
   /// Pixels the arrow keeps between itself and the card or a HUD element.
   static constexpr float kClearance = 8.0f;
+  /// The HUD's top band: the share of the screen's height at its top.
+  static constexpr float kTopBand = 0.2f;
+  /// How the arrow looks for a clear place: rings this many pixels apart, this many places a ring.
+  static constexpr float kSearchStep = 12.0f;
+  static constexpr int kSearchDirections = 32;
 
   /// Reports "Tutorial state changed." with the new state's name, then stores it.
   void SetState(ETutorialState newState);
@@ -87,9 +92,10 @@ class TutorialController final : public engine::Component {
   /// Moves the arrow out of the shown card, the HUD and off the screen's edges, turning it toward the
   /// target's point; the tip stays inside the screen margin.
   void KeepArrowClear(engine::Vec2& tip, float& angleDegrees, const engine::Vec2& target) const;
-  /// The card and the HUD elements on screen that the arrow must not cover, and what lies beyond the
-  /// screen's edges.
-  std::vector<engine::ScreenRect> ArrowKeepOff() const;
+  /// What the arrow must not cover, from the most to the least it can keep clear of: everything
+  /// (the card, the HUD, beyond the screen's edges), then all but the HUD below its top band, then the
+  /// card and the edges alone.
+  std::vector<std::vector<engine::ScreenRect>> ArrowKeepOff() const;
 
   /// The welcome card was tapped away and the tutorial has not moved on since.
   bool _welcomeTappedAway = false;
