@@ -324,7 +324,8 @@ void GameController::FixedUpdate() {
   // The tap that turns "the farm will work" into "go to the farm" leaves the arrow with nothing to
   // point at: it points at the farm the card names.
   if (level == 1 && tutorialController->state == ETutorialState::GO_TO_THE_FARM &&
-      _lastTutorialState == ETutorialState::FARM_WILL_WORK && !completedBuildings.empty() && completedBuildings.back()) {
+      _lastTutorialState == ETutorialState::FARM_WILL_WORK && !completedBuildings.empty() &&
+      completedBuildings.back()) {
     tutorialController->objectToPoint = engine::Ref<engine::GameObject>(&completedBuildings.back()->GetGameObject());
   }
   _lastTutorialState = tutorialController->state;

@@ -6,11 +6,11 @@
 
 #include "Source/Controllers/GameController.h"
 #include "Source/Controllers/PlayerController.h"
+#include "Source/UI/GoalMarkers.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
-#include "Source/UI/GoalMarkers.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -183,7 +183,8 @@ bool Overlap(const engine::ScreenRect& a, const engine::ScreenRect& b) {
 bool Drawn(const engine::GameObject& element) {
   if (!element.ActiveInHierarchy()) return false;
   for (const engine::Transform* t = &element.GetTransform(); t; t = t->Parent()) {
-    if (const auto* canvas = t->GetGameObject().GetComponent<engine::Canvas>(); canvas && !canvas->Enabled()) return false;
+    if (const auto* canvas = t->GetGameObject().GetComponent<engine::Canvas>(); canvas && !canvas->Enabled())
+      return false;
   }
   return true;
 }
@@ -230,12 +231,14 @@ void TutorialController::KeepArrowClear(engine::Vec2& tip, float& angleDegrees, 
   auto footprint = [&](const engine::Vec2& at, float degrees) {
     const float a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
     float x0 = at.x, x1 = at.x, y0 = at.y, y1 = at.y;
-    for (const engine::Vec2 corner : {engine::Vec2(0.0f), engine::Vec2(1.0f, 0.0f), engine::Vec2(1.0f), engine::Vec2(0.0f, 1.0f)}) {
+    for (const engine::Vec2 corner :
+         {engine::Vec2(0.0f), engine::Vec2(1.0f, 0.0f), engine::Vec2(1.0f), engine::Vec2(0.0f, 1.0f)}) {
       const engine::Vec2 d = (corner - pivot) * size;
       const float px = at.x + d.x * c - d.y * s, py = at.y + d.x * s + d.y * c;
       x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
     }
-    return engine::ScreenRect{x0 - kClearance, y0 - kClearance, x1 - x0 + 2.0f * kClearance, y1 - y0 + 2.0f * kClearance};
+    return engine::ScreenRect{x0 - kClearance, y0 - kClearance, x1 - x0 + 2.0f * kClearance,
+                              y1 - y0 + 2.0f * kClearance};
   };
   auto clear = [&](const engine::ScreenRect& box, const std::vector<engine::ScreenRect>& keepOff) {
     return std::none_of(keepOff.begin(), keepOff.end(), [&](const engine::ScreenRect& r) { return Overlap(box, r); });
@@ -253,7 +256,8 @@ void TutorialController::KeepArrowClear(engine::Vec2& tip, float& angleDegrees, 
       for (int i = 0; i < kSearchDirections; ++i) {
         const float a = 2.0f * glm::pi<float>() * static_cast<float>(i) / static_cast<float>(kSearchDirections);
         const engine::Vec2 at = tip + radius * engine::Vec2(std::cos(a), std::sin(a));
-        if (at.x < kScreenMargin || at.x > width - kScreenMargin || at.y < kScreenMargin || at.y > height - kScreenMargin)
+        if (at.x < kScreenMargin || at.x > width - kScreenMargin || at.y < kScreenMargin ||
+            at.y > height - kScreenMargin)
           continue;
         const float turned = turnAt(at);
         if (clear(footprint(at, turned), keepOff)) {

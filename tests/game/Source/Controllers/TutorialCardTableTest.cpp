@@ -166,7 +166,8 @@ class TutorialCardTableTest : public ::testing::Test {
   }
   void SetBuilderFollowing(bool following) {
     auto& crowd = Game().GetCrowdPoints();
-    auto builder = std::find_if(crowd.begin(), crowd.end(), [](const auto& r) { return r.Type == EWorkerTypes::BUILDER; });
+    auto builder =
+        std::find_if(crowd.begin(), crowd.end(), [](const auto& r) { return r.Type == EWorkerTypes::BUILDER; });
     ASSERT_NE(builder, crowd.end());
     builder->FollowState = following ? EFollowState::FollowPlayer : EFollowState::FreeRide;
     // A follower walks beside its leader.
@@ -292,8 +293,8 @@ class TutorialCardTableTest : public ::testing::Test {
       engine::UiElementFrame f;
       if (!t->GetGameObject().GetComponent<engine::Image>() || !engine::UiElementFrame::Of(canvas, *t, f)) continue;
       const ScreenRect& r = f.rect;
-      for (Vec2 corner : {Vec2(r.x, r.y), Vec2(r.x + r.width, r.y), Vec2(r.x, r.y + r.height),
-                          Vec2(r.x + r.width, r.y + r.height)}) {
+      for (Vec2 corner :
+           {Vec2(r.x, r.y), Vec2(r.x + r.width, r.y), Vec2(r.x, r.y + r.height), Vec2(r.x + r.width, r.y + r.height)}) {
         const Vec2 at = f.Place(corner);
         x0 = std::min(x0, at.x), y0 = std::min(y0, at.y), x1 = std::max(x1, at.x), y1 = std::max(y1, at.y);
       }
@@ -358,7 +359,9 @@ TEST_F(TutorialCardTableTest, EachStepSaysWhatThePlayerCanDoThen) {
       EXPECT_LE(box.x + box.width, kWidth);
       EXPECT_LE(box.y + box.height, kHeight);
       for (const auto& [name, rect] : Drawn())
-        EXPECT_FALSE(Overlap(box, rect)) << "the arrow covers " << name << ": arrow " << box.x << "," << box.y << " " << box.width << "x" << box.height << " it " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+        EXPECT_FALSE(Overlap(box, rect)) << "the arrow covers " << name << ": arrow " << box.x << "," << box.y << " "
+                                         << box.width << "x" << box.height << " it " << rect.x << "," << rect.y << " "
+                                         << rect.width << "x" << rect.height;
     }
     // Words about walking only while the leader can walk.
     for (const char* walking : {"walk", "drag", "step on", "lead"}) {
