@@ -43,16 +43,45 @@ void RectTransform::Awake() {
 
 void RectTransform::Layout() {
   if (!OnScreenCanvas()) return;
-  const Vec3 p = GetTransform().Position();
-  const ScreenRect parent = ParentRect();
+  const Vec2 reference = AnchorReference(ParentRect());
   // Moved by code since the last layout (its own position, not its parent's): the move is kept.
   const float scale = ScaleFactor();
   if (_laidOut && GetTransform().LocalPosition() != _lastLocalPosition) {
-    anchoredPosition = (Vec2(p.x, p.y) - AnchorReference(parent)) / scale;
+    anchoredPosition = (LaidOutPivot() - reference) / scale;
   }
-  const Vec2 target = AnchorReference(parent) + anchoredPosition * scale;
-  if (target.x != p.x || target.y != p.y) GetTransform().SetPosition(Vec3(target.x, target.y, p.z));
+  PlacePivot(reference + anchoredPosition * scale);
   Remember();
+}
+
+RectTransform* RectTransform::ParentElement() const {
+  if (!OnScreenCanvas()) return nullptr;
+  Transform* parent = GetTransform().Parent();
+  if (!parent || parent->GetGameObject().GetComponent<Canvas>()) return nullptr;
+  return parent->GetGameObject().GetComponent<RectTransform>();
+}
+
+Vec2 RectTransform::LaidOutPivot() const {
+  // Inside a parent element the offset from the parent's pivot is kept in the parent's own units, so
+  // that the parent's turn and scale carry the element with it.
+  if (const RectTransform* parent = ParentElement()) {
+    const Vec3 from = parent->GetTransform().Position();
+    const Vec3 local = GetTransform().LocalPosition();
+    return Vec2(from.x + local.x, from.y + local.y);
+  }
+  const Vec3 p = GetTransform().Position();
+  return Vec2(p.x, p.y);
+}
+
+void RectTransform::PlacePivot(const Vec2& point) {
+  Transform& t = GetTransform();
+  if (const RectTransform* parent = ParentElement()) {
+    const Vec3 from = parent->GetTransform().Position();
+    const Vec3 local(point.x - from.x, point.y - from.y, t.LocalPosition().z);
+    if (local != t.LocalPosition()) t.SetLocalPosition(local);
+    return;
+  }
+  const Vec3 p = t.Position();
+  if (point.x != p.x || point.y != p.y) t.SetPosition(Vec3(point.x, point.y, p.z));
 }
 
 void RectTransform::LayoutAll(Scene& scene) {
@@ -122,15 +151,12 @@ ScreenRect RectTransform::Rect() const {
 }
 
 Vec2 RectTransform::AnchoredPosition() const {
-  Vec3 p = GetTransform().Position();
-  return (Vec2(p.x, p.y) - AnchorReference(ParentRect())) / ScaleFactor();
+  return (LaidOutPivot() - AnchorReference(ParentRect())) / ScaleFactor();
 }
 
 void RectTransform::SetAnchoredPosition(const Vec2& position) {
   anchoredPosition = position;
-  Vec2 p = AnchorReference(ParentRect()) + position * ScaleFactor();
-  Vec3 current = GetTransform().Position();
-  GetTransform().SetPosition(Vec3(p.x, p.y, current.z));
+  PlacePivot(AnchorReference(ParentRect()) + position * ScaleFactor());
   if (OnScreenCanvas()) Remember();
 }
 

@@ -13,6 +13,10 @@
 /// Sizes and offsets are canvas units: `sizeDelta` and `anchoredPosition` are multiplied by the
 /// canvas's scale factor (see CanvasScaler), while the transform position and Rect() stay pixels.
 /// Code that places an element by its position in pixels keeps working at any scale.
+///
+/// Inside another element (not the canvas) the layout is done in the parent's unturned, unscaled
+/// rectangle and kept as the offset from the parent's pivot in the transform's local position, so a
+/// turned or scaled parent carries its children about its pivot: an arrow's head turns with it.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -57,6 +61,13 @@ class RectTransform final : public Component {
 
  private:
   Vec2 AnchorReference(const ScreenRect& parent) const;
+  /// The element this one is laid out in on a screen-space canvas; null for a top element (laid out
+  /// in the canvas) and off screen-space canvases.
+  RectTransform* ParentElement() const;
+  /// Where the pivot lies in the parent's unturned rectangle.
+  Vec2 LaidOutPivot() const;
+  /// Puts the pivot at a point of the parent's unturned rectangle.
+  void PlacePivot(const Vec2& point);
   /// Whether the element lies on a screen-space canvas (and is not the canvas itself).
   bool OnScreenCanvas() const;
   void Remember();

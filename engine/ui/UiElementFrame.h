@@ -7,6 +7,8 @@
 /// canvas object's local units, the element placed at its position relative to the canvas.
 /// Scale: the element's own and its parents' below the canvas (a button's pulse), about the pivot.
 /// Turn: about the canvas's z axis only, relative to the canvas (turns about other axes are not drawn).
+/// The pivot itself is where the parents' turns and scales carried it (RectTransform keeps a child's
+/// offset in its parent's units), so turning the element about it composes the whole chain.
 
 #include "engine/core/Math.h"
 #include "engine/platform/Screen.h"

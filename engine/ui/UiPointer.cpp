@@ -13,7 +13,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiElementFrame.h"
 
 namespace engine {
@@ -93,8 +92,8 @@ UiHit UiPointer::Raycast(Engine& engine, const Vec2& point) {
       RaycastTree(
           canvas->GetTransform(),
           [&](Transform& node) {
-            auto* rect = node.GetGameObject().GetComponent<RectTransform>();
-            return rect && rect->Contains(point);
+            UiElementFrame frame;
+            return UiElementFrame::Of(*canvas, node, frame) && frame.Contains(point);
           },
           top);
       if (top) onScreen = top;

@@ -5,7 +5,8 @@
 /// is set (a full-screen panel, even a transparent one, blocks what lies under it). A hit on an
 /// element under a button (its background image, say) is a hit on that button.
 ///
-/// Screen-space canvases: an element is hit inside its rectangle.
+/// Screen-space canvases: an element is hit where it is drawn (its rectangle, turned and scaled as
+/// UiElementFrame places it).
 /// World-space canvases: the ray from the canvas's event camera (its worldCamera, else the main
 /// camera) through the screen point meets the canvas's plane; the element is hit where it is drawn
 /// there (placed as UiElementFrame places it, with its scale and its turn on the canvas). A canvas

@@ -7,6 +7,7 @@
 
 #include "FinishView.h"
 #include "Source/Building.h"
+#include "Source/ColorPickupView.h"
 #include "Source/Configuration/GameSettings.h"
 #include "Source/Controllers/CrowdController.h"
 #include "Source/Controllers/PlayerController.h"
@@ -122,6 +123,7 @@ void GameController::BuildingReplaced(const engine::GameObject& stage, engine::G
   if (tutorialController && tutorialController->objectToPoint.Get() == &stage) {
     tutorialController->objectToPoint = engine::Ref<engine::GameObject>(&nextStage);
   }
+  if (_tutorialHouse.Get() == &stage) _tutorialHouse = engine::Ref<engine::GameObject>(&nextStage);
 }
 
 void GameController::MoveTutorial(ETutorialState state, engine::GameObject* pointTo, bool show) {
@@ -323,11 +325,76 @@ void GameController::FixedUpdate() {
     if (builder) {
       engine::GameObject* target =
           _currentLevelObject->buildings.empty() ? nullptr : _currentLevelObject->buildings.front().building.Get();
+      _tutorialHouse = engine::Ref<engine::GameObject>(target);
+      tutorialController->builderLead = EBuilderLead::LEADING;
       MoveTutorial(ETutorialState::BRING_BUILDERS, target, true);
     }
   }
+  if (level == 0 && _currentLevelObject && crowdController &&
+      tutorialController->state == ETutorialState::BRING_BUILDERS) {
+    FollowBuilderLead();
+  }
+  // The tap that turns "the farm will work" into "go to the farm" leaves the arrow with nothing to
+  // point at: it points at the farm the card names.
+  if (level == 1 && tutorialController->state == ETutorialState::GO_TO_THE_FARM &&
+      _lastTutorialState == ETutorialState::FARM_WILL_WORK && !completedBuildings.empty() &&
+      completedBuildings.back()) {
+    tutorialController->objectToPoint = engine::Ref<engine::GameObject>(&completedBuildings.back()->GetGameObject());
+  }
+  _lastTutorialState = tutorialController->state;
   if (level == 0 && _currentLevelObject && tutorialController->isEnabled && uiController && uiController->gameCanvas) {
     uiController->gameCanvas->SetEnabled(tutorialController->state > ETutorialState::BRING_BUILDERS);
+  }
+}
+
+void GameController::FollowBuilderLead() {
+  TutorialController& tutorial = *tutorialController;
+  // Builders walking into the house still count as led: they were brought.
+  const auto led = [](const PointTransformData& r) {
+    return r.Type == EWorkerTypes::BUILDER &&
+           (r.FollowState == EFollowState::FollowPlayer || r.FollowState == EFollowState::FollowBuilding ||
+            r.FollowState == EFollowState::FollowInsideBuilding);
+  };
+  const auto& crowd = crowdController->GetCrowdPoints();
+  EBuilderLead lead = EBuilderLead::LEADING;
+  engine::GameObject* target = _tutorialHouse.Get();
+  if (GetPlayerPickupType() != EWorkerTypes::BUILDER) {
+    lead = EBuilderLead::NO_TRADE;
+    target = BuilderPickup();
+  } else if (std::none_of(crowd.begin(), crowd.end(), led)) {
+    // The free builders are everywhere: the card tells the leader to walk up to them.
+    lead = EBuilderLead::NO_FOLLOWERS;
+    target = nullptr;
+  }
+  // Only a change moves the arrow, as the tutorial's other events do; but a pickup zone that went
+  // with its stage is followed to the next stage's.
+  const bool zoneGone = lead == EBuilderLead::NO_TRADE && tutorial.objectToPoint.IsSet() && !tutorial.objectToPoint;
+  if (lead == tutorial.builderLead && !zoneGone) return;
+  tutorial.builderLead = lead;
+  tutorial.objectToPoint = engine::Ref<engine::GameObject>(target);
+}
+
+engine::GameObject* GameController::BuilderPickup() const {
+  engine::GameObject* nearest = nullptr;
+  if (const engine::GameObject* house = _tutorialHouse.Get()) {
+    const engine::Vec3 at = house->GetTransform().Position();
+    float best = 0.0f;
+    for (ColorPickupView* zone : GetEngine().GetScene().FindAll<ColorPickupView>()) {
+      if (zone->_currentColor != EWorkerTypes::BUILDER || !zone->GetGameObject().ActiveInHierarchy()) continue;
+      const float d = glm::distance(zone->GetTransform().Position(), at);
+      if (!nearest || d < best) nearest = &zone->GetGameObject(), best = d;
+    }
+  }
+  if (nearest || !_currentLevelObject || _currentLevelObject->buildings.empty()) return nearest;
+  return _currentLevelObject->buildings.front().buildersTypePickerAnchor.Get();
+}
+
+void GameController::LateUpdate() {
+  if (Instance(GetEngine()) != this || !uiController || !uiController->findCarText) return;
+  // While a tutorial card shows, it speaks for itself: the HUD's hint would repeat it beside it.
+  const bool cardShown = tutorialController && tutorialController->isEnabled;
+  for (const auto& component : uiController->findCarText->Components()) {
+    if (auto* graphic = dynamic_cast<engine::Graphic*>(component.get())) graphic->SetEnabled(!cardShown);
   }
 }
 

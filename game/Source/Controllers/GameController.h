@@ -97,6 +97,7 @@ class GameController final : public engine::Component {
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;
+  void LateUpdate() override;
   void OnDestroy() override;
   void Reflect(engine::FieldVisitor& v) override;
 
@@ -104,6 +105,17 @@ class GameController final : public engine::Component {
   /// isEnabled off, the new state, the pointer target, and (when `show`) Show(true).
   void MoveTutorial(ETutorialState state, engine::GameObject* pointTo, bool show);
   int StoredLevel() const;
+  /// While the first level's tutorial asks for builders at the house: when the leader's standing with
+  /// its builders changes, says which message is true now and points the arrow at what the leader
+  /// can do (the house, the builders' pickup zone, or nothing while it gathers free builders).
+  void FollowBuilderLead();
+  /// The builders' pickup zone of the house's current stage, else the level's builders anchor.
+  engine::GameObject* BuilderPickup() const;
+
+  /// The house the tutorial's builders are brought to (its current stage).
+  engine::Ref<engine::GameObject> _tutorialHouse;
+  /// The tutorial's step at the end of the last fixed step.
+  ETutorialState _lastTutorialState = ETutorialState::WELCOME;
 
   /// What the engine holds for the game for the whole run: the single instance and the
   /// crowd-update listeners.

@@ -123,7 +123,7 @@ void ReadHud(engine::Engine& e, GameController& game, ScreenSnapshot& s) {
       s.tasks.push_back({line->textObj->text, line->checkMark && line->checkMark->ActiveInHierarchy()});
     }
   }
-  s.findTheCar = ui->findCarText && ui->findCarText->ActiveInHierarchy();
+  s.findTheCar = ui->findCarText && Shown(ui->findCarText->GetComponent<engine::Text>());
 }
 
 void ReadTutorial(const Eye& eye, GameController& game, ScreenSnapshot& s) {

@@ -6,9 +6,12 @@
 
 #include <vector>
 
+#include "Source/Controllers/EBuilderLead.h"
 #include "Source/Controllers/ETutorialState.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/Screen.h"
 #include "engine/routines/Routine.h"
 
 namespace engine {
@@ -51,6 +54,23 @@ class TutorialController final : public engine::Component {
   /// What the arrow points at; none hides the arrow.
   engine::Ref<engine::GameObject> objectToPoint;
   ETutorialState state = ETutorialState::WELCOME;
+  /// The bring-builders card's three messages, one for each way the leader stands with its builders
+  /// (builderLead); each is active only while it is true.
+  engine::Ref<engine::GameObject> leadBuildersText;
+  engine::Ref<engine::GameObject> pickBuildersAgainText;
+  engine::Ref<engine::GameObject> gatherBuildersText;
+  /// Set by the game controller while it asks for builders to be brought.
+  EBuilderLead builderLead = EBuilderLead::LEADING;
+  /// "Drag anywhere to walk", outside the overlay: shown once the welcome card is tapped away (the
+  /// leader may walk then), until the first step of the tutorial.
+  engine::Ref<engine::GameObject> walkHint;
+  /// Pixels the arrow keeps between itself and the card or a HUD element.
+  static constexpr float kClearance = 8.0f;
+  /// The HUD's top band: the share of the screen's height at its top.
+  static constexpr float kTopBand = 0.2f;
+  /// How the arrow looks for a clear place: rings this many pixels apart, this many places a ring.
+  static constexpr float kSearchStep = 12.0f;
+  static constexpr int kSearchDirections = 32;
 
   /// Reports "Tutorial state changed." with the new state's name, then stores it.
   void SetState(ETutorialState newState);
@@ -69,6 +89,16 @@ class TutorialController final : public engine::Component {
   /// The tap on a modal panel: hides it, or moves on to the step that follows it.
   void ButtonPressed();
   void MoveArrow();
+  /// Moves the arrow out of the shown card, the HUD and off the screen's edges, turning it toward the
+  /// target's point; the tip stays inside the screen margin.
+  void KeepArrowClear(engine::Vec2& tip, float& angleDegrees, const engine::Vec2& target) const;
+  /// What the arrow must not cover, from the most to the least it can keep clear of: everything
+  /// (the card, the HUD, beyond the screen's edges), then all but the HUD below its top band, then the
+  /// card and the edges alone.
+  std::vector<std::vector<engine::ScreenRect>> ArrowKeepOff() const;
+
+  /// The welcome card was tapped away and the tutorial has not moved on since.
+  bool _welcomeTappedAway = false;
 };
 
 }  // namespace Source::Controllers

@@ -189,6 +189,11 @@ TEST_F(GameFlowTest, TheTutorialsArrowFollowsTheHouseToItsNextStage) {
   Step(2, 0.02f);
   ASSERT_FALSE(CurrentLevel().buildings[0].building.Alive()) << "the first stage made way for the next";
   EXPECT_EQ(Tutorial().state, ETutorialState::BRING_BUILDERS);
+  // The stage took the builders and the leader's trade; once it is a builder with followers again,
+  // the arrow is back on the house.
+  Game().ChangePlayerPickupType(Source::Enums::EWorkerTypes::BUILDER);
+  Game().GetCrowdPoints()[0].FollowState = Source::Structs_and_enums::EFollowState::FollowPlayer;
+  Step(1, 0.02f);
   ASSERT_TRUE(Tutorial().objectToPoint.Alive()) << "the arrow lost the house with its first stage";
   auto* house = Tutorial().objectToPoint->GetComponent<Source::Building>();
   ASSERT_NE(house, nullptr);
