@@ -268,6 +268,14 @@ SightedPlanner::Plan SightedPlanner::Decide(const ScreenSnapshot& s, const Sight
   const ScreenSnapshot::Marker* finish = s.FindMarker(GoalKind::Finish);
   if (s.findTheCar || allDone || finish) {
     const std::vector<GroundZone> zones = ZonesToAvoid(memory, EWorkerTypes::NONE, nullptr);
+    // The finish stays open when a task comes undone (money spent under the sum to earn), but the car
+    // will not go until the task is done again: money waiting in a store is fetched first.
+    if (!allDone && !tasks.empty() && MoneyWanted(s, memory)) {
+      if (std::optional<Vec3> store = StoreToVisit(s, memory, true)) {
+        walk(*store, zones, "fetching money for a task that came undone");
+        return done();
+      }
+    }
     if (memory.Finish()) {
       walk(memory.Finish()->button, zones, "walking to the finish");
     } else if (finish) {

@@ -9,6 +9,8 @@
 #include "GameFixture.h"
 #include "Source/Controllers/ScreenPerception.h"
 #include "Source/Controllers/SightedAutoPilot.h"
+#include "Source/Controllers/SightedMemory.h"
+#include "Source/Controllers/SightedPlanner.h"
 #include "Source/Controllers/ThumbNoise.h"
 #include "engine/core/Random.h"
 #include "engine/loop/Engine.h"
@@ -105,6 +107,45 @@ TEST(ThumbNoiseTest, TheThumbWobblesWithinAThumbsReachAndASeedReplaysIt) {
   }
   EXPECT_GT(std::sqrt(square / a.size()), 3.0);
   EXPECT_LT(biggestStep, 10.0);
+}
+
+}  // namespace
+
+namespace {
+
+// An open finish whose earn-money task came undone (the money was spent on an upgrade after it
+// opened): the car would not go, so a store seen in town is emptied first; with no store known, or
+// with every task ticked, the leader goes to the finish.
+TEST(SightedPlannerTest, AnOpenFinishWaitsWhileMoneyForATaskThatCameUndoneCanBeFetched) {
+  struct Case {
+    const char* what;
+    bool earnDone;
+    bool storeSeen;
+    const char* doing;
+  };
+  const Case cases[] = {
+      {"the earn task undone, a store seen", false, true, "fetching money for a task that came undone"},
+      {"the earn task undone, no store seen", false, false, "walking to the finish"},
+      {"every task ticked", true, true, "walking to the finish"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    engine::Engine e{engine::EngineOptions{}};
+    ScreenSnapshot s;
+    s.width = 390, s.height = 844;
+    s.time = 10.0;
+    s.money = k.earnDone ? 520 : 364;
+    s.tasks = {{"- Build the farm", true}, {"- Earn 500$", k.earnDone}};
+    s.finish = ScreenSnapshot::Finish{Vec3(20, 0, 50), true};
+    s.markers.push_back({Source::UI::GoalKind::Finish, EWorkerTypes::NONE, true, Vec3(20, 0, 50)});
+    if (k.storeSeen) s.stores.push_back({Vec3(-10, 0, 10), 40, 60});
+    Source::Controllers::SightedMemory memory;
+    memory.Remember(s);
+    Source::Controllers::SightedPlanner planner(e);
+    const auto plan = planner.Decide(s, memory);
+    EXPECT_EQ(plan.doing, k.doing);
+    ASSERT_TRUE(plan.target.has_value());
+  }
 }
 
 }  // namespace

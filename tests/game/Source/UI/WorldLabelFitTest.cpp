@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "Source/CameraFraming.h"
 #include "Source/Controllers/AutoPilot.h"
 #include "Source/Controllers/GameController.h"
 #include "Source/Controllers/TutorialController.h"
@@ -176,6 +177,23 @@ class ShippedGame {
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine.Step(test::kFrame);
   }
+  /// Steps until the level's opening look (the view's glide to the first goal and back) is over and
+  /// the view stands still, so that a label put at a point of the screen stays there; false when it
+  /// has not come to rest within ten seconds.
+  bool StepUntilTheViewRests() {
+    engine::Camera* camera = engine::Camera::Main(engine);
+    if (!camera) return false;
+    const auto* framing = camera->GetGameObject().GetComponent<Source::CameraFraming>();
+    Vec3 last = camera->GetTransform().Position();
+    for (int i = 0; i < 600; ++i) {
+      Step();
+      const Vec3 now = camera->GetTransform().Position();
+      const bool lookOver = !framing || framing->_openingLook == Source::CameraFraming::OpeningLook::Done;
+      if (lookOver && glm::length(now - last) < 1e-4f) return true;
+      last = now;
+    }
+    return false;
+  }
   GameController& Game() { return *GameController::Instance(engine); }
   GoalMarkers& Pins() { return *GoalMarkers::Find(engine); }
 
@@ -330,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, WorldLabelsOnShippedTownsTest,
 // takes no tap there, and is back, whole, once it stands clear.
 TEST(WorldLabelUnderTheHudTest, ALabelUnderRestartFadesOutAndComesBackWhenClear) {
   ShippedGame game(3, 390, 844, false);
-  game.Step(120);
+  ASSERT_TRUE(game.StepUntilTheViewRests()) << "the label is put on screen once: the view must stand still";
   auto* restart = game.Game().rstButton.Get();
   ASSERT_NE(restart, nullptr);
   const ScreenRect button = restart->GetGameObject().GetComponent<engine::RectTransform>()->Rect();
