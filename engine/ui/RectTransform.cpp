@@ -130,8 +130,22 @@ Vec2 RectTransform::Size() const {
 }
 
 float RectTransform::ScaleFactor() const {
-  const float scale = Canvas::ScaleFactorOf(GetTransform());
-  return scale > 0.0f ? scale : 1.0f;
+  const int64_t frame = GetEngine().GetTime().FrameCount();
+  const Transform* parent = GetTransform().Parent();
+  if (frame != _canvasFrame || parent != _canvasParent || (_canvas.IsSet() && !_canvas.Alive())) {
+    _canvas = nullptr;
+    for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
+      if (Canvas* c = t->GetGameObject().GetComponent<Canvas>()) {
+        _canvas = c;
+        break;
+      }
+    }
+    _canvasFrame = frame;
+    _canvasParent = parent;
+  }
+  const Canvas* canvas = _canvas.Get();
+  if (!canvas || canvas->renderMode == CanvasRenderMode::WorldSpace) return 1.0f;
+  return canvas->scaleFactor > 0.0f ? canvas->scaleFactor : 1.0f;
 }
 
 Vec2 RectTransform::AnchorReference(const ScreenRect& p) const {

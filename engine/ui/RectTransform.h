@@ -20,10 +20,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Screen.h"
 
 namespace engine {
+
+class Canvas;
 
 class RectTransform final : public Component {
  public:
@@ -71,6 +74,12 @@ class RectTransform final : public Component {
   /// Whether the element lies on a screen-space canvas (and is not the canvas itself).
   bool OnScreenCanvas() const;
   void Remember();
+
+  // The canvas the element lies on, looked up once a frame: every size asks for the scale, and a
+  // size asks for its parents' sizes, so walking up each time made a deep HUD's layout quadratic.
+  mutable Ref<Canvas> _canvas;
+  mutable const Transform* _canvasParent = nullptr;
+  mutable int64_t _canvasFrame = -1;
 
   bool _laidOut = false;
   Vec3 _lastLocalPosition{0.0f};  // where the last layout left it, relative to its parent

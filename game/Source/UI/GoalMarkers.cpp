@@ -56,9 +56,20 @@ void GoalMarkers::Reflect(engine::FieldVisitor& v) {
   v.Field("bobHeight", bobHeight);
 }
 
+namespace {
+// The pins found last: every world label asks for them every frame, and a search of the whole scene
+// for each made a busy town's frame three times dearer.
+struct FoundPins {
+  engine::Ref<GoalMarkers> pins;
+};
+}  // namespace
+
 GoalMarkers* GoalMarkers::Find(engine::Engine& e) {
+  FoundPins& found = e.GameService<FoundPins>();
+  if (GoalMarkers* pins = found.pins.Get()) return pins;
   const auto all = e.GetScene().FindAll<GoalMarkers>();
-  return all.empty() ? nullptr : all.front();
+  found.pins = all.empty() ? nullptr : all.front();
+  return found.pins.Get();
 }
 
 void GoalMarkers::ReadSituation() {

@@ -72,11 +72,26 @@ std::vector<ScreenRect> HudBand::Rects(const std::vector<engine::Ref<engine::Rec
   return rects;
 }
 
+namespace {
+// The band as measured this frame: every world label asks for it, and measuring the HUD's elements
+// for each of them was most of a busy town's frame.
+struct MeasuredBand {
+  int64_t frame = -1;
+  std::vector<ScreenRect> rects;
+};
+}  // namespace
+
 std::vector<ScreenRect> HudBand::Rects(engine::Engine& e) {
-  const GoalMarkers* pins = GoalMarkers::Find(e);
-  if (!pins) return {};
-  Controllers::GameController* game = Controllers::GameController::Instance(e);
-  return Rects(pins->keepClearOf, game ? game->tutorialController.Get() : nullptr);
+  MeasuredBand& band = e.GameService<MeasuredBand>();
+  const int64_t frame = e.GetTime().FrameCount();
+  if (band.frame == frame) return band.rects;
+  band.frame = frame;
+  band.rects.clear();
+  if (const GoalMarkers* pins = GoalMarkers::Find(e)) {
+    Controllers::GameController* game = Controllers::GameController::Instance(e);
+    band.rects = Rects(pins->keepClearOf, game ? game->tutorialController.Get() : nullptr);
+  }
+  return band.rects;
 }
 
 float HudBand::ScaleFactor(engine::Engine& e) {

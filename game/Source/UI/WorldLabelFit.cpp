@@ -44,8 +44,27 @@ Vec2 WorldLabelFit::HeightBand() const {
   return Vec2(smallest, tallest);
 }
 
+namespace {
+// The main camera as found this frame: every label projects itself twice a frame, and a search of
+// the scene for each was a good part of a busy town's frame.
+struct FrameCamera {
+  int64_t frame = -1;
+  engine::Ref<engine::Camera> camera;
+};
+
+const engine::Camera* MainCamera(engine::Engine& e) {
+  FrameCamera& found = e.GameService<FrameCamera>();
+  const int64_t frame = e.GetTime().FrameCount();
+  if (found.frame != frame || (found.camera.IsSet() && !found.camera.Alive())) {
+    found.camera = engine::Camera::Main(e);
+    found.frame = frame;
+  }
+  return found.camera.Get();
+}
+}  // namespace
+
 bool WorldLabelFit::Project(ScreenRect& bounds) const {
-  const engine::Camera* camera = engine::Camera::Main(GetEngine());
+  const engine::Camera* camera = MainCamera(GetEngine());
   const auto* rect = GetGameObject().GetComponent<engine::RectTransform>();
   if (!camera || !rect) return false;
   const engine::Screen& screen = GetEngine().GetScreen();
