@@ -5,8 +5,8 @@
 // time per iteration: the share of one core that sound takes.
 //
 // Latency (run with --latency, SDL_AUDIODRIVER=disk or a real sound card): the time from Play to the
-// callback that mixes the sound's first frame, measured over many plays, plus the buffer that
-// callback fills, which the driver then takes.
+// callback that has mixed the sound's first frame and hands it to the driver, measured over many
+// plays; a sound card then plays the buffer ahead of it first, one buffer more.
 
 #include <benchmark/benchmark.h>
 
@@ -87,9 +87,10 @@ int MeasureLatency() {
   const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size());
   const double buffer = 1000.0 * info.bufferFrames / info.sampleRate;
   fmt::print("device {} | {} Hz | buffer {} frames = {:.1f} ms\n", info.name, info.sampleRate, info.bufferFrames, buffer);
-  fmt::print("Play -> mixed: mean {:.1f} ms | p50 {:.1f} | max {:.1f} ({} plays)\n", mean, ms[ms.size() / 2],
-             ms.back(), ms.size());
-  fmt::print("Play -> device (mixed + one buffer): mean {:.1f} ms | max {:.1f} ms\n", mean + buffer, ms.back() + buffer);
+  fmt::print("Play -> buffer handed to the device: mean {:.1f} ms | p50 {:.1f} | max {:.1f} ({} plays)\n", mean,
+             ms[ms.size() / 2], ms.back(), ms.size());
+  fmt::print("Play -> heard (plus the buffer ahead of it): mean {:.1f} ms | max {:.1f} ms\n", mean + buffer,
+             ms.back() + buffer);
   audio.SetDevice(std::make_unique<engine::NullAudioDevice>());
   return 0;
 }
