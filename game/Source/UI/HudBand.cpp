@@ -96,11 +96,7 @@ std::vector<ScreenRect> HudBand::Rects(engine::Engine& e) {
 
 float HudBand::ScaleFactor(engine::Engine& e) {
   const GoalMarkers* pins = GoalMarkers::Find(e);
-  if (!pins) return 1.0f;
-  for (const engine::Transform* t = &pins->GetTransform(); t; t = t->Parent()) {
-    if (auto* canvas = t->GetGameObject().GetComponent<engine::Canvas>()) return canvas->scaleFactor;
-  }
-  return 1.0f;
+  return pins ? engine::Canvas::ScaleFactorOf(pins->GetTransform()) : 1.0f;
 }
 
 }  // namespace Source::UI
