@@ -109,8 +109,9 @@ TEST_F(ShippedEffectsTest, TheWinScreensEntrancePlaysInFullFromItsTemplate) {
   EXPECT_FLOAT_EQ(fx.coins->GetTransform().LocalScale().x, 1.0f);
   EXPECT_GT(std::abs(raysTurn() - raysStart), 10.0f) << "the rays turn slowly all along";
 
-  Advance(5.0);
-  EXPECT_EQ(confetti->PiecesInFlight(), 0) << "the confetti has fallen off the screen";
+  // Two seconds after the burst nothing moves but the rays, so a player can read the screen.
+  Advance(2.0 - 0.85);
+  EXPECT_EQ(confetti->PiecesInFlight(), 0) << "the confetti is gone: the screen comes to rest";
 }
 
 TEST_F(ShippedEffectsTest, TheWinScreensCardSitsInTheSafeArea) {
@@ -189,7 +190,7 @@ std::vector<Placement> Placements() {
                     (void)hud;
                   }});
   list.push_back({"templates/ui/pickup_zone.json", "Ring", Breathes});
-  list.push_back({"templates/ui/goal_marker.json", "Icon", Breathes});
+  list.push_back({"templates/ui/goal_marker.json", "Caption", Breathes});
   list.push_back({"templates/ui/tutorial.json", "Tutorial overlay", [](GameObject& overlay, GameObject& root) {
                     SafeArea(overlay, root);
                     GameObject& safe = overlay.GetComponent<ScreenSafeArea>()->rectSafeArea->GetGameObject();

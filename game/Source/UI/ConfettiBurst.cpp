@@ -18,7 +18,8 @@ namespace {
 constexpr float kDegToRad = 3.14159265f / 180.0f;
 // Air slows the pieces so that they drift down instead of dropping like stones.
 constexpr float kDragPerSecond = 1.6f;
-constexpr float kTerminalSpeed = 0.22f;  // screen heights per second
+constexpr float kTerminalSpeed = 0.35f;  // screen heights per second
+constexpr float kFadeSeconds = 0.35f;
 }  // namespace
 
 void ConfettiBurst::Reflect(engine::FieldVisitor& v) {
@@ -30,6 +31,8 @@ void ConfettiBurst::Reflect(engine::FieldVisitor& v) {
   v.Field("maxSpeed", maxSpeed);
   v.Field("spreadDegrees", spreadDegrees);
   v.Field("gravity", gravity);
+  v.Field("minLife", minLife);
+  v.Field("maxLife", maxLife);
   v.Field("seed", seed);
 }
 
@@ -53,6 +56,7 @@ void ConfettiBurst::MakePieces() {
     image.raycastTarget = false;
     image.color = colors.empty() ? engine::Color::White() : colors[i % colors.size()];
     _pieces[i].object = &object;
+    _pieces[i].alpha = image.color.a;
   }
 }
 
@@ -71,6 +75,8 @@ void ConfettiBurst::OnEnable() {
     p.spin = (Next() * 2.0f - 1.0f) * 540.0f;
     p.flip = Next() * 6.2831853f;
     p.flipRate = 4.0f + Next() * 8.0f;
+    p.age = 0.0f;
+    p.life = minLife + (maxLife - minLife) * Next();
     p.falling = true;
     if (p.object) p.object->SetActive(true);
   }
@@ -94,7 +100,10 @@ void ConfettiBurst::Update() {
     t.SetLocalRotation(engine::Quat(engine::Vec3(0.0f, 0.0f, p.angle * kDegToRad)));
     // The paper turning over: seen edge-on it is a thin sliver.
     t.SetLocalScale(engine::Vec3(std::max(0.15f, std::abs(std::cos(p.flip))), 1.0f, 1.0f));
-    if (p.position.y < -pieceSize.y * 4.0f) {
+    p.age += dt;
+    if (auto* image = p.object->GetComponent<engine::Image>())
+      image->color.a = p.alpha * std::clamp((p.life - p.age) / kFadeSeconds, 0.0f, 1.0f);
+    if (p.age >= p.life || p.position.y < -pieceSize.y * 4.0f) {
       p.falling = false;
       p.object->SetActive(false);
     }

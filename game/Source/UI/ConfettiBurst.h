@@ -1,7 +1,8 @@
 #pragma once
 /// Confetti on a screen-space canvas: when its object is shown, a burst of small coloured paper
-/// pieces shoots up from a point of the screen, spreads, and flutters down under gravity until the
-/// pieces leave the bottom of the screen. The pieces are UI images made under this object, so the
+/// pieces shoots up from a point of the screen, spreads, and flutters down under gravity, each
+/// piece fading out at the end of its short life. The burst is over in under a second and a half,
+/// so the screen soon comes to rest (a player taps on once it is still). The pieces are UI images made under this object, so the
 /// canvas draws them with the rest of the screen; speeds are in screen heights per second, so the
 /// burst looks the same on any screen.
 ///
@@ -34,6 +35,9 @@ class ConfettiBurst final : public engine::Component {
   float spreadDegrees = 75.0f;
   /// Screen heights per second squared.
   float gravity = 1.1f;
+  /// Each piece lives between these many seconds; it fades out over the last part of its life.
+  float minLife = 1.0f;
+  float maxLife = 1.4f;
   int seed = 7;
 
   /// Makes the pieces (once) and launches them all from the origin.
@@ -41,7 +45,7 @@ class ConfettiBurst final : public engine::Component {
   void Update() override;
   void Reflect(engine::FieldVisitor& v) override;
 
-  /// Pieces still on screen.
+  /// Pieces still in the air.
   int PiecesInFlight() const;
 
  private:
@@ -53,6 +57,9 @@ class ConfettiBurst final : public engine::Component {
     float spin = 0.0f;   // degrees per second
     float flip = 0.0f;   // phase of the paper's turn over, radians
     float flipRate = 0.0f;
+    float age = 0.0f;
+    float life = 0.0f;
+    float alpha = 1.0f;  // its colour's own
     bool falling = false;
   };
 
