@@ -125,6 +125,34 @@ TEST_F(ShippedEffectsTest, TheWinScreensCardSitsInTheSafeArea) {
   EXPECT_FLOAT_EQ(safe->rectSafeArea->anchorMax.y, (1688.0f - 88.0f) / 1688.0f);
 }
 
+TEST_F(ShippedEffectsTest, TheTutorialArrowLiftsItsPicturesOffItsTipAndBackWhileItsPlaceStaysPut) {
+  GameObject& tutorial = Make("templates/ui/tutorial.json");
+  // The arrow alone: the tutorial would place and hide it by its own rules.
+  for (engine::Component* c : tutorial.GetComponents<engine::Component>()) c->SetEnabled(false);
+  GameObject& overlay = *Find(tutorial, "Tutorial overlay");
+  overlay.SetActive(true);
+  GameObject& arrow = *Find(overlay, "Arrow");
+  arrow.SetActive(true);
+  GameObject& head = *Find(arrow, "Head");
+  const float toMove = Find(arrow, "Nudge")->GetComponent<Visual::Scripts::ArrowAnimation>()->toMove;
+  arrow.GetTransform().SetPosition(engine::Vec3(300, 900, 0));
+  e.Step(test::kFrame);
+  const engine::Vec3 rest = head.GetTransform().Position();
+  float lowest = rest.y, highest = rest.y;
+  for (int frame = 0; frame < 90; ++frame) {
+    arrow.GetTransform().SetPosition(engine::Vec3(300, 900, 0));
+    e.Step(test::kFrame);
+    const engine::Vec3 p = head.GetTransform().Position();
+    EXPECT_NEAR(p.x, rest.x, 0.01f) << "the nudge runs along the arrow, not across it";
+    lowest = std::min(lowest, p.y);
+    highest = std::max(highest, p.y);
+  }
+  EXPECT_NEAR(arrow.GetTransform().Position().y, 900.0f, 0.01f) << "the arrow's own place is the tutorial's";
+  // Up, away from the tip, so that it never pushes onto what lies under its target.
+  EXPECT_NEAR(lowest, rest.y, 0.1f) << "its first frame has barely begun the swing";
+  EXPECT_NEAR(highest - rest.y, toMove, 0.5f) << "as far as toMove, in 0.6 s";
+}
+
 // Where each effect lives in the shipped content, and what makes it do something.
 struct Placement {
   const char* file;
