@@ -15,6 +15,8 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -161,6 +163,8 @@ struct ShowOptions {
   std::string recordInput;  // a file to write what is played to, as an input script
   std::string audioDevice;  // "sdl" or "none"; empty: SDL's device in the window, none headless
   bool mute = false;        // the master mute, for this run only
+  // Points kept clear at the left, top, right and bottom, as on a phone with a notch.
+  float insets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 /// Opens the run's sound device. A device asked for by name must open; the window's default may
@@ -175,6 +179,36 @@ bool OpenAudio(engine::Engine& e, const ShowOptions& show) {
     }
   }
   if (show.mute) e.Audio().SetMuted(true);
+  return true;
+}
+
+/// Reads "L,T,R,B", four numbers of points of at least 0; false with `error` naming what is wrong.
+bool ParseInsets(const std::string& text, float (&insets)[4], std::string& error) {
+  std::stringstream in(text);
+  std::string part;
+  int count = 0;
+  while (std::getline(in, part, ',')) {
+    if (count == 4) {
+      error = fmt::format("--safe-area-insets takes four numbers L,T,R,B, got more in '{}'", text);
+      return false;
+    }
+    size_t used = 0;
+    float value = 0.0f;
+    try {
+      value = std::stof(part, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used == 0 || used != part.size() || !(value >= 0.0f)) {
+      error = fmt::format("--safe-area-insets: '{}' is not a number of points of at least 0 (in '{}')", part, text);
+      return false;
+    }
+    insets[count++] = value;
+  }
+  if (count != 4) {
+    error = fmt::format("--safe-area-insets takes four numbers L,T,R,B, got {} in '{}'", count, text);
+    return false;
+  }
   return true;
 }
 
@@ -202,6 +236,10 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     w.title = "Tradesfolk";
     w.width = show.width;
     w.height = show.height;
+    w.insetLeft = show.insets[0];
+    w.insetTop = show.insets[1];
+    w.insetRight = show.insets[2];
+    w.insetBottom = show.insets[3];
     window = engine::SdlWindow::Create(w, error);
     if (!window) {
       fmt::print(stderr, "cannot open the game window: {}\n", error);
@@ -386,6 +424,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, kMaxFrames));
   cli.add_option("--width", show.width, "Window width in points (default 540)")->check(CLI::Range(120, 8192));
   cli.add_option("--height", show.height, "Window height in points (default 960)")->check(CLI::Range(120, 8192));
+  std::string insetsText;
+  cli.add_option("--safe-area-insets", insetsText,
+                 "In the window: fake a phone's notch, L,T,R,B points kept out of the safe area (e.g. 0,44,0,34)");
   cli.add_option("--screenshot", show.screenshot, "Render the frames in a window, then save a PNG here and exit");
   cli.add_flag("--inspector", show.inspector, "In the window: open the developer inspector at start (F1 toggles it)");
   cli.add_option("--wins", show.stopAfterWins, "Headless: stop a few seconds after this many levels are won (within --frames)")
@@ -428,6 +469,13 @@ int main(int argc, char** argv) {
   options.seed = seedOption->count() > 0 ? seed
                                          : (static_cast<uint64_t>(std::random_device{}()) << 32) ^
                                                static_cast<uint64_t>(std::random_device{}());
+  if (!insetsText.empty()) {
+    std::string error;
+    if (!ParseInsets(insetsText, show.insets, error)) {
+      fmt::print(stderr, "{}\n", error);
+      return 2;
+    }
+  }
   if (!sandbox.empty()) return RunSandbox(sandbox, options, frames > 0 ? frames : 300);
   // A script plays the input instead of the autopilot; when it is over the leader stands still.
   std::optional<engine::InputScript> inputScript;

@@ -126,6 +126,16 @@ void RenderQueue::Build(const Scene& scene) {
     r->RefreshPose();
     Add(*r, r->CurrentPose());
   }
+  scene.FindAll(_sprites);
+  if (!_sprites.empty()) {
+    if (const MeshData* quad = _resolve("Quad")) {
+      for (SpriteRenderer* r : _sprites) {
+        if (!r->Enabled()) continue;
+        const Vec4 tint(r->color.r, r->color.g, r->color.b, r->color.a);
+        Add(*r, *quad, &tint);
+      }
+    }
+  }
 
   // Flatten into the upload arrays, batch by batch, in drawing order; the same rank keeps the order
   // first seen.
@@ -149,7 +159,7 @@ void RenderQueue::Build(const Scene& scene) {
   }
 }
 
-void RenderQueue::Add(const Renderer& r, const MeshData& mesh) {
+void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint) {
   const Material* material = r.ActiveMaterial();
   Pending& p = _pending[Key{&mesh, material}];
   if (!p.used) {
@@ -205,7 +215,7 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh) {
   s.row0 = row(0);
   s.row1 = row(1);
   s.row2 = row(2);
-  s.color = ColorOr(block, ids.color, Color::White());
+  s.color = tint ? *tint : ColorOr(block, ids.color, Color::White());
   float base = 0.0f;
   if (const Transform* parent = r.GetTransform().Parent()) base = parent->Position().y;
   s.reveal =

@@ -1,6 +1,6 @@
 #pragma once
-/// What a frame draws, gathered on the CPU: every live mesh renderer grouped into instanced batches
-/// by mesh and material, with its per-instance values packed the way the shaders read them. The GL
+/// What a frame draws, gathered on the CPU: every live mesh renderer and sprite renderer grouped into
+/// instanced batches by mesh and material, with its per-instance values packed the way the shaders read them. The GL
 /// backend uploads the instances once per frame into one persistent buffer and issues one draw call
 /// per batch; the queue itself knows nothing of GL, so its grouping is tested headless.
 ///
@@ -23,6 +23,7 @@ class Scene;
 class MeshRenderer;
 class Renderer;
 class SkinnedMeshRenderer;
+class SpriteRenderer;
 
 /// Ground is lit like Lit, with a world-anchored pattern, and casts no shadow (it only receives them).
 enum class ShaderKind : uint8_t { Lit, Unlit, Crowd, BlobShadow, Ground };
@@ -75,8 +76,11 @@ class RenderQueue {
   using MeshResolver = std::function<const MeshData*(std::string_view name)>;
   explicit RenderQueue(MeshResolver resolver) : _resolve(std::move(resolver)) {}
 
-  /// Gathers the scene's enabled mesh renderers and skinned mesh renderers on active objects; the
-  /// skinned ones are posed anew (CPU skinning) for this frame. Storage is reused between frames.
+  /// Gathers the scene's enabled mesh renderers, skinned mesh renderers and sprite renderers on active
+  /// objects; the skinned ones are posed anew (CPU skinning) for this frame. A sprite renderer is drawn
+  /// as the "Quad" mesh in its object's xy plane, tinted by its `color` (the material's colour times
+  /// it): a flat glow or badge. Its sprite's picture is not sampled by the scene shaders. Storage is
+  /// reused between frames.
   void Build(const Scene& scene);
 
   const std::vector<RenderBatch>& Batches() const { return _batches; }
@@ -107,7 +111,8 @@ class RenderQueue {
     bool used = false;
   };
 
-  void Add(const Renderer& renderer, const MeshData& mesh);
+  /// `tint`, when given, is the instance colour instead of the property block's "_Color".
+  void Add(const Renderer& renderer, const MeshData& mesh, const Vec4* tint = nullptr);
 
   MeshResolver _resolve;
   std::unordered_map<Key, Pending, KeyHash> _pending;
@@ -118,6 +123,7 @@ class RenderQueue {
   std::vector<std::string_view> _unknown;
   std::vector<MeshRenderer*> _renderers;  // this frame's, storage reused
   std::vector<SkinnedMeshRenderer*> _skinned;
+  std::vector<SpriteRenderer*> _sprites;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/platform/sdl/SdlWindow.h"
 
+#include <algorithm>
+
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
@@ -51,6 +53,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options, std::
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
   std::unique_ptr<SdlWindow> window(new SdlWindow());
+  window->_insetLeft = options.insetLeft;
+  window->_insetTop = options.insetTop;
+  window->_insetRight = options.insetRight;
+  window->_insetBottom = options.insetBottom;
   window->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      options.width, options.height, flags);
   if (!window->_window) {
@@ -104,8 +110,13 @@ void SdlWindow::UpdateScreen(Engine& engine) {
   Screen& screen = engine.GetScreen();
   screen.SetSize(pw, ph);
   screen.SetRefreshRate(RefreshRate());
-  // Desktop displays have no notches: the whole drawable is safe.
-  screen.SetSafeArea(ScreenRect{0, 0, static_cast<float>(pw), static_cast<float>(ph)});
+  // Desktop displays have no notches: the whole drawable is safe, less any insets the window was
+  // asked to fake (in points, so times the drawable's pixels per point).
+  const float scale = PixelScale();
+  const float left = _insetLeft * scale, right = _insetRight * scale;
+  const float top = _insetTop * scale, bottom = _insetBottom * scale;
+  screen.SetSafeArea(ScreenRect{left, bottom, std::max(0.0f, static_cast<float>(pw) - left - right),
+                                std::max(0.0f, static_cast<float>(ph) - top - bottom)});
 }
 
 void SdlWindow::ApplySettings(Engine& engine) {

@@ -28,6 +28,9 @@ struct WindowOptions {
   int height = 960;
   std::string title;    // the application names its window
   bool hidden = false;  // tests draw into a window nobody sees
+  /// Points at each edge kept out of the safe area, as a phone's notch and home indicator would:
+  /// desktop displays have none, so these fake one for pictures and tests.
+  float insetLeft = 0.0f, insetTop = 0.0f, insetRight = 0.0f, insetBottom = 0.0f;
 };
 
 class SdlWindow {
@@ -71,6 +74,7 @@ class SdlWindow {
   std::vector<int> _heldFingers;
   int _appliedVSync = -2;
   int _appliedSleep = 1;
+  float _insetLeft = 0.0f, _insetTop = 0.0f, _insetRight = 0.0f, _insetBottom = 0.0f;
 };
 
 }  // namespace engine

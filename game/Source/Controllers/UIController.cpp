@@ -1,6 +1,7 @@
 #include "Source/Controllers/UIController.h"
 
 #include "Source/MoneyPickupView.h"
+#include "Source/UI/CoinFlight.h"
 #include "Source/UI/TaskView.h"
 #include "Source/UI/WinScreenView.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -63,7 +64,16 @@ void UIController::ShowMoneyPickup(int value, std::optional<engine::Vec3> from) 
   if (!moneyPickupViewTemplate || !canvasTransform || !moneyTextAnchor) return;
   engine::GameObject& label = GetEngine().Instantiate(*moneyPickupViewTemplate.Get(), &canvasTransform->GetTransform());
   if (auto* view = label.GetComponent<MoneyPickupView>()) {
-    view->Show(value, moneyTextAnchor->GetTransform().Position(), from);
+    const engine::Vec3 to = moneyTextAnchor->GetTransform().Position();
+    view->Show(value, to, from);
+    // The coins leave from where Show put the label: the source's screen point.
+    auto* coins = label.GetComponent<Source::UI::CoinFlight>();
+    if (coins && label.GetComponent<engine::RectTransform>()) {
+      engine::Ref<UIController> self(this);
+      coins->Launch(label.GetTransform().Position(), to, canvasTransform->GetTransform(), [self] {
+        if (self) self->onCoinLanded.Invoke();
+      });
+    }
   } else {
     engine::Log::Error("UIController: the money pickup template has no MoneyPickupView");
   }

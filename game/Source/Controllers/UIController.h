@@ -8,6 +8,7 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -43,11 +44,13 @@ class UIController final : public engine::Component {
   engine::Ref<engine::GameObject> findCarText;
   engine::Ref<engine::GameObject> canvasTransform;
   std::optional<std::vector<engine::Ref<Source::UI::TaskView>>> displayedTasks;
+  /// Raised each time a coin of a money flight reaches the money counter (a few per gain).
+  engine::Event onCoinLanded;
 
   void SetTasksText(const std::vector<std::string>& texts);
   void SetTasksState(const std::vector<bool>& flags);
   /// A "+{value}$" label flying from `from`'s screen point (the leader's when not given) to the
-  /// money counter, under canvasTransform.
+  /// money counter, under canvasTransform, with the coins of the label's CoinFlight if it has one.
   void ShowMoneyPickup(int value, std::optional<engine::Vec3> from = std::nullopt);
   /// Hides the HUD and opens the win screen under this object.
   void ShowWinScreen(int reward, int lvlNum);

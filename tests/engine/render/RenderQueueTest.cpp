@@ -207,4 +207,30 @@ TEST_F(RenderQueueTest, ASkinnedRendererIsDrawnInThePoseItsBonesHaveNow) {
   EXPECT_TRUE(queue.Batches().empty());
 }
 
+TEST_F(RenderQueueTest, ASpriteIsAQuadInItsObjectsPlaneTintedByItsColourWhileEnabled) {
+  auto glow = MakeMaterial("Unlit", Color(1, 0.9f, 0.5f, 0.5f));
+  engine::GameObject& o = Spawn("glow");
+  o.GetTransform().SetPosition(Vec3(2, 0.1f, -3));
+  auto& sprite = o.AddComponent<engine::SpriteRenderer>();
+  sprite.sharedMaterial = engine::AssetRef<engine::Material>(glow);
+  sprite.color = Color(0.2f, 0.4f, 0.6f, 0.25f);
+  auto& off = Spawn("off").AddComponent<engine::SpriteRenderer>();
+  off.sharedMaterial = engine::AssetRef<engine::Material>(glow);
+  off.SetEnabled(false);
+
+  queue.Build(Scene());
+  ASSERT_EQ(queue.Batches().size(), 1u) << "the disabled sprite draws nothing";
+  const RenderBatch& b = queue.Batches()[0];
+  EXPECT_EQ(b.mesh->name, "Quad");
+  EXPECT_TRUE(b.transparent);
+  ASSERT_EQ(b.instanceCount, 1u);
+  const engine::StandardInstance& s = queue.StandardInstances()[b.firstInstance];
+  EXPECT_EQ(s.color, Vec4(0.2f, 0.4f, 0.6f, 0.25f)) << "the sprite's colour, which its pulse changes";
+  EXPECT_EQ(Vec3(s.row0.w, s.row1.w, s.row2.w), Vec3(2, 0.1f, -3));
+
+  sprite.color.a = 0.85f;
+  queue.Build(Scene());
+  EXPECT_FLOAT_EQ(queue.StandardInstances()[0].color.w, 0.85f) << "read anew every frame";
+}
+
 }  // namespace

@@ -192,7 +192,12 @@ TEST_P(HudLayoutTest, TheBusyHudFitsTheSafeAreaWithoutOverlapsOrClippedText) {
                               {"restart", RectOf(Named("Restart"))},
                               {"task list", RectOf(Named("Tasks"))}};
       std::vector<Box> cards;
-      for (Transform* child : tutorial.tutorialParent->GetTransform().Children()) {
+      // The cards lie in the overlay's safe area.
+      std::vector<Transform*> overlay = tutorial.tutorialParent->GetTransform().Children();
+      for (Transform* child : tutorial.tutorialParent->GetTransform().Children())
+        if (child->GetGameObject().Name() == "Safe area")
+          overlay.insert(overlay.end(), child->Children().begin(), child->Children().end());
+      for (Transform* child : overlay) {
         GameObject& o = child->GetGameObject();
         if (!o.ActiveInHierarchy() || o.Name() == "Background button" || o.Name() == "Arrow") continue;
         if (o.GetComponent<engine::Image>()) cards.push_back({"card " + o.Name(), RectOf(o)});
