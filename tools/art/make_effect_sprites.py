@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pictures of the game's small effects: the win screen's light rays (soft white wedges that
-fade out from the centre), the coin that money flights carry to the counter, and the win screen's
-badge of the finished town (a white house on gold). Written as PNG with zlib alone, like the trade
-pictures.
+fade out from the centre), the coin that money flights carry to the counter, the win screen's badge
+of the finished town (a white house on gold) and the round band of the finish's glow. Written as PNG
+with zlib alone, like the trade pictures.
 
     python3 tools/art/make_effect_sprites.py assets/textures
 """
@@ -94,9 +94,21 @@ def town(x, y):
     return (226, 168, 20, 255)
 
 
+def finish_ring(x, y):
+    # The finish's glow: a round band around the pad (the sprite shader cuts at half alpha, so the
+    # band's edges are its shape), brightest at its inner edge.
+    r = math.hypot(x - 0.5, y - 0.5) * 2.0
+    if r < 0.62 or r > 0.98:
+        return (255, 255, 255, 0)
+    t = (r - 0.62) / 0.36
+    v = int(255 * (1.0 - 0.45 * t))
+    return (v, v, v, 255)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "assets/textures"
-    for name, size, shade in (("win_rays", 256, rays), ("coin", 64, coin), ("town_badge", 128, town)):
+    for name, size, shade in (("win_rays", 256, rays), ("coin", 64, coin), ("town_badge", 128, town),
+                              ("finish_ring", 128, finish_ring)):
         png(f"{out}/{name}.png", size, render(size, shade))
         print(f"{out}/{name}.png")
 
