@@ -28,6 +28,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/AppSettings.h"
+#include "engine/core/Event.h"
 #include "engine/core/FrameProfiler.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -36,6 +37,7 @@
 #include "engine/jobs/JobSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/AnalyticsClient.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SocialSdk.h"
@@ -107,6 +109,11 @@ class Engine {
   void SetAnalytics(std::unique_ptr<AnalyticsClient> client) { _analytics = std::move(client); }
   SocialSdk& Social() { return *_social; }
   void SetSocial(std::unique_ptr<SocialSdk> sdk) { _social = std::move(sdk); }
+  /// Vibration: none by default (headless); the app puts the controller rumble or the page's in place.
+  engine::Haptics& Haptics() { return *_haptics; }
+  void SetHaptics(std::unique_ptr<engine::Haptics> haptics) { _haptics = std::move(haptics); }
+  /// Raised after any UI button takes a click (its own onClick has run): for a tap's sound.
+  Event& ButtonClicked() { return _buttonClicked; }
 
   /// Creates the objects of a template under `parent` (see engine/assets/Instantiator.h).
   GameObject& Instantiate(const Template& source, Transform* parent = nullptr);
@@ -141,6 +148,8 @@ class Engine {
   std::unique_ptr<PreferenceStore> _preferences;
   std::unique_ptr<AnalyticsClient> _analytics;
   std::unique_ptr<SocialSdk> _social;
+  std::unique_ptr<engine::Haptics> _haptics = std::make_unique<NullHaptics>();
+  Event _buttonClicked;
   FrameStats _stats;
   FrameProfiler _profiler;
   double _fixedAccumulator = 0.0;
