@@ -40,10 +40,10 @@ SOUNDS = {
         layer("noise", None, 0.02, 0.25, 0, env(0.001, 0.02, 0.1, 0.03), lowPass=1200, highPass=150)]},
     # A rising chime of a major chord: a stage is done.
     "stage_finished": {"volume": 0.75, "layers": [
-        layer("sine", 523.25, 0.12, 0.8, 0.00, env(0.005, 0.1, 0.5, 0.35)),
-        layer("sine", 659.25, 0.12, 0.8, 0.08, env(0.005, 0.1, 0.5, 0.35)),
-        layer("sine", 783.99, 0.12, 0.8, 0.16, env(0.005, 0.1, 0.5, 0.35)),
-        layer("triangle", 1046.5, 0.2, 0.6, 0.24, env(0.005, 0.15, 0.5, 0.45), lowPass=6000)]},
+        layer("sine", 523.25, 0.12, 0.45, 0.00, env(0.005, 0.1, 0.5, 0.35)),
+        layer("sine", 659.25, 0.12, 0.45, 0.08, env(0.005, 0.1, 0.5, 0.35)),
+        layer("sine", 783.99, 0.12, 0.45, 0.16, env(0.005, 0.1, 0.5, 0.35)),
+        layer("triangle", 1046.5, 0.2, 0.4, 0.24, env(0.005, 0.15, 0.5, 0.45), lowPass=6000)]},
     # Two quick high bell partials: money lands on the counter.
     "money_counted": {"volume": 0.55, "layers": [
         layer("sine", 1318.5, 0.03, 0.9, 0.00, env(0.002, 0.04, 0.3, 0.12)),
@@ -69,10 +69,10 @@ SOUNDS = {
         layer("triangle", 523.25, 0.1, 0.7, 0.00, env(0.005, 0.08, 0.6, 0.1), lowPass=5000),
         layer("triangle", 659.25, 0.1, 0.7, 0.12, env(0.005, 0.08, 0.6, 0.1), lowPass=5000),
         layer("triangle", 783.99, 0.1, 0.7, 0.24, env(0.005, 0.08, 0.6, 0.1), lowPass=5000),
-        layer("sine", 1046.5, 0.5, 0.6, 0.36, env(0.01, 0.2, 0.6, 0.6)),
-        layer("sine", 783.99, 0.5, 0.45, 0.36, env(0.01, 0.2, 0.6, 0.6)),
-        layer("sine", 659.25, 0.5, 0.45, 0.36, env(0.01, 0.2, 0.6, 0.6)),
-        layer("saw", 261.63, 0.5, 0.15, 0.36, env(0.02, 0.2, 0.5, 0.5), lowPass=1200)]},
+        layer("sine", 1046.5, 0.5, 0.3, 0.36, env(0.01, 0.2, 0.6, 0.6)),
+        layer("sine", 783.99, 0.5, 0.22, 0.36, env(0.01, 0.2, 0.6, 0.6)),
+        layer("sine", 659.25, 0.5, 0.22, 0.36, env(0.01, 0.2, 0.6, 0.6)),
+        layer("saw", 261.63, 0.5, 0.1, 0.36, env(0.02, 0.2, 0.5, 0.5), lowPass=1200)]},
     # A short soft tick under the finger.
     "button_tap": {"volume": 0.45, "layers": [
         layer("sine", 1400, 0.012, 1.0, 0, env(0.001, 0.012, 0.2, 0.03), sweepTo=900),
