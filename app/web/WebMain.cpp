@@ -29,6 +29,7 @@
 #include "engine/platform/web/WebPreferenceStore.h"
 #include "engine/platform/web/emscripten/FetchNetwork.h"
 #include "engine/platform/web/emscripten/LocalStorage.h"
+#include "engine/platform/web/emscripten/WebAudioDevice.h"
 #include "engine/platform/web/emscripten/WebFrameLoop.h"
 #include "engine/platform/web/emscripten/WebHaptics.h"
 #include "engine/platform/web/emscripten/WebPage.h"
@@ -99,6 +100,8 @@ int main() {
   web::WebAnalyticsConfig analytics;
   analytics.collectorUrl = web::PageParameter("analytics");
   e.SetAnalytics(std::make_unique<web::WebAnalytics>(*storage, network, analytics));
+  // Sound: suspended until the player first touches the page.
+  e.Audio().SetDevice(std::make_unique<web::WebAudioDevice>());
 
   // ?autoplay=1 lets an autopilot play: ?autopilot=sighted the one that plays from the screen, else the full one.
   app::Autopilot autopilot = app::Autopilot::None;

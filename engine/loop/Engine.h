@@ -14,7 +14,8 @@
 ///   5. tweens, then routines, then real-time delays that are due;
 ///   6. LateUpdate;
 ///   7. render (after the UI layout runs again, for what this frame created or moved);
-///   8. deferred destruction.
+///   8. deferred destruction;
+///   9. the frame's audio commands go to the mixer together (AudioSystem::EndFrame).
 /// Tests call Step(dt) to drive exact frames with no window and no GL.
 
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/AppSettings.h"
 #include "engine/core/Event.h"
 #include "engine/core/FrameProfiler.h"
@@ -109,7 +111,9 @@ class Engine {
   void SetAnalytics(std::unique_ptr<AnalyticsClient> client) { _analytics = std::move(client); }
   SocialSdk& Social() { return *_social; }
   void SetSocial(std::unique_ptr<SocialSdk> sdk) { _social = std::move(sdk); }
-  /// Vibration: none by default (headless); the app puts the controller rumble or the page's in place.
+  /// Sound: on the null device until the app opens the platform's (AudioSystem::SetDevice).
+  AudioSystem& Audio() { return *_audio; }
+  /// Vibration: silent until the app puts the platform's backend in place.
   engine::Haptics& Haptics() { return *_haptics; }
   void SetHaptics(std::unique_ptr<engine::Haptics> haptics) { _haptics = std::move(haptics); }
   /// Raised after any UI button takes a click (its own onClick has run): for a tap's sound.
@@ -148,7 +152,8 @@ class Engine {
   std::unique_ptr<PreferenceStore> _preferences;
   std::unique_ptr<AnalyticsClient> _analytics;
   std::unique_ptr<SocialSdk> _social;
-  std::unique_ptr<engine::Haptics> _haptics = std::make_unique<NullHaptics>();
+  std::unique_ptr<AudioSystem> _audio;
+  std::unique_ptr<engine::Haptics> _haptics;
   Event _buttonClicked;
   FrameStats _stats;
   FrameProfiler _profiler;

@@ -1,12 +1,7 @@
 #pragma once
-/// Short vibrations the player feels: a phone's vibration motor on the page, a game controller's
-/// rumble on the desktop. The game asks for a pulse; the backend plays it where it can and does
-/// nothing where it cannot (no controller connected, a browser without vibration).
-///
-///   engine.Haptics().Vibrate(40, 0.6f);   // 40 ms at 60 % strength
-///   engine.Haptics().SetEnabled(false);   // the player turned vibration off
-
-#include <algorithm>
+/// Short vibrations the player feels (engine.Haptics()). This base class is the silent backend:
+/// the platforms override Rumble (the page's navigator.vibrate, a game controller's rumble).
+/// The enabled switch is the player's setting and is kept here, so no backend repeats it.
 
 namespace engine {
 
@@ -14,31 +9,18 @@ class Haptics {
  public:
   virtual ~Haptics() = default;
 
-  /// Plays one pulse of `milliseconds` at `strength` (0..1, clamped; a backend that cannot vary
-  /// its strength ignores it). Nothing happens while disabled, or for a length or strength of 0.
-  void Vibrate(int milliseconds, float strength) {
-    strength = std::clamp(strength, 0.0f, 1.0f);
-    if (!_enabled || milliseconds <= 0 || !(strength > 0.0f)) return;
-    Pulse(std::min(milliseconds, kMaxMilliseconds), strength);
-  }
+  /// Vibrates for `milliseconds` at `strength` (0..1, clamped); nothing while disabled or for a
+  /// duration of 0 or less.
+  void Vibrate(int milliseconds, float strength);
   void SetEnabled(bool enabled) { _enabled = enabled; }
   bool Enabled() const { return _enabled; }
 
-  /// The longest pulse passed on: feedback is a tap, never a buzz the player has to wait out.
-  static constexpr int kMaxMilliseconds = 1000;
-
  protected:
-  /// Plays the pulse; `milliseconds` is in 1..kMaxMilliseconds, `strength` in (0, 1].
-  virtual void Pulse(int milliseconds, float strength) = 0;
+  /// The backend's vibration; called only while enabled, with milliseconds > 0 and strength in 0..1.
+  virtual void Rumble(int milliseconds, float strength);
 
  private:
   bool _enabled = true;
-};
-
-/// Headless runs and tests: no device, nothing to feel.
-class NullHaptics final : public Haptics {
- protected:
-  void Pulse(int /*milliseconds*/, float /*strength*/) override {}
 };
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-void SdlHaptics::Pulse(int milliseconds, float strength) {
+void SdlHaptics::Rumble(int milliseconds, float strength) {
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return;
   const auto motor = static_cast<Uint16>(std::lround(strength * 0xFFFF));
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {

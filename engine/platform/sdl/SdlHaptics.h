@@ -9,7 +9,7 @@ namespace engine {
 
 class SdlHaptics final : public Haptics {
  protected:
-  void Pulse(int milliseconds, float strength) override;
+  void Rumble(int milliseconds, float strength) override;
 };
 
 }  // namespace engine

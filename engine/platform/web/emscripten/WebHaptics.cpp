@@ -4,7 +4,7 @@
 
 namespace engine::web {
 
-void WebHaptics::Pulse(int milliseconds, float /*strength*/) {
+void WebHaptics::Rumble(int milliseconds, float /*strength*/) {
   // A browser without the API (or one that refuses before a touch) simply does nothing.
   EM_ASM({
     if (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function') navigator.vibrate($0);
