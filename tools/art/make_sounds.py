@@ -60,10 +60,10 @@ SOUNDS = {
         layer("sine", 1318.5, 0.12, 0.7, 0.12, env(0.003, 0.12, 0.4, 0.35))]},
     # Two short honks of a small car: a soft square kept under a low-pass.
     "car_horn": {"volume": 0.5, "layers": [
-        layer("square", 392, 0.1, 0.5, 0.00, env(0.01, 0.03, 0.8, 0.05), duty=0.4, lowPass=1400),
-        layer("square", 494, 0.1, 0.5, 0.00, env(0.01, 0.03, 0.8, 0.05), duty=0.4, lowPass=1400),
-        layer("square", 392, 0.22, 0.5, 0.2, env(0.01, 0.03, 0.8, 0.08), duty=0.4, lowPass=1400),
-        layer("square", 494, 0.22, 0.5, 0.2, env(0.01, 0.03, 0.8, 0.08), duty=0.4, lowPass=1400)]},
+        layer("square", 392, 0.1, 0.5, 0.00, env(0.01, 0.03, 0.8, 0.05), duty=0.4, lowPass=800),
+        layer("square", 494, 0.1, 0.5, 0.00, env(0.01, 0.03, 0.8, 0.05), duty=0.4, lowPass=800),
+        layer("square", 392, 0.22, 0.5, 0.2, env(0.01, 0.03, 0.8, 0.08), duty=0.4, lowPass=800),
+        layer("square", 494, 0.22, 0.5, 0.2, env(0.01, 0.03, 0.8, 0.08), duty=0.4, lowPass=800)]},
     # A little fanfare: an arpeggio up to a held chord.
     "win": {"volume": 0.8, "layers": [
         layer("triangle", 523.25, 0.1, 0.7, 0.00, env(0.005, 0.08, 0.6, 0.1), lowPass=5000),
