@@ -2,11 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <bit>
-
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Assert.h"
+#include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 
@@ -32,7 +31,7 @@ std::string GameFeedback::Start(engine::Engine& engine, const std::string& table
   }
   // A copy of the game's generator gives a seed that follows --seed while the game's own draws stay as they were.
   engine::Random copy = engine.GetRandom();
-  _pitchRandom.Seed(std::bit_cast<uint64_t>(copy.Unit()) ^ 0x5eed'f00d'0000'0001ull);
+  _pitchRandom.Seed(engine::BitCast<uint64_t>(copy.Unit()) ^ 0x5eed'f00d'0000'0001ull);
   _settings = std::make_unique<PlayerSettings>(engine.Preferences(), engine.Audio(), engine.Haptics());
   engine.ButtonClicked().AddListener([this] { Play(EFeedbackEvent::BUTTON_TAP); });
   return {};
