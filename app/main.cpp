@@ -42,6 +42,7 @@
 #include "engine/platform/sdl/Inspector.h"
 #include "engine/platform/sdl/SdlAudioDevice.h"
 #include "engine/platform/sdl/SdlFrameLoop.h"
+#include "engine/platform/sdl/SdlHaptics.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/gl/GlComputeDevice.h"
@@ -246,6 +247,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
       return 1;
     }
     window->UpdateScreen(e);
+    e.SetHaptics(std::make_unique<engine::SdlHaptics>());
     auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
     if (std::string failed = backend->Initialise(); !failed.empty()) {
       fmt::print(stderr, "cannot start the renderer: {}\n", failed);

@@ -31,6 +31,7 @@
 #include "engine/platform/web/emscripten/LocalStorage.h"
 #include "engine/platform/web/emscripten/WebAudioDevice.h"
 #include "engine/platform/web/emscripten/WebFrameLoop.h"
+#include "engine/platform/web/emscripten/WebHaptics.h"
 #include "engine/platform/web/emscripten/WebPage.h"
 #include "engine/platform/web/emscripten/WebWindow.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -76,6 +77,7 @@ int main() {
   std::unique_ptr<web::WebWindow> window = web::WebWindow::Create(web::WebWindowOptions{}, error);
   if (!window) return Fail("Tradesfolk needs WebGL2, and " + error + ".");
   window->UpdateScreen(e);
+  e.SetHaptics(std::make_unique<web::WebHaptics>());
   if (web::PageParameter("render") != "0") {
     auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
     if (std::string failed = backend->Initialise(); !failed.empty())

@@ -30,6 +30,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AppSettings.h"
+#include "engine/core/Event.h"
 #include "engine/core/FrameProfiler.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -115,6 +116,8 @@ class Engine {
   /// Vibration: silent until the app puts the platform's backend in place.
   engine::Haptics& Haptics() { return *_haptics; }
   void SetHaptics(std::unique_ptr<engine::Haptics> haptics) { _haptics = std::move(haptics); }
+  /// Raised after any UI button takes a click (its own onClick has run): for a tap's sound.
+  Event& ButtonClicked() { return _buttonClicked; }
 
   /// Creates the objects of a template under `parent` (see engine/assets/Instantiator.h).
   GameObject& Instantiate(const Template& source, Transform* parent = nullptr);
@@ -151,6 +154,7 @@ class Engine {
   std::unique_ptr<SocialSdk> _social;
   std::unique_ptr<AudioSystem> _audio;
   std::unique_ptr<engine::Haptics> _haptics;
+  Event _buttonClicked;
   FrameStats _stats;
   FrameProfiler _profiler;
   double _fixedAccumulator = 0.0;

@@ -12,7 +12,8 @@ Builds the page (scripts/build_web.sh), serves it on 127.0.0.1 and checks, as a 
   - a collector that takes the connection and never answers is given up after the request's deadline,
     with a warning that names it;
   - once loaded, the page starts again with the server gone (the service worker's copy);
-  - a level file that does not load is named in an error on the page, not a blank canvas.
+  - a level file that does not load is named in an error on the page, not a blank canvas;
+  - the autopilot's first trade pick vibrates the phone (navigator.vibrate is called).
 The screenshots are kept as <output>/web-page*.png.
   page_test.py --build <web build folder> --output <folder for the screenshot>
 """
@@ -233,6 +234,22 @@ def broken_level(page, build_folder, output):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def vibrate_on_trade_pick(browser, server):
+    """The page's navigator.vibrate, wrapped before the game loads so that its calls are counted."""
+    script = browser.call("Page.addScriptToEvaluateOnNewDocument", source=(
+        "window.tradesfolkVibrations = [];"
+        "navigator.vibrate = function (pattern) { window.tradesfolkVibrations.push(pattern); return true; };"))
+    try:
+        browser.navigate(server.url + "?autoplay=1")
+        picked = browser.wait_for_console("Feedback: TRADE_PICKED", 120)
+        check(picked is not None, "the autopilot picks a trade on the page")
+        calls = browser.evaluate("window.tradesfolkVibrations")
+        check(bool(calls) and all(isinstance(c, int) and 0 < c <= 200 for c in calls),
+              "a trade pick calls navigator.vibrate with a short pulse", str(calls))
+    finally:
+        browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, help="the web build folder (made when missing)")
@@ -246,6 +263,7 @@ def main():
         play(browser, server.url, args.output)
         stalled_collector(browser, server)
         reload_keeps_profile(browser, server, args.output)
+        vibrate_on_trade_pick(browser, server)
     finally:
         if failures:
             print("Chromium's log ends:\n" + browser.log_tail())

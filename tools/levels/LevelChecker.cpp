@@ -13,6 +13,7 @@
 
 #include "BoundsData.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Instantiator.h"
 #include "engine/core/Log.h"
@@ -362,6 +363,11 @@ std::vector<std::string> LoadAll(engine::AssetDatabase& db, const std::filesyste
                                  std::vector<LoadError>& problems) {
   std::vector<std::string> clean;
   for (const std::string& file : JsonFiles(assetsRoot)) {
+    // Sound recipes are no templates: they are checked by synthesising them, as the game does.
+    if (file.rfind("sounds/", 0) == 0) {
+      if (auto sound = engine::SoundSynth().Load(db, file); !sound) problems.push_back(sound.Error());
+      continue;
+    }
     auto text = db.ReadFile(file);
     if (!text) {
       problems.push_back(text.Error());

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Source/Feedback/GameFeedback.h"
+#include "Source/PlayerSettings.h"
+#include "engine/loop/Engine.h"
+#include "engine/platform/Haptics.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Source::Feedback::EFeedbackEvent;
+using Source::Feedback::GameFeedback;
+
+/// Remembers every pulse that reached the device.
+class RecordingHaptics final : public engine::Haptics {
+ public:
+  struct Pulse {
+    int milliseconds;
+    float strength;
+  };
+  std::shared_ptr<std::vector<Pulse>> pulses = std::make_shared<std::vector<Pulse>>();
+
+ protected:
+  void Rumble(int milliseconds, float strength) override { pulses->push_back({milliseconds, strength}); }
+};
+
+class GameFeedbackTest : public ::testing::Test {
+ protected:
+  GameFeedbackTest() : engine(Options()) {
+    auto recording = std::make_unique<RecordingHaptics>();
+    pulses = recording->pulses;
+    engine.SetHaptics(std::move(recording));
+  }
+  static engine::EngineOptions Options() {
+    engine::EngineOptions o;
+    o.assetsRoot = TRADESFOLK_ASSETS;
+    o.seed = 7;
+    return o;
+  }
+  int Plays(const test::LogCapture& log, const std::string& event) const {
+    int n = 0;
+    for (const auto& line : log.Lines()) n += line.text.rfind("Feedback: " + event + " at audio frame", 0) == 0;
+    return n;
+  }
+
+  engine::Engine engine;
+  std::shared_ptr<std::vector<RecordingHaptics::Pulse>> pulses;
+};
+
+TEST_F(GameFeedbackTest, TheThumbFeelsATradePickAFinishedStageAndTheWinButNotAJoin) {
+  ASSERT_EQ(GameFeedback::Of(engine).Start(engine), "");
+  GameFeedback& feedback = GameFeedback::Of(engine);
+  for (EFeedbackEvent e : {EFeedbackEvent::TRADE_PICKED, EFeedbackEvent::STAGE_FINISHED, EFeedbackEvent::WIN,
+                           EFeedbackEvent::WORKER_JOINED, EFeedbackEvent::BUTTON_TAP}) {
+    feedback.Play(e);
+  }
+  ASSERT_EQ(pulses->size(), 3u);
+  for (const auto& p : *pulses) {
+    EXPECT_GT(p.milliseconds, 0);
+    EXPECT_LE(p.milliseconds, 200) << "a tap, not a buzz";
+  }
+}
+
+TEST_F(GameFeedbackTest, VibrationOffInTheSettingsIsFeltNowhere) {
+  engine.Preferences().SetInt(Source::PlayerSettings::HAPTICS_ON_KEY, 0);
+  ASSERT_EQ(GameFeedback::Of(engine).Start(engine), "");
+  GameFeedback::Of(engine).Play(EFeedbackEvent::WIN);
+  EXPECT_TRUE(pulses->empty());
+  GameFeedback::Of(engine).Settings().SetHapticsOn(true);
+  GameFeedback::Of(engine).Play(EFeedbackEvent::TRADE_PICKED);
+  EXPECT_EQ(pulses->size(), 1u);
+}
+
+TEST_F(GameFeedbackTest, FiftyJoinsInASecondAreAHandfulOfSounds) {
+  ASSERT_EQ(GameFeedback::Of(engine).Start(engine), "");
+  test::LogCapture log;
+  for (int i = 0; i < 50; ++i) {
+    GameFeedback::Of(engine).Play(EFeedbackEvent::WORKER_JOINED);
+    engine.Step(0.02f);
+  }
+  const int plays = Plays(log, "WORKER_JOINED");
+  EXPECT_GE(plays, 2);
+  EXPECT_LE(plays, 8) << "the shipped table allows 8 a second";
+}
+
+TEST_F(GameFeedbackTest, AButtonClickAnywhereIsATap) {
+  ASSERT_EQ(GameFeedback::Of(engine).Start(engine), "");
+  test::LogCapture log;
+  engine.ButtonClicked().Invoke();
+  EXPECT_EQ(Plays(log, "BUTTON_TAP"), 1);
+}
+
+TEST_F(GameFeedbackTest, ABadTableOrRecipeIsNamedAndNothingPlays) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir / "settings");
+  std::filesystem::create_directories(dir / "sounds");
+  std::ofstream(dir / "settings/feedback.json")
+      << R"({"type": "FeedbackTable", "fields": {"cues": [{"event": "WIN", "sound": "fanfare"}]}})";
+  std::ofstream(dir / "sounds/fanfare.json") << R"({"layers": [{"wave": "kazoo"}]})";
+  engine::EngineOptions o;
+  o.assetsRoot = dir.Path();
+  engine::Engine other(o);
+  const std::string error = GameFeedback::Of(other).Start(other);
+  EXPECT_NE(error.find("sounds/fanfare.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("wave"), std::string::npos) << error;
+  EXPECT_FALSE(GameFeedback::Of(other).Started());
+
+  std::ofstream(dir / "settings/feedback.json") << R"({"type": "FeedbackTable", "fields": {"cues": 3}})";
+  engine::Engine third(o);
+  const std::string tableError = GameFeedback::Of(third).Start(third);
+  EXPECT_EQ(tableError.rfind("settings/feedback.json: $.fields.cues", 0), 0u) << tableError;
+}
+
+}  // namespace
