@@ -332,7 +332,7 @@ GlRenderBackend::LightSetup GlRenderBackend::ComputeLight(Scene& scene, const Ca
   } else {
     setup.direction = glm::normalize(Vec3(0.45f, -1.0f, 0.35f));
   }
-  setup.shadows = setup.settings.shadows;
+  setup.shadows = setup.settings.shadows && _engine.Settings().shadowsEnabled;
 
   // The shadow map covers a square around where the camera looks at the ground.
   const Transform& ct = camera.GetTransform();
