@@ -280,6 +280,8 @@ void PauseMenu::BuildMap(Screen& screen) {
   for (size_t i = 0; i < _towns.size(); ++i) {
     engine::Button& button = AddButton(screen, _towns[i].name, [this, i] { ReplayTown(static_cast<int>(i)); });
     engine::GameObject& o = button.GetGameObject();
+    // A locked town is drawn in its own grey, whole: the path behind must not show through it.
+    button.disabledColor = Color::White();
     // The name above, what the town is to the player below.
     auto* name = screen.labels.back().Get();
     auto* nameRect = name->GetGameObject().GetComponent<engine::RectTransform>();
