@@ -14,6 +14,8 @@ struct AppSettings {
   /// Whether lights may cast shadows (a player's choice: the shadow pass is a large share of a slow
   /// phone's frame).
   bool shadowsEnabled = true;
+  /// Off for a slow device: no shadow pass and no particle effects, whatever else asks for them.
+  bool highQuality = true;
 };
 
 }  // namespace engine

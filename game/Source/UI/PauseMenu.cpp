@@ -252,9 +252,13 @@ void PauseMenu::BuildSettings(Screen& screen) {
   Switch shadows = option(Option::SHADOWS_ON);
   shadows.name = "Shadows";
   shadows.values = {"Off", "On"};
+  Switch quality = option(Option::QUALITY);
+  quality.name = "Quality";
+  quality.values = {"Low", "High"};
   _switches.push_back(side);
   _switches.push_back(size);
   _switches.push_back(shadows);
+  _switches.push_back(quality);
   for (size_t i = 0; i < _switches.size(); ++i) {
     AddButton(screen, _switches[i].name, [this, i] {
       const Switch& s = _switches[i];
@@ -431,6 +435,7 @@ void PauseMenu::ApplyOptions() {
   }
   e.Input().SetSettings(input);
   e.Settings().shadowsEnabled = _options->Get(Option::SHADOWS_ON) != 0;
+  e.Settings().highQuality = _options->Get(Option::QUALITY) == PlayerOptions::HIGH;
 }
 
 void PauseMenu::LayOut(bool landscape) {

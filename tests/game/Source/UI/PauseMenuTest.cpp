@@ -224,6 +224,9 @@ TEST(PauseMenuTest, ASettingIsStoredAndFlushedOnceAppliedAtOnceAndReadAtTheNextS
     EXPECT_EQ(game.engine.Input().Settings().joystickAreaRight, 0.5f) << "the left half of the screen";
     game.Tap(game.Menu().ButtonLabelled(PauseScreen::SETTINGS, "Shadows: On"));
     EXPECT_FALSE(game.engine.Settings().shadowsEnabled);
+    game.Tap(game.Menu().ButtonLabelled(PauseScreen::SETTINGS, "Quality: High"));
+    EXPECT_FALSE(game.engine.Settings().highQuality);
+    EXPECT_NE(game.Menu().ButtonLabelled(PauseScreen::SETTINGS, "Quality: Low"), nullptr);
     EXPECT_EQ(game.engine.Preferences().GetInt("JOYSTICK_SIDE", -1), 1);
     EXPECT_EQ(game.engine.Preferences().GetInt("SHADOWS_ON", -1), 0);
   }
@@ -231,6 +234,7 @@ TEST(PauseMenuTest, ASettingIsStoredAndFlushedOnceAppliedAtOnceAndReadAtTheNextS
   again.Step();
   EXPECT_EQ(again.engine.Input().Settings().joystickAreaRight, 0.5f);
   EXPECT_FALSE(again.engine.Settings().shadowsEnabled);
+  EXPECT_FALSE(again.engine.Settings().highQuality);
 }
 
 TEST(PauseMenuTest, EachSettingChangeWritesAndFlushesOnce) {
