@@ -219,6 +219,12 @@ void GameController::ReplayLevel(int index) {
   RestartLVL();
 }
 
+void GameController::EndReplay() {
+  if (!_replayedLevel) return;
+  _replayedLevel.reset();
+  RestartLVL();
+}
+
 int GameController::PlayedLevel() const { return _replayedLevel ? *_replayedLevel : StoredLevel(); }
 
 void GameController::Win() {

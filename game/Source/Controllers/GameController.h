@@ -78,6 +78,8 @@ class GameController final : public engine::Component {
   /// its win's continue button comes back to the stored level and raises onReplayEnded. The stored
   /// level itself, or any later one, is refused with an error.
   void ReplayLevel(int index);
+  /// Leaves a replayed town for the stored level, which starts afresh (nothing when not replaying).
+  void EndReplay();
   /// The town being played: the replayed one, else the stored level.
   int PlayedLevel() const;
   bool IsReplaying() const { return _replayedLevel.has_value(); }

@@ -119,8 +119,6 @@ PauseMenu::~PauseMenu() = default;
 
 void PauseMenu::Reflect(engine::FieldVisitor& v) { v.Field("pauseButton", pauseButton); }
 
-void PauseMenu::Awake() {}
-
 void PauseMenu::Start() {
   engine::Engine& e = GetEngine();
   _options = std::make_unique<PlayerOptions>(PlayerOptions::Load(e.Preferences()));
@@ -336,7 +334,7 @@ void PauseMenu::Press(PauseInput input) {
     if (_replayIndex >= 0) {
       game->ReplayLevel(_replayIndex);
     } else {
-      game->NextLevel();  // from a replay: the stored level again (a replay's next is its way back)
+      game->EndReplay();
     }
   }
   if (before == PauseScreen::PLAYING && _state.Paused()) {

@@ -51,14 +51,13 @@ class PauseMenu final : public engine::Component {
   void ReplayTown(int index);
   /// The player's stored options (joystick, shadows, quality), loaded when the game starts.
   PlayerOptions* Options() const { return _options.get(); }
-  /// The buttons of a screen, in focus order (the screens' own objects: for tests and the autopilot).
+  /// The object of a screen, shown while that screen is (null for PLAYING).
   engine::GameObject* ScreenObject(PauseScreen screen) const;
   /// The button of a screen whose label reads `label` (the town's name on the map), or null.
   engine::Button* ButtonLabelled(PauseScreen screen, const std::string& label) const;
 
   PauseMenu();
   ~PauseMenu() override;
-  void Awake() override;
   void Start() override;
   void Update() override;
   void Reflect(engine::FieldVisitor& v) override;

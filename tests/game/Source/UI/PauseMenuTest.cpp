@@ -287,4 +287,22 @@ TEST(PauseMenuTest, TheMapShowsWonTownsTheCurrentOneAndLockedOnesAndReplaysAWonT
   EXPECT_FALSE(game.Game().IsReplaying());
 }
 
+// Replaying a town, the map's current town takes the player back to it, and only there.
+TEST(PauseMenuTest, TheCurrentTownOnTheMapEndsAReplay) {
+  ShippedGame game(3);
+  game.Menu().Press(Source::UI::PauseInput::PAUSE);
+  game.Menu().Press(Source::UI::PauseInput::MAP);
+  game.Step();
+  game.Tap(game.Menu().ButtonLabelled(PauseScreen::MAP, "Green Hollow"));
+  ASSERT_TRUE(game.Game().IsReplaying());
+  game.Menu().Press(Source::UI::PauseInput::PAUSE);
+  game.Menu().Press(Source::UI::PauseInput::MAP);
+  game.Step();
+  game.Tap(game.Menu().ButtonLabelled(PauseScreen::MAP, "Stonebridge"));
+  EXPECT_EQ(game.Screen(), PauseScreen::PLAYING);
+  EXPECT_FALSE(game.Game().IsReplaying());
+  EXPECT_EQ(game.Game()._currentLevelObject->levelName, "Stonebridge");
+  EXPECT_EQ(game.Started().back(), "start Level 3 started");
+}
+
 }  // namespace
