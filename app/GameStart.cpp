@@ -2,6 +2,7 @@
 
 #include "Source/Controllers/AutoPilot.h"
 #include "Source/Controllers/SightedAutoPilot.h"
+#include "Source/Feedback/GameFeedback.h"
 #include "engine/input/InputScriptSource.h"
 #include "engine/input/InputSettings.h"
 #include "engine/loop/Engine.h"
@@ -24,6 +25,7 @@ std::string StartGame(engine::Engine& e, Autopilot autopilot, const engine::Inpu
   auto input = engine::InputSettings::LoadIfPresent(e.Assets());
   if (!input) return input.Error().ToString();
   e.Input().SetSettings(input.Value());
+  if (std::string failed = Source::Feedback::GameFeedback::Of(e).Start(e); !failed.empty()) return failed;
 
   auto scene = e.Assets().LoadTemplate("scenes/main.json");
   if (!scene) return scene.Error().ToString();

@@ -15,6 +15,7 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "CharacterAnimationFiles.h"
@@ -35,8 +36,11 @@
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/QueuedAnalytics.h"
 #include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/audio/NullAudioDevice.h"
 #include "engine/platform/sdl/Inspector.h"
+#include "engine/platform/sdl/SdlAudioDevice.h"
 #include "engine/platform/sdl/SdlFrameLoop.h"
+#include "engine/platform/sdl/SdlHaptics.h"
 #include "engine/platform/sdl/SdlWindow.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/gl/GlComputeDevice.h"
@@ -107,15 +111,18 @@ class WinCounter {
 constexpr int kSecondsAfterLastWin = 5;
 
 /// Runs `frames` frames, or fewer: with `stopAfterWins` > 0, up to kSecondsAfterLastWin after that
-/// many levels are won.
-FrameTimes Run(engine::Engine& e, int frames, int stopAfterWins = 0) {
+/// many levels are won. With `realTime`, each frame waits for its moment, so that the game keeps
+/// step with a sound device that plays in real time.
+FrameTimes Run(engine::Engine& e, int frames, int stopAfterWins = 0, bool realTime = false) {
   // Headless: frames advance at the screen's refresh rate, as fast as the machine allows.
   const float dt = 1.0f / e.GetScreen().RefreshRate();
+  const auto start = std::chrono::steady_clock::now();
   FrameTimes times;
   // Room for ten minutes of frames at most: a long run grows the list as its frames are run.
   times.ms.reserve(static_cast<size_t>(std::min(frames, 36000)));
   WinCounter wins;
   for (int i = 0; i < frames; ++i) {
+    if (realTime) std::this_thread::sleep_until(start + std::chrono::duration<double>(double(i) * dt));
     auto t0 = std::chrono::steady_clock::now();
     e.Step(dt);
     times.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -153,7 +160,24 @@ struct ShowOptions {
   bool inspector = false;   // the desktop inspector open from the start
   int stopAfterWins = 0;    // headless: stop once this many levels are won (0: run every frame)
   std::string recordInput;  // a file to write what is played to, as an input script
+  std::string audioDevice;  // "sdl" or "none"; empty: SDL's device in the window, none headless
+  bool mute = false;        // the master mute, for this run only
 };
+
+/// Opens the run's sound device. A device asked for by name must open; the window's default may
+/// fail (no sound card) and the game plays on, silent.
+bool OpenAudio(engine::Engine& e, const ShowOptions& show) {
+  const std::string device = show.audioDevice.empty() ? (show.window ? "sdl" : "none") : show.audioDevice;
+  if (device == "sdl") {
+    std::string error = e.Audio().SetDevice(std::make_unique<engine::SdlAudioDevice>());
+    if (!error.empty() && !show.audioDevice.empty()) {
+      fmt::print(stderr, "cannot open the sound device: {}\n", error);
+      return false;
+    }
+  }
+  if (show.mute) e.Audio().SetMuted(true);
+  return true;
+}
 
 int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFolder, const std::string& analyticsUrl,
             int frames, app::Autopilot autopilot, const engine::InputScript* script, const ShowOptions& show) {
@@ -167,6 +191,12 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     ~ReleaseRenderer() { engine.SetRenderBackend(std::make_unique<engine::NullRenderBackend>()); }
   };
   std::optional<ReleaseRenderer> releaseRenderer;
+  // The sound device closes before the window, which shuts SDL down.
+  struct CloseAudio {
+    engine::Engine& engine;
+    ~CloseAudio() { engine.Audio().SetDevice(std::make_unique<engine::NullAudioDevice>()); }
+  };
+  std::optional<CloseAudio> closeAudio;
   if (show.window) {
     std::string error;
     engine::WindowOptions w;
@@ -179,6 +209,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
       return 1;
     }
     window->UpdateScreen(e);
+    e.SetHaptics(std::make_unique<engine::SdlHaptics>());
     auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
     if (std::string failed = backend->Initialise(); !failed.empty()) {
       fmt::print(stderr, "cannot start the renderer: {}\n", failed);
@@ -197,6 +228,8 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     CharacterAnimationFiles::Prepare(e.Assets().Root());
     engine::GraphicsDevice::SetCurrent(nullptr);
   }
+  if (!OpenAudio(e, show)) return 1;
+  closeAudio.emplace(e);
   // After the window, so that it goes first, while the window's GL context still exists.
   std::unique_ptr<engine::Inspector> inspector;
   if (window) {
@@ -268,7 +301,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     };
     engine::RunFrameLoop(e, *window, loop);
   } else {
-    times = Run(e, frames, show.stopAfterWins);
+    times = Run(e, frames, show.stopAfterWins, e.Audio().DeviceInfo().name != "null");
   }
 
   using Source::Controllers::GameController;
@@ -359,6 +392,11 @@ int main(int argc, char** argv) {
   cli.add_flag("--inspector", show.inspector, "In the window: open the developer inspector at start (F1 toggles it)");
   cli.add_option("--wins", show.stopAfterWins, "Headless: stop a few seconds after this many levels are won (within --frames)")
       ->check(CLI::PositiveNumber);
+  cli.add_option("--audio-device", show.audioDevice,
+                 "Sound device: sdl (the window's default; headless, frames then keep to real time) or none "
+                 "(the headless default)")
+      ->check(CLI::IsMember({"sdl", "none"}));
+  cli.add_flag("--mute", show.mute, "Play with all sound muted (this run only; the settings are kept)");
   cli.add_option("--data-dir", dataDir, "Folder for the saved profile and the analytics queue");
   cli.add_flag("--temporary-profile", temporaryProfile, "Play with a throwaway profile: nothing is saved or sent");
   cli.add_option("--assets", assets, "Assets folder");

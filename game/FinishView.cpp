@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "Source/Controllers/PlayerController.h"
+#include "Source/Feedback/GameFeedback.h"
 #include "TriggerButton.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
@@ -77,6 +78,7 @@ void FinishView::Ride() {
 void FinishView::AnimateCarRide() {
   animationSequence.Kill(false);
   if (!_car || !carRideTarget) return;
+  Source::Feedback::GameFeedback::Of(GetEngine()).Play(Source::Feedback::EFeedbackEvent::CAR_HORN);
   engine::TweenManager& tweens = GetEngine().Tweens();
   animationSequence = tweens.CreateSequence();
   engine::Ref<FinishView> self(this);

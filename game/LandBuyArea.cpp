@@ -4,6 +4,7 @@
 
 #include "Source/Building.h"
 #include "Source/Controllers/GameController.h"
+#include "Source/Feedback/GameFeedback.h"
 #include "Source/PlayerProfile.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
@@ -38,5 +39,6 @@ void LandBuyArea::BuyLand() {
   // Numbered before its first frame, so it starts as a building of the level.
   if (auto* b = bought.GetComponent<Source::Building>()) b->_id = _id;
   bought.GetTransform().SetPosition(GetTransform().Position());
+  Source::Feedback::GameFeedback::Of(GetEngine()).Play(Source::Feedback::EFeedbackEvent::LAND_BOUGHT);
   GetEngine().GetScene().Destroy(GetGameObject());
 }

@@ -29,7 +29,9 @@
 #include "engine/platform/web/WebPreferenceStore.h"
 #include "engine/platform/web/emscripten/FetchNetwork.h"
 #include "engine/platform/web/emscripten/LocalStorage.h"
+#include "engine/platform/web/emscripten/WebAudioDevice.h"
 #include "engine/platform/web/emscripten/WebFrameLoop.h"
+#include "engine/platform/web/emscripten/WebHaptics.h"
 #include "engine/platform/web/emscripten/WebPage.h"
 #include "engine/platform/web/emscripten/WebWindow.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -75,6 +77,7 @@ int main() {
   std::unique_ptr<web::WebWindow> window = web::WebWindow::Create(web::WebWindowOptions{}, error);
   if (!window) return Fail("Tradesfolk needs WebGL2, and " + error + ".");
   window->UpdateScreen(e);
+  e.SetHaptics(std::make_unique<web::WebHaptics>());
   if (web::PageParameter("render") != "0") {
     auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
     if (std::string failed = backend->Initialise(); !failed.empty())
@@ -97,6 +100,8 @@ int main() {
   web::WebAnalyticsConfig analytics;
   analytics.collectorUrl = web::PageParameter("analytics");
   e.SetAnalytics(std::make_unique<web::WebAnalytics>(*storage, network, analytics));
+  // Sound: suspended until the player first touches the page.
+  e.Audio().SetDevice(std::make_unique<web::WebAudioDevice>());
 
   // ?autoplay=1 lets an autopilot play: ?autopilot=sighted the one that plays from the screen, else the full one.
   app::Autopilot autopilot = app::Autopilot::None;

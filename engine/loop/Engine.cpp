@@ -14,6 +14,8 @@ Engine::Engine(EngineOptions options)
       _preferences(std::make_unique<MemoryPreferenceStore>()),
       _analytics(std::make_unique<MemoryAnalytics>()),
       _social(std::make_unique<LocalSocialSdk>(_delays)),
+      _audio(std::make_unique<AudioSystem>()),
+      _haptics(std::make_unique<engine::Haptics>()),
       _scene(std::make_unique<Scene>(*this)) {
   if (options.seed) _random.Seed(*options.seed);
   _input.AddPointerHandler(_uiPointers, InputSystem::kUiPointerOrder);
@@ -71,6 +73,7 @@ void Engine::Step(float deltaSeconds) {
     _renderer->Render(*_scene);
   }
   _scene->FlushDestroyed();
+  _audio->EndFrame();
   ++_stats.frames;
   _profiler.EndFrame();
 }

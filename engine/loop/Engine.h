@@ -14,7 +14,8 @@
 ///   5. tweens, then routines, then real-time delays that are due;
 ///   6. LateUpdate;
 ///   7. render (after the UI layout runs again, for what this frame created or moved);
-///   8. deferred destruction.
+///   8. deferred destruction;
+///   9. the frame's audio commands go to the mixer together (AudioSystem::EndFrame).
 /// Tests call Step(dt) to drive exact frames with no window and no GL.
 
 #include <cstdint>
@@ -27,7 +28,9 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/AppSettings.h"
+#include "engine/core/Event.h"
 #include "engine/core/FrameProfiler.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -36,6 +39,7 @@
 #include "engine/jobs/JobSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/AnalyticsClient.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SocialSdk.h"
@@ -107,6 +111,13 @@ class Engine {
   void SetAnalytics(std::unique_ptr<AnalyticsClient> client) { _analytics = std::move(client); }
   SocialSdk& Social() { return *_social; }
   void SetSocial(std::unique_ptr<SocialSdk> sdk) { _social = std::move(sdk); }
+  /// Sound: on the null device until the app opens the platform's (AudioSystem::SetDevice).
+  AudioSystem& Audio() { return *_audio; }
+  /// Vibration: silent until the app puts the platform's backend in place.
+  engine::Haptics& Haptics() { return *_haptics; }
+  void SetHaptics(std::unique_ptr<engine::Haptics> haptics) { _haptics = std::move(haptics); }
+  /// Raised after any UI button takes a click (its own onClick has run): for a tap's sound.
+  Event& ButtonClicked() { return _buttonClicked; }
 
   /// Creates the objects of a template under `parent` (see engine/assets/Instantiator.h).
   GameObject& Instantiate(const Template& source, Transform* parent = nullptr);
@@ -141,6 +152,9 @@ class Engine {
   std::unique_ptr<PreferenceStore> _preferences;
   std::unique_ptr<AnalyticsClient> _analytics;
   std::unique_ptr<SocialSdk> _social;
+  std::unique_ptr<AudioSystem> _audio;
+  std::unique_ptr<engine::Haptics> _haptics;
+  Event _buttonClicked;
   FrameStats _stats;
   FrameProfiler _profiler;
   double _fixedAccumulator = 0.0;

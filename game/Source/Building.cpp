@@ -11,6 +11,7 @@
 #include "Source/Configuration/GameSettings.h"
 #include "Source/Controllers/CrowdController.h"
 #include "Source/Controllers/GameController.h"
+#include "Source/Feedback/GameFeedback.h"
 #include "Source/Extensions_And_Helpers/RandomHelpers.h"
 #include "Source/MoneyProgressView.h"
 #include "Source/PlayerProfile.h"
@@ -194,6 +195,7 @@ void Building::CrowdCheck(std::vector<PointTransformData>& data) {
     // A worker that arrived inside: counted and parked.
     if (r.FollowState == EFollowState::InBuilding && d && r.TargetBuildingId == _id && d->RemainCount() > 0) {
       d->SetCurrentCount(d->CurrentCount() + 1);
+      Feedback::GameFeedback::Of(GetEngine()).Play(Feedback::EFeedbackEvent::WORKER_ENTERED);
       data[j].FollowState = EFollowState::Disabled;
       data[j].SetCurrentPosition(kParkingPoint);
     }
@@ -241,6 +243,7 @@ void Building::CrowdCheck(std::vector<PointTransformData>& data) {
 // ---- Completion.
 
 void Building::WorkersCheck() {
+  const bool hadEnoughWorkers = _enoughWorkers;
   float target = 0.0f, current = 0.0f;
   for (const WorkersData& w : _workers) {
     target += static_cast<float>(w.TargetCount());
@@ -256,6 +259,8 @@ void Building::WorkersCheck() {
   for (const WorkersData& w : _workers) {
     if (w.TargetCount() != w.CurrentCount()) return;
   }
+  // Heard once, when the last needed worker is counted in (a met final stage is checked every frame).
+  if (target > 0.0f && !hadEnoughWorkers) Feedback::GameFeedback::Of(GetEngine()).Play(Feedback::EFeedbackEvent::STAGE_FINISHED);
   DestroyMisc();
   if (!_nextLevelBuilding || canPurchaseUpgrade) return;
   GameController* game = GameController::Instance(GetEngine());

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "Source/Controllers/GameController.h"
+#include "Source/Feedback/GameFeedback.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
@@ -73,6 +74,10 @@ void MoneyPickupView::Show(int value, const engine::Vec3& to, std::optional<engi
         });
   });
   _showSequence.Insert(0.0f, grow);
+  // The counter takes the money as the label reaches it.
+  _showSequence.InsertCallback(kFlightSeconds, [self] {
+    if (self) Feedback::GameFeedback::Of(self->GetEngine()).Play(Feedback::EFeedbackEvent::MONEY_COUNTED);
+  });
   _showSequence.Play();
 }
 

@@ -4,6 +4,7 @@
 Builds the page (scripts/build_web.sh), serves it on 127.0.0.1 and checks, as a player would see it:
   - the first level starts: the console shows the "Level 0 started" event, and no error is shown;
   - the game holds a screen wake lock (it asks for the screen never to sleep);
+  - the sound's AudioContext waits, suspended, until the first touch, and runs after it;
   - a tap lets the welcome panel go, and a touch drag then moves the leader the way it points;
   - the screenshot shows the level's ground, the first building's plot and the tutorial's text;
   - the profile is read back from browser storage after a reload, and that level shows the HUD: its
@@ -83,6 +84,9 @@ def play(browser, url, output):
     check(error_shown(browser) == "", "no error is shown on the page", error_shown(browser))
     check(browser.wait_for("!!(Module.tradesfolkWakeLock && Module.tradesfolkWakeLock.lock)", 10),
           "the game keeps the screen awake (it holds a wake lock)")
+    audio_state = "Module.tradesfolkAudio ? Module.tradesfolkAudio.context.state : 'none'"
+    before_touch = browser.evaluate(audio_state)
+    check(before_touch == "suspended", "before the first touch the AudioContext is not running", before_touch)
     # The welcome panel holds the leader until it is tapped, which it allows after six seconds of the
     # page's clock; a loaded machine may show it later, so it is tapped until it lets go.
     browser.pump(6.0)
@@ -93,6 +97,8 @@ def play(browser, url, output):
         browser.pump(0.5)
         if browser.evaluate("Module.leaderCanMove()"):
             break
+    after_touch = browser.wait_for(audio_state + " === 'running'", 10)
+    check(after_touch, "after the first touch the AudioContext is running", browser.evaluate(audio_state))
     if not check(browser.evaluate("Module.leaderCanMove()"), "a tap on the welcome panel lets the leader go"):
         return
     before = browser.evaluate("Module.leaderPosition()")

@@ -362,6 +362,8 @@ std::vector<std::string> LoadAll(engine::AssetDatabase& db, const std::filesyste
                                  std::vector<LoadError>& problems) {
   std::vector<std::string> clean;
   for (const std::string& file : JsonFiles(assetsRoot)) {
+    // Sound recipes are no templates: the game's synthesiser reads them.
+    if (file.rfind("sounds/", 0) == 0) continue;
     auto text = db.ReadFile(file);
     if (!text) {
       problems.push_back(text.Error());

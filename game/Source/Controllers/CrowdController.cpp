@@ -9,6 +9,7 @@
 #include "Source/Configuration/GameSettings.h"
 #include "Source/Controllers/CrowdFastPipeline.h"
 #include "Source/Controllers/GameController.h"
+#include "Source/Feedback/GameFeedback.h"
 #include "Source/Extensions_And_Helpers/RandomHelpers.h"
 #include "Source/PlayerView.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -253,7 +254,15 @@ void CrowdController::RunFrame(const std::function<void(const char* step)>& afte
   stepDone("areas");
   _pipeline->SnapshotAndFindPath(frame);
   stepDone("path");
+  _wasFreeRide.resize(_crowdPoints.size());
+  for (size_t i = 0; i < _crowdPoints.size(); ++i) _wasFreeRide[i] = _crowdPoints[i].FollowState == EFollowState::FreeRide;
   _pipeline->CollideAndSteer(frame);
+  Feedback::GameFeedback& feedback = Feedback::GameFeedback::Of(e);
+  for (size_t i = 0; i < _crowdPoints.size(); ++i) {
+    if (_wasFreeRide[i] && _crowdPoints[i].FollowState == EFollowState::FollowPlayer) {
+      feedback.Play(Feedback::EFeedbackEvent::WORKER_JOINED);
+    }
+  }
   auto& onCrowdUpdate = GameController::OnCrowdUpdate(e);
   if (!onCrowdUpdate.Empty()) onCrowdUpdate.Invoke(_crowdPoints);
   stepDone("collide+steer");

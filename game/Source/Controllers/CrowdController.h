@@ -91,6 +91,9 @@ class CrowdController final : public engine::Component {
   std::unique_ptr<CrowdPipeline> _pipeline;
   std::vector<BoundsData*> _neighbourScratch;
   bool _warnedMissingTemplate = false;
+  /// Per record, whether it walked freely before this frame's steering (kept between frames, so
+  /// that counting the workers who joined the leader allocates nothing).
+  std::vector<char> _wasFreeRide;
   uint64_t _arrayGeneration = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "Source/Building.h"
 #include "Source/ColorPickupView.h"
 #include "Source/Configuration/GameSettings.h"
+#include "Source/Feedback/GameFeedback.h"
 #include "Source/Controllers/CrowdController.h"
 #include "Source/Controllers/PlayerController.h"
 #include "Source/Controllers/TutorialController.h"
@@ -175,6 +176,7 @@ void GameController::StartLevel() {
   _playerProfile->SetMoney(level.startMoney);
   if (crowdController) crowdController->Setup(level.crowdSpawnDescriptions, level.startBounds);
   e.Analytics().ProgressionEvent(engine::ProgressionStatus::Start, fmt::format("Level {0} started", played));
+  Feedback::GameFeedback::Of(e).StartTownMusic(index);
 }
 
 void GameController::RestartLVL() {
@@ -228,6 +230,8 @@ void GameController::EndReplay() {
 int GameController::PlayedLevel() const { return _replayedLevel ? *_replayedLevel : StoredLevel(); }
 
 void GameController::Win() {
+  Feedback::GameFeedback::Of(GetEngine()).StopMusic();
+  Feedback::GameFeedback::Of(GetEngine()).Play(Feedback::EFeedbackEvent::WIN);
   GetEngine().Analytics().ProgressionEvent(engine::ProgressionStatus::Complete,
                                            fmt::format("Level {0} completed", PlayedLevel()));
   if (uiController && _currentLevelObject) uiController->ShowWinScreen(_currentLevelObject->rewardMoney, PlayedLevel());
@@ -284,6 +288,7 @@ void GameController::AddMoney(int value, std::optional<engine::Vec3> from) {
 
 void GameController::ChangePlayerPickupType(EWorkerTypes color) {
   if (playerController) playerController->ChangePickupType(color);
+  if (color != EWorkerTypes::NONE) Feedback::GameFeedback::Of(GetEngine()).Play(Feedback::EFeedbackEvent::TRADE_PICKED);
   if (tutorialController && tutorialController->state == ETutorialState::MOVE_HERE && PlayedLevel() == 0) {
     tutorialController->SetState(ETutorialState::FIND_BUILDERS);
     tutorialController->objectToPoint.Reset();

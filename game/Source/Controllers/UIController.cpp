@@ -1,5 +1,6 @@
 #include "Source/Controllers/UIController.h"
 
+#include "Source/Feedback/GameFeedback.h"
 #include "Source/MoneyPickupView.h"
 #include "Source/UI/TaskView.h"
 #include "Source/UI/WinScreenView.h"
@@ -37,6 +38,7 @@ void UIController::SetTasksText(const std::vector<std::string>& texts) {
     }
   }
   displayedTasks.emplace();
+  _taskStatesShown = false;
   if (!taskViewTemplate || !levelTasksText) return;
   for (const std::string& text : texts) {
     engine::GameObject& entry = GetEngine().Instantiate(*taskViewTemplate.Get(), &levelTasksText->GetTransform());
@@ -49,10 +51,16 @@ void UIController::SetTasksText(const std::vector<std::string>& texts) {
 void UIController::SetTasksState(const std::vector<bool>& flags) {
   if (!displayedTasks || displayedTasks->size() != flags.size()) return;
   bool all = true;
+  bool ticked = false;
   for (size_t i = 0; i < flags.size(); ++i) {
-    if ((*displayedTasks)[i]) (*displayedTasks)[i]->_isCompleted = flags[i];
+    if (Source::UI::TaskView* view = (*displayedTasks)[i].Get()) {
+      ticked = ticked || (flags[i] && !view->_isCompleted);
+      view->_isCompleted = flags[i];
+    }
     all = all && flags[i];
   }
+  if (ticked && _taskStatesShown) Feedback::GameFeedback::Of(GetEngine()).Play(Feedback::EFeedbackEvent::TASK_TICKED);
+  _taskStatesShown = true;
   if (findCarText) {
     findCarText->SetActive(all);
     findCarText->GetTransform().SetAsLastSibling();

@@ -56,6 +56,11 @@ class UIController final : public engine::Component {
   void SetCrowdCountText(const std::string& value);
 
   void Reflect(engine::FieldVisitor& v) override;
+
+ private:
+  /// Whether the shown task list has had its states once: a task already done when the list
+  /// appears is shown ticked without a sound.
+  bool _taskStatesShown = false;
 };
 
 }  // namespace Source::Controllers

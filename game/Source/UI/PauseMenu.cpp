@@ -6,6 +6,8 @@
 
 #include "Source/Configuration/GameSettings.h"
 #include "Source/Controllers/GameController.h"
+#include "Source/Feedback/GameFeedback.h"
+#include "Source/PlayerSettings.h"
 #include "Source/Level.h"
 #include "Source/PlayerProfile.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -253,6 +255,21 @@ void PauseMenu::BuildSettings(Screen& screen) {
   Switch quality = option(Option::QUALITY);
   quality.name = "Quality";
   quality.values = {"Low", "High"};
+  // Sound, music and vibration belong to the game's feedback settings, kept under their own keys
+  // (a game run without its feedback, as some tests are, has no such switches).
+  Feedback::GameFeedback& feedbackService = Feedback::GameFeedback::Of(GetEngine());
+  if (feedbackService.Started()) {
+    PlayerSettings& feedback = feedbackService.Settings();
+    const auto onOff = [](std::string name, std::function<bool()> get, std::function<void(bool)> set) {
+      return Switch{std::move(name), {"Off", "On"}, [get] { return get() ? 1 : 0; }, [set](int v) { set(v != 0); }};
+    };
+    _switches.push_back(onOff("Sound", [&feedback] { return feedback.SoundOn(); },
+                              [&feedback](bool on) { feedback.SetSoundOn(on); }));
+    _switches.push_back(onOff("Music", [&feedback] { return feedback.MusicOn(); },
+                              [&feedback](bool on) { feedback.SetMusicOn(on); }));
+    _switches.push_back(onOff("Vibration", [&feedback] { return feedback.HapticsOn(); },
+                              [&feedback](bool on) { feedback.SetHapticsOn(on); }));
+  }
   _switches.push_back(side);
   _switches.push_back(size);
   _switches.push_back(shadows);
@@ -456,7 +473,8 @@ void PauseMenu::LayOut(bool landscape) {
         break;
       case PauseScreen::SETTINGS:
         columns = landscape ? 2 : 1;
-        size = Vec2(landscape ? 360.0f : 420.0f, 70.0f);
+        size = Vec2(landscape ? 360.0f : 420.0f, landscape ? 62.0f : 70.0f);
+        gap = landscape ? 10.0f : kGap;
         break;
       case PauseScreen::MAP:
         columns = landscape ? 4 : 1;

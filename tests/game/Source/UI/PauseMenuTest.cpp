@@ -11,6 +11,7 @@
 #include "Source/Controllers/GameController.h"
 #include "Source/Controllers/TutorialController.h"
 #include "Source/Controllers/UIController.h"
+#include "Source/Feedback/GameFeedback.h"
 #include "Source/Level.h"
 #include "Source/PlayerOptions.h"
 #include "Source/PlayerProfile.h"
@@ -50,6 +51,8 @@ class ShippedGame {
     if (input.Ok()) engine.Input().SetSettings(input.Value());
     if (!engine.Preferences().HasKey("GAME_LEVEL")) engine.Preferences().SetInt("GAME_LEVEL", level);
     engine.SetAnalytics(std::make_unique<engine::MemoryAnalytics>());
+    // As the game starts: its sounds and their settings first, then the scene.
+    EXPECT_EQ(Source::Feedback::GameFeedback::Of(engine).Start(engine), "");
     auto scene = engine.Assets().LoadTemplate("scenes/main.json");
     EXPECT_TRUE(scene.Ok()) << (scene.Ok() ? "" : scene.Error().ToString());
     if (!scene.Ok()) return;
@@ -227,6 +230,9 @@ TEST(PauseMenuTest, ASettingIsStoredAndFlushedOnceAppliedAtOnceAndReadAtTheNextS
     game.Tap(game.Menu().ButtonLabelled(PauseScreen::SETTINGS, "Quality: High"));
     EXPECT_FALSE(game.engine.Settings().highQuality);
     EXPECT_NE(game.Menu().ButtonLabelled(PauseScreen::SETTINGS, "Quality: Low"), nullptr);
+    game.Tap(game.Menu().ButtonLabelled(PauseScreen::SETTINGS, "Music: On"));
+    EXPECT_NE(game.Menu().ButtonLabelled(PauseScreen::SETTINGS, "Music: Off"), nullptr);
+    EXPECT_EQ(game.engine.Preferences().GetInt("MUSIC_ON", -1), 0);
     EXPECT_EQ(game.engine.Preferences().GetInt("JOYSTICK_SIDE", -1), 1);
     EXPECT_EQ(game.engine.Preferences().GetInt("SHADOWS_ON", -1), 0);
   }

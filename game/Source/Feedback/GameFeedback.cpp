@@ -1,0 +1,100 @@
+#include "Source/Feedback/GameFeedback.h"
+
+#include <fmt/format.h>
+
+#include <bit>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundSynth.h"
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
+
+namespace Source::Feedback {
+
+GameFeedback& GameFeedback::Of(engine::Engine& engine) { return engine.GameService<GameFeedback>(); }
+
+std::string GameFeedback::Start(engine::Engine& engine, const std::string& tablePath) {
+  ENGINE_ASSERT(!Started(), "the game's feedback starts once");
+  auto table = engine.Assets().LoadAsset<FeedbackTable>(tablePath);
+  if (!table) return table.Error().ToString();
+  _table = table.Value();
+  _engine = &engine;
+  std::string error;
+  for (const FeedbackCue& cue : _table->cues) {
+    const auto slot = static_cast<size_t>(cue.event);
+    _cues[slot] = &cue;
+    _sounds[slot] = LoadSound(cue.sound, error);
+    if (_sounds[slot] == 0) {
+      _engine = nullptr;
+      return error;
+    }
+  }
+  // A copy of the game's generator gives a seed that follows --seed while the game's own draws stay as they were.
+  engine::Random copy = engine.GetRandom();
+  _pitchRandom.Seed(std::bit_cast<uint64_t>(copy.Unit()) ^ 0x5eed'f00d'0000'0001ull);
+  _settings = std::make_unique<PlayerSettings>(engine.Preferences(), engine.Audio(), engine.Haptics());
+  engine.ButtonClicked().AddListener([this] { Play(EFeedbackEvent::BUTTON_TAP); });
+  return {};
+}
+
+PlayerSettings& GameFeedback::Settings() {
+  ENGINE_ASSERT(_settings != nullptr, "the settings exist once the game's feedback has started");
+  return *_settings;
+}
+
+engine::SoundId GameFeedback::LoadSound(const std::string& name, std::string& error) {
+  engine::AudioSystem& audio = _engine->Audio();
+  if (engine::SoundId known = audio.FindSound(name)) return known;
+  const std::string path = "sounds/" + name + ".json";
+  auto samples = engine::SoundSynth(audio.SampleRate()).Load(_engine->Assets(), path);
+  if (!samples) {
+    error = samples.Error().ToString();
+    return 0;
+  }
+  engine::SoundId id = audio.AddSound(name, std::move(samples.Value()));
+  if (id == 0) error = path + ": the sound could not be registered (see the log)";
+  return id;
+}
+
+void GameFeedback::Play(EFeedbackEvent event) {
+  if (!Started()) return;
+  const auto slot = static_cast<size_t>(event);
+  const FeedbackCue* cue = _cues[slot];
+  if (!cue) return;
+  const CueLimiter::Decision d = _limiters[slot].Next(*cue, _engine->GetTime().RealTime());
+  if (!d.play) return;
+  const float pitch = _pitchRandom.Range(cue->pitchMin, cue->pitchMax) * d.pitchFactor;
+  engine::AudioSystem& audio = _engine->Audio();
+  audio.Play(_sounds[slot], cue->volume, pitch, engine::AudioBus::Effects);
+  if (cue->hapticMilliseconds > 0) _engine->Haptics().Vibrate(cue->hapticMilliseconds, cue->hapticStrength);
+  engine::Log::Info(fmt::format("Feedback: {} at audio frame {}", engine::EnumName(event), audio.DeviceFrame()));
+}
+
+void GameFeedback::StartTownMusic(int levelIndex) {
+  if (!Started()) return;
+  const TownMusic* music = _table->MusicFor(levelIndex);
+  const int town = music ? static_cast<int>(music - _table->townMusic.data()) : -1;
+  if (_music != 0 && town == _musicLevel) return;
+  StopMusic();
+  if (!music) return;
+  std::string error;
+  const engine::SoundId sound = LoadSound(music->sound, error);
+  if (sound == 0) {
+    engine::Log::Error("Feedback: the music of level " + std::to_string(levelIndex) + " is silent: " + error);
+    return;
+  }
+  engine::AudioSystem& audio = _engine->Audio();
+  _music = audio.Play(sound, music->volume, 1.0f, engine::AudioBus::Music, true);
+  _musicLevel = town;
+  engine::Log::Info(fmt::format("Feedback: music {} at audio frame {}", music->sound, audio.DeviceFrame()));
+}
+
+void GameFeedback::StopMusic() {
+  if (!Started() || _music == 0) return;
+  _engine->Audio().Stop(_music, _table->musicFadeSeconds);
+  _music = 0;
+  _musicLevel = -1;
+}
+
+}  // namespace Source::Feedback

@@ -1,0 +1,68 @@
+#pragma once
+/// What the player hears and feels of the game: one service per running game that plays the
+/// feedback table's cue for an event (with its rate limit, streak pitch and vibration), the towns'
+/// music loops, and that owns the player's sound settings. Game code calls one line per event:
+///
+///   Feedback::GameFeedback::Of(GetEngine()).Play(Feedback::EFeedbackEvent::TRADE_PICKED);
+///
+/// Until Start has run (tests that build a scene by hand) every call does nothing.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "Source/Feedback/CueLimiter.h"
+#include "Source/Feedback/EFeedbackEvent.h"
+#include "Source/Feedback/FeedbackTable.h"
+#include "Source/PlayerSettings.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/core/Event.h"
+#include "engine/core/Random.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace Source::Feedback {
+
+class GameFeedback {
+ public:
+  /// The running game's service.
+  static GameFeedback& Of(engine::Engine& engine);
+
+  /// Loads the table (`tablePath` under the assets), synthesises every cue's sound, reads the
+  /// player's settings and plays a tap for every UI button click. Returns what failed, naming the
+  /// file and the JSON path, or an empty string. Once per game.
+  std::string Start(engine::Engine& engine, const std::string& tablePath = FeedbackTable::kDefaultPath);
+  bool Started() const { return _engine != nullptr; }
+
+  /// Plays the event's cue now, unless its rate limit drops it. Logs each play with the audio clock.
+  void Play(EFeedbackEvent event);
+  /// Starts the music loop of level `levelIndex` (synthesised the first time the level starts),
+  /// fading out whatever music played before. The same town's music already playing goes on.
+  void StartTownMusic(int levelIndex);
+  /// Fades the music out (the win).
+  void StopMusic();
+
+  /// The player's settings; valid once started.
+  PlayerSettings& Settings();
+
+ private:
+  /// The sound `name` from its recipe sounds/<name>.json, synthesised on first use; 0 on failure
+  /// (and `error` says why).
+  engine::SoundId LoadSound(const std::string& name, std::string& error);
+
+  engine::Engine* _engine = nullptr;
+  std::shared_ptr<const FeedbackTable> _table;
+  std::array<const FeedbackCue*, kFeedbackEventCount> _cues{};
+  std::array<engine::SoundId, kFeedbackEventCount> _sounds{};
+  std::array<CueLimiter, kFeedbackEventCount> _limiters{};
+  std::unique_ptr<PlayerSettings> _settings;
+  /// The pitch draws: a stream of their own, seeded from the game's generator without drawing from
+  /// it, so that sound never changes what the crowd does with the same seed.
+  engine::Random _pitchRandom{0};
+  engine::VoiceId _music = 0;
+  int _musicLevel = -1;
+};
+
+}  // namespace Source::Feedback
