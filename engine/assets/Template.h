@@ -28,6 +28,8 @@ struct TemplateComponent {
   /// A whole-number field as written in the file (checked when the template loaded), without
   /// making an instance; empty when the component does not set it.
   std::optional<int64_t> IntegerField(const std::string& name) const;
+  /// A text field as written in the file, the same way.
+  std::optional<std::string> StringField(const std::string& name) const;
 };
 
 struct TemplateNode {

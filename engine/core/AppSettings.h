@@ -11,6 +11,11 @@ struct AppSettings {
   bool multiTouchEnabled = true;
   /// True when running inside an authoring tool rather than as the shipped game.
   bool isEditor = false;
+  /// Whether lights may cast shadows (a player's choice: the shadow pass is a large share of a slow
+  /// phone's frame).
+  bool shadowsEnabled = true;
+  /// Off for a slow device: no shadow pass and no particle effects, whatever else asks for them.
+  bool highQuality = true;
 };
 
 }  // namespace engine

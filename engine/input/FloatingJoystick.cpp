@@ -22,6 +22,8 @@ void FloatingJoystick::Release() { _visual = JoystickVisual{}; }
 bool FloatingJoystick::OnPointerDown(const PointerEvent& event) {
   if (_visual.active || !_input.Settings().touchJoystickEnabled) return false;
   const Screen& screen = _input.GetScreen();
+  const float across = event.position.x / static_cast<float>(std::max(screen.Width(), 1));
+  if (across < _input.Settings().joystickAreaLeft || across > _input.Settings().joystickAreaRight) return false;
   _visual.active = true;
   _pointer = event.Key();
   _visual.center = event.position;

@@ -24,7 +24,7 @@ constexpr CommandName kCommands[] = {
     {"up", InputScript::Command::FingerUp},      {"cancel", InputScript::Command::FingerCancel},
     {"key", InputScript::Command::KeyPress},
     {"keydown", InputScript::Command::KeyDown},  {"keyup", InputScript::Command::KeyUp},
-    {"end", InputScript::Command::End}};
+    {"unfocus", InputScript::Command::Unfocus},  {"end", InputScript::Command::End}};
 // clang-format on
 
 std::string_view NameOf(InputScript::Command command) {
@@ -80,20 +80,36 @@ class Reader {
 
     InputScript::Event event;
     event.line = line;
-    const std::optional<double> time = Number(words[0]);
-    if (!time || *time < 0.0) {
-      return fmt::format("'{}' is not a time: each line starts with the seconds from the first frame, 0 or more",
-                         words[0]);
+    const bool inFrames = words[0].size() > 1 && words[0].back() == 'f';
+    const std::string_view timeWord = inFrames ? words[0].substr(0, words[0].size() - 1) : words[0];
+    const std::optional<double> time = Number(timeWord);
+    if (inFrames && (!time || *time < 0.0 || *time != std::floor(*time))) {
+      return fmt::format("'{}' is not a frame: a frame is a whole number 0 or more followed by 'f' (60f)", words[0]);
     }
-    if (*time < _lastTime) return fmt::format("time {} comes before the line above's {}", *time, _lastTime);
+    if (!time || *time < 0.0) {
+      return fmt::format(
+          "'{}' is not a time: each line starts with the seconds from the first frame, 0 or more (or a frame: 60f)",
+          words[0]);
+    }
+    if (_countsFrames && *_countsFrames != inFrames) {
+      return fmt::format("'{}' counts {} but the script counts {} (from line {}): use one or the other", words[0],
+                         inFrames ? "frames" : "seconds", *_countsFrames ? "frames" : "seconds", _firstLine);
+    }
+    if (*time < _lastTime) {
+      return fmt::format("{} {} comes before the line above's {}", inFrames ? "frame" : "time", *time, _lastTime);
+    }
+    if (!_countsFrames) _firstLine = line;
+    _countsFrames = inFrames;
     event.time = *time;
+    event.inFrames = inFrames;
     if (words.size() < 2) return fmt::format("a time ({}) with no command after it", words[0]);
     const CommandName* command = nullptr;
     for (const CommandName& c : kCommands) {
       if (c.name == words[1]) command = &c;
     }
     if (!command) {
-      return fmt::format("unknown command '{}' (stick, tap, down, move, up, cancel, key, keydown, keyup or end)",
+      return fmt::format(
+          "unknown command '{}' (stick, tap, down, move, up, cancel, key, keydown, keyup, unfocus or end)",
                          words[1]);
     }
     event.command = command->command;
@@ -146,8 +162,9 @@ class Reader {
         event.key = *key;
         return {};
       }
+      case Command::Unfocus:
       case Command::End:
-        if (!args.empty()) return fmt::format("'end' takes nothing after it, found '{}'", args[0]);
+        if (!args.empty()) return fmt::format("'{}' takes nothing after it, found '{}'", name, args[0]);
         return {};
     }
     return {};
@@ -185,6 +202,7 @@ class Reader {
         }
         return {};
       case Command::Stick:
+      case Command::Unfocus:
       case Command::End: return {};
     }
     return {};
@@ -192,6 +210,8 @@ class Reader {
 
   std::vector<InputScript::Event>& _events;
   double _lastTime = 0.0;
+  std::optional<bool> _countsFrames;  // set by the first line
+  int _firstLine = 0;
   int _endLine = 0;
   int _fingerDownLine = 0;
   std::map<Key, int> _keysHeld;
@@ -249,6 +269,7 @@ std::string InputScript::Describe(const Event& event) {
     case Command::KeyPress:
     case Command::KeyDown:
     case Command::KeyUp: return fmt::format("{} {}", name, KeyName(event.key));
+    case Command::Unfocus:
     case Command::End: return std::string(name);
   }
   return std::string(name);

@@ -10,12 +10,15 @@
 ///   3.1   move 140 260     #   ... is dragged ...
 ///   3.5   up 140 260       #   ... and lifted (or 'cancel x y': taken away, as when the window loses focus)
 ///   4.0   key Escape       # a key is pressed and let go
+///   4.2   unfocus          # the window loses focus (or the page is hidden), as when the player looks away
 ///   4.5   keydown Space    # a key is held ...
 ///   5.0   keyup Space      #   ... and let go
 ///   6.0   end              # the script is over
 ///
 /// Times are seconds of real time from the first frame the script plays; an event is played on the
-/// first frame at or after its time. When the last line has been played the script is over: the
+/// first frame at or after its time. A script may count frames instead, each time a whole number
+/// with an 'f' ("60f key Escape": on the 61st frame it plays, the first being 0f), so that a test
+/// acts on an exact frame whatever the frame rate; one script counts one way, not both. When the last line has been played the script is over: the
 /// stick is let go, and a finger or key the script still holds is lifted.
 
 #include <filesystem>
@@ -31,10 +34,13 @@ namespace engine {
 
 class InputScript {
  public:
-  enum class Command { Stick, Tap, FingerDown, FingerMove, FingerUp, FingerCancel, KeyPress, KeyDown, KeyUp, End };
+  enum class Command {
+    Stick, Tap, FingerDown, FingerMove, FingerUp, FingerCancel, KeyPress, KeyDown, KeyUp, Unfocus, End
+  };
 
   struct Event {
-    double time = 0.0;
+    double time = 0.0;  // seconds, or the frame number when `inFrames`
+    bool inFrames = false;
     Command command = Command::End;
     Vec2 value{0.0f};  // the stick's value or the finger's screen point
     Key key = Key::Count;
@@ -49,8 +55,11 @@ class InputScript {
   [[nodiscard]] static std::optional<InputScript> Load(const std::filesystem::path& path, std::string& error);
 
   const std::vector<Event>& Events() const { return _events; }
-  /// The time of the last event: when the script is over.
+  /// The time of the last event (seconds, or frames in a script that counts frames): when the script is over.
   double Duration() const { return _events.empty() ? 0.0 : _events.back().time; }
+
+  /// Whether the times are frame numbers ("60f") rather than seconds.
+  bool InFrames() const { return !_events.empty() && _events.front().inFrames; }
 
   /// The line a command is written as ("stick 0 1", "tap 270 480", "key Escape"), without its time.
   static std::string Describe(const Event& event);

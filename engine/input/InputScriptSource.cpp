@@ -10,7 +10,8 @@ void InputScriptSource::BeforePointers(InputSystem& input, double realTime) {
   // Frame times are sums of float steps: an event at 0.5 s is due on the frame whose clock reads
   // 0.4999999.
   constexpr double kTolerance = 1e-6;
-  const double now = realTime - _startedAt + kTolerance;
+  const double now = _script.InFrames() ? static_cast<double>(_framesPlayed) : realTime - _startedAt + kTolerance;
+  ++_framesPlayed;
   while (!Finished() && _script.Events()[_next].time <= now) Play(input, _script.Events()[_next++]);
   if (Finished()) LetGo(input);
 }
@@ -56,6 +57,7 @@ void InputScriptSource::Play(InputSystem& input, const InputScript::Event& event
       input.GetKeyboard().SetDown(event.key, false);
       _keysHeld.erase(event.key);
       break;
+    case Command::Unfocus: input.NoteFocusLost(); break;
     case Command::End: break;
   }
 }

@@ -4,6 +4,7 @@
 /// finger's), keys into the keyboard. The clock starts at the first frame it plays.
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
 
 #include "engine/input/InputScript.h"
@@ -34,6 +35,7 @@ class InputScriptSource final : public InputSource {
   std::string _action;
   size_t _next = 0;
   double _startedAt = -1.0;
+  int64_t _framesPlayed = 0;  // frames since the first it played, for a script that counts frames
   Vec2 _stick{0.0f};
   bool _fingerDown = false;
   Vec2 _finger{0.0f};

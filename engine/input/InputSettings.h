@@ -41,6 +41,10 @@ class InputSettings final : public Asset {
   bool keyboardEnabled = true;
   bool gamepadEnabled = true;
   bool touchJoystickEnabled = true;
+  /// Where on the screen a touch may start the joystick, as fractions of its width from the left
+  /// edge: the whole width by default, one half for a player who steers with one thumb.
+  float joystickAreaLeft = 0.0f;
+  float joystickAreaRight = 1.0f;
 
   /// The joystick's radius in pixels on a screen of this size.
   float JoystickRadiusPixels(int screenWidth, int screenHeight) const;

@@ -70,6 +70,10 @@ class InputSystem {
   void RemovePointerHandler(PointerHandler& handler);
 
   Keyboard& GetKeyboard() { return _keyboard; }
+  /// Told by the window backend each time the window loses focus or the page is hidden; a game
+  /// that pauses then watches the count change.
+  void NoteFocusLost() { ++_focusLosses; }
+  int FocusLosses() const { return _focusLosses; }
   Gamepad& GetGamepad() { return _gamepad; }
   /// Pointer events the window backend pushed since the last frame.
   PointerQueue& Pointers() { return _pointers; }
@@ -108,6 +112,7 @@ class InputSystem {
   Gamepad _gamepad;
   PointerQueue _pointers;
   FloatingJoystick* _joystick = nullptr;
+  int _focusLosses = 0;
 };
 
 }  // namespace engine

@@ -25,7 +25,7 @@ Image* Button::TargetImage() const {
 const Color& Button::StateColor() const {
   if (!interactable) return disabledColor;
   if (_pressed) return pressedColor;
-  if (_hovered) return highlightedColor;
+  if (_hovered || _focused) return highlightedColor;
   return normalColor;
 }
 

@@ -28,7 +28,7 @@ class Button final : public Component {
   /// the target is gone or there is none.
   Image* TargetImage() const;
   /// The tint of the current state: disabled when not interactable, else pressed, else highlighted
-  /// when hovered, else normal.
+  /// when hovered or focused, else normal.
   const Color& StateColor() const;
 
   /// A pointer click: raises onClick when interactable and live. Returns whether it was raised.
@@ -41,12 +41,16 @@ class Button final : public Component {
   }
   bool IsHovered() const { return _hovered; }
   bool IsPressed() const { return _pressed; }
+  /// Keyboard or controller focus (FocusGroup): looks highlighted, as a hovered button does.
+  void SetFocused(bool focused) { _focused = focused; }
+  bool IsFocused() const { return _focused; }
 
   void Reflect(FieldVisitor& v) override;
 
  private:
   bool _hovered = false;
   bool _pressed = false;
+  bool _focused = false;
 };
 
 }  // namespace engine

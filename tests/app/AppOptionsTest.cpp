@@ -165,7 +165,7 @@ TEST(InputScriptPlayTest, ABadScriptIsNamedAndTheGameDoesNotStart) {
   const Case cases[] = {
       {{"--input-script", (dir / "walk.txt").string()},
        "bad input script: " + (dir / "walk.txt").string() +
-           ":3: unknown command 'stik' (stick, tap, down, move, up, cancel, key, keydown, keyup or end)",
+           ":3: unknown command 'stik' (stick, tap, down, move, up, cancel, key, keydown, keyup, unfocus or end)",
        2},
       {{"--input-script", (dir / "missing.txt").string()},
        "bad input script: " + (dir / "missing.txt").string() + ": cannot read the input script: no such file",

@@ -212,6 +212,7 @@ void SdlWindow::HandleEvent(Engine& engine, const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_LEAVE) input.Pointers().ForgetMouse();
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         input.GetKeyboard().ReleaseAll();
+        input.NoteFocusLost();
         // Whatever was held is let go: the mouse and every finger.
         input.Pointers().Push(PointerEvent{PointerPhase::Cancel, 0, input.Pointers().MousePosition(), true});
         for (int id : _heldFingers) input.Pointers().Push(PointerEvent{PointerPhase::Cancel, id, Vec2(0.0f), false});

@@ -332,7 +332,7 @@ GlRenderBackend::LightSetup GlRenderBackend::ComputeLight(Scene& scene, const Ca
   } else {
     setup.direction = glm::normalize(Vec3(0.45f, -1.0f, 0.35f));
   }
-  setup.shadows = setup.settings.shadows;
+  setup.shadows = setup.settings.shadows && _engine.Settings().shadowsEnabled && _engine.Settings().highQuality;
 
   // The shadow map covers a square around where the camera looks at the ground.
   const Transform& ct = camera.GetTransform();
@@ -487,7 +487,9 @@ void GlRenderBackend::Render(Scene& scene) {
       }
     }
     glDepthMask(GL_TRUE);
-    _stats.drawCalls += _particles->Draw(scene, viewProjection, camera->GetTransform(), _stats.particles);
+    if (_engine.Settings().highQuality) {
+      _stats.drawCalls += _particles->Draw(scene, viewProjection, camera->GetTransform(), _stats.particles);
+    }
     glDisable(GL_BLEND);
   }
   _stats.sceneMilliseconds = MillisecondsSince(t0);

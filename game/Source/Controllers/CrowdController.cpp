@@ -207,6 +207,9 @@ void CrowdController::FixedUpdate() {
 
 void CrowdController::Update() {
   if (_crowdPoints.empty() || _characters.empty()) return;
+  // While the game stands still (paused, or hidden: time scale 0) the crowd waits. Separation and
+  // the intake would otherwise go on moving and taking in workers with no time passing.
+  if (GetEngine().GetTime().TimeScale() <= 0.0f) return;
   engine::ProfileScope profile(GetEngine().Profiler(), "Crowd");
   RunFrame();
 }

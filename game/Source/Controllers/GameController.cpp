@@ -147,8 +147,8 @@ void GameController::StartLevel() {
     return;
   }
   const auto& levels = gameSettings->levelsList;
-  const int stored = StoredLevel();
-  int index = stored;
+  const int played = PlayedLevel();
+  int index = played;
   if (index < 0 || index >= static_cast<int>(levels.size())) {
     // A stored level outside the list (an edited or older save) is played as the nearest level;
     // the stored value itself is left alone.
@@ -156,13 +156,13 @@ void GameController::StartLevel() {
     engine::Log::Error(
         fmt::format("GameController: the stored game level {} is not in the level list (0 to {}); "
                     "playing level {}",
-                    stored, levels.size() - 1, index));
+                    played, levels.size() - 1, index));
   }
   engine::GameObject& levelObject = e.Instantiate(*levels[static_cast<size_t>(index)].Get());
   _currentLevelObject = engine::Ref<Level>(levelObject.GetComponent<Level>());
   Level& level = *_currentLevelObject;
 
-  if (stored == 0) MoveTutorial(ETutorialState::WELCOME, nullptr, true);
+  if (played == 0) MoveTutorial(ETutorialState::WELCOME, nullptr, true);
   if (uiController) {
     uiController->SetTasksText(level.GetTaskStrings());
     if (uiController->levelNameText) uiController->levelNameText->SetText(level.levelName);
@@ -175,7 +175,7 @@ void GameController::StartLevel() {
   }
   _playerProfile->SetMoney(level.startMoney);
   if (crowdController) crowdController->Setup(level.crowdSpawnDescriptions, level.startBounds);
-  e.Analytics().ProgressionEvent(engine::ProgressionStatus::Start, fmt::format("Level {0} started", stored));
+  e.Analytics().ProgressionEvent(engine::ProgressionStatus::Start, fmt::format("Level {0} started", played));
   Feedback::GameFeedback::Of(e).StartTownMusic(index);
 }
 
@@ -194,6 +194,13 @@ void GameController::NextLevel() {
   if (crowdController) crowdController->ClearCrowd();
   if (_currentLevelObject) GetEngine().GetScene().Destroy(_currentLevelObject->GetGameObject());
   _currentLevelObject.Reset();
+  if (_replayedLevel) {
+    // A town played again leaves the stored level where it was: the game goes back to it.
+    _replayedLevel.reset();
+    StartLevel();
+    onReplayEnded.Invoke();
+    return;
+  }
   int count = gameSettings ? static_cast<int>(gameSettings->levelsList.size()) : 0;
   // Counted from the level that was played (the stored value clamped to the list, as StartLevel
   // does), so that no stored value can overflow or take several wins to come back into the list.
@@ -203,16 +210,35 @@ void GameController::NextLevel() {
   StartLevel();
 }
 
+void GameController::ReplayLevel(int index) {
+  if (index < 0 || index >= StoredLevel()) {
+    engine::Log::Error(fmt::format("GameController: town {} cannot be replayed: only the towns before the stored "
+                                   "level {} are won",
+                                   index, StoredLevel()));
+    return;
+  }
+  _replayedLevel = index;
+  RestartLVL();
+}
+
+void GameController::EndReplay() {
+  if (!_replayedLevel) return;
+  _replayedLevel.reset();
+  RestartLVL();
+}
+
+int GameController::PlayedLevel() const { return _replayedLevel ? *_replayedLevel : StoredLevel(); }
+
 void GameController::Win() {
   Feedback::GameFeedback::Of(GetEngine()).StopMusic();
   Feedback::GameFeedback::Of(GetEngine()).Play(Feedback::EFeedbackEvent::WIN);
   GetEngine().Analytics().ProgressionEvent(engine::ProgressionStatus::Complete,
-                                           fmt::format("Level {0} completed", StoredLevel()));
-  if (uiController && _currentLevelObject) uiController->ShowWinScreen(_currentLevelObject->rewardMoney, StoredLevel());
+                                           fmt::format("Level {0} completed", PlayedLevel()));
+  if (uiController && _currentLevelObject) uiController->ShowWinScreen(_currentLevelObject->rewardMoney, PlayedLevel());
 }
 
 void GameController::TasksComplete() {
-  if (StoredLevel() == 0 && tutorialController && tutorialController->state == ETutorialState::BUILD_MORE_HOUSES) {
+  if (PlayedLevel() == 0 && tutorialController && tutorialController->state == ETutorialState::BUILD_MORE_HOUSES) {
     engine::GameObject* finish = nullptr;
     if (_currentLevelObject && _currentLevelObject->finishView)
       finish = &_currentLevelObject->finishView->GetGameObject();
@@ -222,7 +248,7 @@ void GameController::TasksComplete() {
 
 void GameController::BuildingComplete(Building& b) {
   if (!tutorialController) return;
-  const int level = StoredLevel();
+  const int level = PlayedLevel();
   if (level == 0 && tutorialController->state == ETutorialState::BRING_BUILDERS && b.isTutorialObjective) {
     MoveTutorial(ETutorialState::BUILD_MORE_HOUSES, nullptr, true);
   }
@@ -241,7 +267,7 @@ void GameController::BuildingComplete(Building& b) {
 }
 
 void GameController::UserStartedMove() {
-  if (StoredLevel() != 0 || !tutorialController || tutorialController->state != ETutorialState::WELCOME) return;
+  if (PlayedLevel() != 0 || !tutorialController || tutorialController->state != ETutorialState::WELCOME) return;
   engine::GameObject* anchor = nullptr;
   if (_currentLevelObject && !_currentLevelObject->buildings.empty()) {
     anchor = _currentLevelObject->buildings.front().buildersTypePickerAnchor.Get();
@@ -254,7 +280,7 @@ void GameController::UserStartedMove() {
 void GameController::AddMoney(int value, std::optional<engine::Vec3> from) {
   _playerProfile->SetMoney(_playerProfile->Money() + value);
   if (uiController) uiController->ShowMoneyPickup(value, from);
-  if (!from && StoredLevel() == 1 && tutorialController &&
+  if (!from && PlayedLevel() == 1 && tutorialController &&
       tutorialController->state == ETutorialState::GO_TO_THE_FARM) {
     MoveTutorial(ETutorialState::COLLECT_MONEY_TO_COMPLETE, nullptr, true);
   }
@@ -263,7 +289,7 @@ void GameController::AddMoney(int value, std::optional<engine::Vec3> from) {
 void GameController::ChangePlayerPickupType(EWorkerTypes color) {
   if (playerController) playerController->ChangePickupType(color);
   if (color != EWorkerTypes::NONE) Feedback::GameFeedback::Of(GetEngine()).Play(Feedback::EFeedbackEvent::TRADE_PICKED);
-  if (tutorialController && tutorialController->state == ETutorialState::MOVE_HERE && StoredLevel() == 0) {
+  if (tutorialController && tutorialController->state == ETutorialState::MOVE_HERE && PlayedLevel() == 0) {
     tutorialController->SetState(ETutorialState::FIND_BUILDERS);
     tutorialController->objectToPoint.Reset();
   }
@@ -321,7 +347,7 @@ void GameController::FixedUpdate() {
         fmt::format("{0}/{1}", crowdController->GetCurrentActiveCrowdCount(), crowdController->crowdLimit));
   }
   if (!tutorialController) return;
-  const int level = StoredLevel();
+  const int level = PlayedLevel();
   if (level == 0 && _currentLevelObject && crowdController &&
       tutorialController->state == ETutorialState::FIND_BUILDERS) {
     auto followers = crowdController->GetPlayerFollowingPoints();

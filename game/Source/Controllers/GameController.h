@@ -74,6 +74,17 @@ class GameController final : public engine::Component {
   void StartLevel();
   void RestartLVL();
   void NextLevel();
+  /// Plays a won town again (one before the stored level) without moving the stored level back:
+  /// its win's continue button comes back to the stored level and raises onReplayEnded. The stored
+  /// level itself, or any later one, is refused with an error.
+  void ReplayLevel(int index);
+  /// Leaves a replayed town for the stored level, which starts afresh (nothing when not replaying).
+  void EndReplay();
+  /// The town being played: the replayed one, else the stored level.
+  int PlayedLevel() const;
+  bool IsReplaying() const { return _replayedLevel.has_value(); }
+  /// Raised when a replayed town's win has been continued from and the stored level is back.
+  engine::Event onReplayEnded;
   void Win();
   void TasksComplete();
   void BuildingComplete(Building& b);
@@ -112,6 +123,8 @@ class GameController final : public engine::Component {
   /// The builders' pickup zone of the house's current stage, else the level's builders anchor.
   engine::GameObject* BuilderPickup() const;
 
+  /// The won town being played again, if any.
+  std::optional<int> _replayedLevel;
   /// The house the tutorial's builders are brought to (its current stage).
   engine::Ref<engine::GameObject> _tutorialHouse;
   /// The tutorial's step at the end of the last fixed step.

@@ -41,6 +41,9 @@ void PlayerController::Turn(const engine::Vec3& direction, float dt, float speed
 
 void PlayerController::Update() {
   if (!playerView) return;
+  // A stopped game (paused, or hidden behind another screen) neither moves the leader nor reads the
+  // stick: the arrow keys that move a menu's focus must not start the tutorial's walk.
+  if (GetEngine().GetTime().TimeScale() <= 0.0f) return;
   const float dt = GetEngine().GetTime().DeltaTime();
   const float speed = PlayerSpeed();
   engine::Transform& leader = playerView->GetTransform();

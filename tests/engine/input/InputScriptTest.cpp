@@ -31,13 +31,17 @@ TEST(InputScriptTest, ABadLineIsNamedByFileLineAndWhatIsWrong) {
     const char* message;  // the whole error
   };
   const Case cases[] = {
-      {"0 jump", "walk.txt:1: unknown command 'jump' (stick, tap, down, move, up, cancel, key, keydown, keyup or end)"},
+      {"0 jump", "walk.txt:1: unknown command 'jump' (stick, tap, down, move, up, cancel, key, keydown, keyup, unfocus or "
+       "end)"},
       {"soon stick 0 1",
-       "walk.txt:1: 'soon' is not a time: each line starts with the seconds from the first frame, 0 or more"},
+       "walk.txt:1: 'soon' is not a time: each line starts with the seconds from the first frame, 0 or more (or a "
+       "frame: 60f)"},
       {"-1 stick 0 1",
-       "walk.txt:1: '-1' is not a time: each line starts with the seconds from the first frame, 0 or more"},
+       "walk.txt:1: '-1' is not a time: each line starts with the seconds from the first frame, 0 or more (or a "
+       "frame: 60f)"},
       {"1.5s stick 0 1",
-       "walk.txt:1: '1.5s' is not a time: each line starts with the seconds from the first frame, 0 or more"},
+       "walk.txt:1: '1.5s' is not a time: each line starts with the seconds from the first frame, 0 or more (or a "
+       "frame: 60f)"},
       {"5", "walk.txt:1: a time (5) with no command after it"},
       {"1 stick 0 1\n0.5 stick 0 0", "walk.txt:2: time 0.5 comes before the line above's 1"},
       {"0 stick 1", "walk.txt:1: 'stick' takes two numbers (x y), found 1 word"},
@@ -55,6 +59,14 @@ TEST(InputScriptTest, ABadLineIsNamedByFileLineAndWhatIsWrong) {
       {"0 down 10 10\n1 tap 20 20", "walk.txt:2: 'tap' while the finger put down on line 1 is still down"},
       {"1 end\n2 stick 0 0", "walk.txt:2: a line after 'end' (line 1)"},
       {"1 end now", "walk.txt:1: 'end' takes nothing after it, found 'now'"},
+      {"1 unfocus 3", "walk.txt:1: 'unfocus' takes nothing after it, found '3'"},
+      {"1.5f key Escape", "walk.txt:1: '1.5f' is not a frame: a frame is a whole number 0 or more followed by 'f' (60f)"},
+      {"-2f key Escape", "walk.txt:1: '-2f' is not a frame: a frame is a whole number 0 or more followed by 'f' (60f)"},
+      {"60f key Escape\n70f key Escape\n2 key Escape",
+       "walk.txt:3: '2' counts seconds but the script counts frames (from line 1): use one or the other"},
+      {"0.5 key Escape\n60f key Escape",
+       "walk.txt:2: '60f' counts frames but the script counts seconds (from line 1): use one or the other"},
+      {"60f key Escape\n30f key Escape", "walk.txt:2: frame 30 comes before the line above's 60"},
       // Comments and blank lines count as lines, so the number is the one an editor shows.
       {"# the start\n\n0 stick 0 1   # forward\n2 stick 0 2",
        "walk.txt:4: the stick (0, 2) reaches past full deflection: its length is 2.000, at most 1"},
@@ -78,7 +90,7 @@ TEST(InputScriptTest, AScriptFileThatCannotBeReadIsNamed) {
   std::ofstream(dir.Path() / "bad.txt") << "0 stick 0 1\r\n1 stik 0 0\r\n";
   EXPECT_FALSE(InputScript::Load(dir.Path() / "bad.txt", error).has_value());
   EXPECT_EQ(error, (dir.Path() / "bad.txt").string() +
-                       ":2: unknown command 'stik' (stick, tap, down, move, up, cancel, key, keydown, keyup or end)");
+                       ":2: unknown command 'stik' (stick, tap, down, move, up, cancel, key, keydown, keyup, unfocus or end)");
 }
 
 TEST(InputScriptTest, EveryCommandReadsBackAsItIsWritten) {
@@ -152,6 +164,23 @@ TEST_F(InputScriptSourceTest, EachEventPlaysOnTheFrameOfItsTimeCountedFromTheScr
     EXPECT_FALSE(Keys().IsDown(Key::Escape)) << "a key press is never seen held, frame " << s.frame;
     EXPECT_EQ(Keys().IsDown(Key::Space), s.spaceDown) << "frame " << s.frame;
   }
+  EXPECT_TRUE(script.Finished());
+}
+
+// Counted in frames, an event plays on its frame at any frame rate: here 30 frames a second, where
+// 60f is two seconds in.
+TEST_F(InputScriptSourceTest, AScriptCountingFramesPlaysEachEventOnItsFrameWhateverTheFrameLength) {
+  auto& script = engine.Input().AddSource<engine::InputScriptSource>(Read("0f stick 0 1\n60f key Escape\n61f unfocus\n"));
+  const int lossesBefore = engine.Input().FocusLosses();
+  for (int frame = 0; frame < 60; ++frame) {
+    engine.Step(1.0f / 30.0f);
+    EXPECT_FALSE(Keys().WasPressed(Key::Escape)) << "frame " << frame;
+  }
+  engine.Step(1.0f / 30.0f);
+  EXPECT_TRUE(Keys().WasPressed(Key::Escape)) << "frame 60";
+  EXPECT_EQ(engine.Input().FocusLosses(), lossesBefore) << "not yet: frame 61";
+  engine.Step(1.0f / 30.0f);
+  EXPECT_EQ(engine.Input().FocusLosses(), lossesBefore + 1) << "the window lost focus on frame 61";
   EXPECT_TRUE(script.Finished());
 }
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameFixture.h"
+#include "Source/PlayerOptions.h"
 #include "engine/platform/AnalyticsQueue.h"
 #include "engine/platform/QueuedAnalytics.h"
 #include "engine/platform/SqlitePreferenceStore.h"
@@ -62,8 +63,9 @@ TEST_F(PersistenceTest, AFreshStartSendsItsEventsInOrderToARealCollector) {
   EXPECT_EQ(sessions.size(), 1u) << "one session per run";
 }
 
-/// Starts the kill helper on `data`, waits for its "ready" and kills it with SIGKILL.
-void RunAndKill(const std::filesystem::path& data) {
+/// Starts the kill helper on `data` (with `mode` after it, when given), waits for its "ready" and
+/// kills it with SIGKILL.
+void RunAndKill(const std::filesystem::path& data, std::string mode = "") {
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   posix_spawn_file_actions_t actions;
@@ -71,7 +73,7 @@ void RunAndKill(const std::filesystem::path& data) {
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::string dataArg = data.string();
-  char* argv[] = {const_cast<char*>(KILL_HELPER), dataArg.data(), nullptr};
+  char* argv[] = {const_cast<char*>(KILL_HELPER), dataArg.data(), mode.empty() ? nullptr : mode.data(), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, KILL_HELPER, &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);
@@ -114,6 +116,16 @@ TEST_F(PersistenceTest, AProcessKilledRightAfterStoringTheLevelResumesThereAndLo
   EXPECT_EQ(texts[queuedIds.size() - 1], "Game level changed.=2") << "the killed run's last event";
   EXPECT_EQ(Strings(texts.end() - 4, texts.end()), (Strings{"Money balance changed.=100", "Game level changed.=2",
                                                             "Money balance changed.=300", "start Level 2 started"}));
+}
+
+TEST_F(PersistenceTest, SettingsChangedRightBeforeAKillAreThereAtTheNextStart) {
+  RunAndKill(data.Path(), "settings");
+  auto store = engine::SqlitePreferenceStore::Open(data / "prefs.db");
+  const Source::PlayerOptions options = Source::PlayerOptions::Load(*store);
+  using Option = Source::PlayerOptions::Option;
+  EXPECT_EQ(options.Get(Option::JOYSTICK_SIDE), Source::PlayerOptions::LEFT_SIDE);
+  EXPECT_EQ(options.Get(Option::SHADOWS_ON), 0);
+  EXPECT_EQ(options.Get(Option::JOYSTICK_SIZE), Source::PlayerOptions::MEDIUM) << "untouched: the default";
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Starts the game on the fixture scene with its stores in the given data folder, stores game
-// level 2, says "ready" and waits to be killed. The kill test checks what survives.
+// level 2 (with "settings" after the folder: changes two settings instead), says "ready" and waits
+// to be killed. The kill tests check what survives.
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "Source/Controllers/GameController.h"
+#include "Source/PlayerOptions.h"
 #include "Source/PlayerProfile.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
@@ -30,7 +33,13 @@ int main(int argc, char** argv) {
   }
   e.Instantiate(*scene.Value());
   for (int i = 0; i < 10; ++i) e.Step(1.0f / 60.0f);
-  Source::Controllers::GameController::Instance(e)->GetPlayerProfile()->SetGameLevel(2);
+  if (argc > 2 && std::strcmp(argv[2], "settings") == 0) {
+    Source::PlayerOptions options = Source::PlayerOptions::Load(e.Preferences());
+    options.Set(Source::PlayerOptions::Option::JOYSTICK_SIDE, Source::PlayerOptions::LEFT_SIDE);
+    options.Set(Source::PlayerOptions::Option::SHADOWS_ON, 0);
+  } else {
+    Source::Controllers::GameController::Instance(e)->GetPlayerProfile()->SetGameLevel(2);
+  }
   std::printf("ready\n");
   std::fflush(stdout);
   for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -273,6 +273,7 @@ void WebWindow::PumpEvents(Engine& engine) {
   if (_releaseAll) {
     // Whatever was held is let go: every key, the mouse and every finger.
     input.GetKeyboard().ReleaseAll();
+    input.NoteFocusLost();
     if (_mouseHeld) input.Pointers().Push(PointerEvent{PointerPhase::Cancel, 0, _mouse, true});
     for (int id : _heldFingers) input.Pointers().Push(PointerEvent{PointerPhase::Cancel, id, Vec2(0.0f), false});
     _heldFingers.clear();

@@ -189,7 +189,7 @@ TEST_P(HudLayoutTest, TheBusyHudFitsTheSafeAreaWithoutOverlapsOrClippedText) {
       std::vector<Box> top = {{"level name", RectOf(Named("Level name"))},
                               {"crowd pill", RectOf(Named("Crowd panel"))},
                               {"money pill", RectOf(Named("Money panel"))},
-                              {"restart", RectOf(Named("Restart"))},
+                              {"pause", RectOf(Named("Pause"))},
                               {"task list", RectOf(Named("Tasks"))}};
       std::vector<Box> cards;
       // The cards lie in the overlay's safe area.
@@ -281,7 +281,7 @@ TEST_F(HudFixture, EveryTownsNameFitsItsPlaceInBothOrientations) {
 TEST_F(HudFixture, TurningThePhoneLaysTheHudOutAsStartingInLandscape) {
   const ScreenCase portrait = kScreens[2], landscape = kScreens[4];
   const std::vector<std::string> elements = {"Safe area", "Level name", "Crowd panel", "Trade icon",
-                                             "Money panel", "Restart",  "Tasks"};
+                                             "Money panel", "Pause",  "Tasks"};
   auto rects = [&] {
     std::vector<ScreenRect> out;
     for (const std::string& name : elements) out.push_back(RectOf(Named(name)));

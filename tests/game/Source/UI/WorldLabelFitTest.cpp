@@ -344,14 +344,14 @@ INSTANTIATE_TEST_SUITE_P(Screens, WorldLabelsOnShippedTownsTest,
                                            BusyCase{7, 2560, 1440}),
                          Name);
 
-// A building's label placed where the Restart button is: it fades out within its fade (0.15 s),
+// A building's label placed where the pause button is: it fades out within its fade (0.15 s),
 // takes no tap there, and is back, whole, once it stands clear.
-TEST(WorldLabelUnderTheHudTest, ALabelUnderRestartFadesOutAndComesBackWhenClear) {
+TEST(WorldLabelUnderTheHudTest, ALabelUnderThePauseButtonFadesOutAndComesBackWhenClear) {
   ShippedGame game(3, 390, 844, false);
   ASSERT_TRUE(game.StepUntilTheViewRests()) << "the label is put on screen once: the view must stand still";
-  auto* restart = game.Game().rstButton.Get();
-  ASSERT_NE(restart, nullptr);
-  const ScreenRect button = restart->GetGameObject().GetComponent<engine::RectTransform>()->Rect();
+  engine::GameObject* pause = game.engine.GetScene().Find("Pause");
+  ASSERT_NE(pause, nullptr);
+  const ScreenRect button = pause->GetComponent<engine::RectTransform>()->Rect();
   auto labels = game.engine.GetScene().FindAll<WorldLabelFit>();
   ASSERT_FALSE(labels.empty());
   engine::GameObject& label = labels.front()->GetGameObject();
@@ -360,8 +360,8 @@ TEST(WorldLabelUnderTheHudTest, ALabelUnderRestartFadesOutAndComesBackWhenClear)
     const engine::Ray ray = camera.ScreenPointToRay(screenPoint, 390.0f, 844.0f);
     label.GetTransform().SetPosition(ray.origin + ray.direction * 20.0f);
   };
-  const Vec2 underRestart(button.x + 0.5f * button.width, button.y + 0.5f * button.height);
-  placeAt(underRestart);
+  const Vec2 underPause(button.x + 0.5f * button.width, button.y + 0.5f * button.height);
+  placeAt(underPause);
   game.Step();
   EXPECT_TRUE(Overlap(Drawn(game.engine, label), button));
   EXPECT_LT(label.GetComponent<engine::CanvasGroup>()->alpha, 1.0f) << "fading";
