@@ -32,7 +32,7 @@ from pathlib import Path
 
 # What each module's faults build and run: ninja targets and a CTest name pattern.
 MODULES = {
-    "store": (["parallel_tests", "game_tests"],
+    "store": (["parallel_tests", "web_service_tests", "game_tests"],
               "SqlitePreferenceStoreTest|UnwritableDiskTest|ForeignFileTest|AnalyticsQueueTest|"
               "StoredProfileTest|PersistenceTest"),
     "page profile": (["web_service_tests", "parallel_tests"],

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -224,6 +225,35 @@ TEST(ThreadPoolJobSystemTest, ShortAndLongLoopsInTurnEachRunEveryIndexOnceWithTh
     ASSERT_EQ(wrongRange.load(), 0) << "round " << rounds;
   }
   EXPECT_GT(rounds, 100);
+}
+
+TEST(ThreadPoolJobSystemTest, ThreadsThroughWithTheirOwnStretchTakeTheBatchesOfOneHeldUp) {
+  // Three threads and nine batches: each thread starts on a stretch of three. The first batch the
+  // caller runs holds it until every other batch has run, which only happens when the two other
+  // threads, through with their own stretches, take the rest of the caller's. (The wait gives up
+  // after a while, so that a pool that does not share fails instead of hanging.)
+  const int threads = 3, batches = 9;
+  engine::ThreadPoolJobSystem jobs(threads);
+  std::atomic<int> othersDone{0};
+  std::vector<int> ranBy(batches, -1);
+  bool callerHeld = false, heldInVain = false;
+  jobs.ParallelForRanges(batches, 1, [&](int begin, int /*end*/, int worker) {
+    ranBy[static_cast<size_t>(begin)] = worker;
+    if (worker == 0 && !callerHeld) {
+      callerHeld = true;
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (othersDone.load() < batches - 1 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+      heldInVain = othersDone.load() < batches - 1;
+      return;
+    }
+    ++othersDone;
+  });
+  ASSERT_TRUE(callerHeld);
+  EXPECT_FALSE(heldInVain) << "the batches of the held thread's stretch waited for it";
+  EXPECT_EQ(std::count(ranBy.begin(), ranBy.end(), 0), 1) << "the held caller ran no other batch";
+  EXPECT_EQ(std::count(ranBy.begin(), ranBy.end(), -1), 0) << "every batch ran";
+  EXPECT_GE(std::count(ranBy.begin(), ranBy.end(), 1), 1) << "the pool's own threads ran batches";
+  EXPECT_GE(std::count(ranBy.begin(), ranBy.end(), 2), 1);
 }
 
 TEST(FrameArrayTest, KeepsItsStorageBetweenFrames) {
