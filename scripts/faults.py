@@ -93,9 +93,9 @@ FAULTS = [
     Fault("analytics", "the-page-queue-reuses-the-last-number", "engine/platform/web/WebAnalyticsQueue.cpp",
           "_next = std::max(_next, e.seq + 1);", "_next = std::max(_next, e.seq);"),
     # Replaying a run.
-    Fault("seed", "prints-the-seed-option-not-the-seed-used", "app/main.cpp",
-          "fmt::print(\"seed {} | crowd digest {:016x}\\n\", options.seed.value_or(0),",
-          "fmt::print(\"seed {} | crowd digest {:016x}\\n\", seed,"),
+    Fault("seed", "a-run-without-seed-leaves-it-to-the-clock", "app/main.cpp",
+          "  options.seed = seedOption->count() > 0 ? seed\n",
+          "  if (seedOption->count() > 0) options.seed = seed;\n  if (false) options.seed = seedOption->count() > 0 ? seed\n"),
     # The tutorial's arrow.
     Fault("tutorial arrow", "the-top-margin-is-lost", "game/Source/Controllers/TutorialController.cpp",
           "y > height - kScreenMargin;", "y > height;"),
