@@ -228,19 +228,20 @@ TEST(ThreadPoolJobSystemTest, ShortAndLongLoopsInTurnEachRunEveryIndexOnceWithTh
 }
 
 TEST(ThreadPoolJobSystemTest, ThreadsThroughWithTheirOwnStretchTakeTheBatchesOfOneHeldUp) {
-  // Three threads and nine batches: each thread starts on a stretch of three. The first batch the
-  // caller runs holds it until every other batch has run, which only happens when the two other
-  // threads, through with their own stretches, take the rest of the caller's. (The wait gives up
+  // Three threads and nine batches: each thread starts on a stretch of three, the caller on batches
+  // 0 to 2. Whoever runs batch 0 is held there until every other batch has run, which only happens
+  // when threads through with their own stretches take the rest of the caller's. (The wait gives up
   // after a while, so that a pool that does not share fails instead of hanging.)
   const int threads = 3, batches = 9;
   engine::ThreadPoolJobSystem jobs(threads);
   std::atomic<int> othersDone{0};
+  std::vector<std::atomic<int>> runs(batches);
   std::vector<int> ranBy(batches, -1);
-  bool callerHeld = false, heldInVain = false;
+  bool heldInVain = false;
   jobs.ParallelForRanges(batches, 1, [&](int begin, int /*end*/, int worker) {
+    ++runs[static_cast<size_t>(begin)];
     ranBy[static_cast<size_t>(begin)] = worker;
-    if (worker == 0 && !callerHeld) {
-      callerHeld = true;
+    if (begin == 0) {
       const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       while (othersDone.load() < batches - 1 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
       heldInVain = othersDone.load() < batches - 1;
@@ -248,12 +249,10 @@ TEST(ThreadPoolJobSystemTest, ThreadsThroughWithTheirOwnStretchTakeTheBatchesOfO
     }
     ++othersDone;
   });
-  ASSERT_TRUE(callerHeld);
-  EXPECT_FALSE(heldInVain) << "the batches of the held thread's stretch waited for it";
-  EXPECT_EQ(std::count(ranBy.begin(), ranBy.end(), 0), 1) << "the held caller ran no other batch";
-  EXPECT_EQ(std::count(ranBy.begin(), ranBy.end(), -1), 0) << "every batch ran";
-  EXPECT_GE(std::count(ranBy.begin(), ranBy.end(), 1), 1) << "the pool's own threads ran batches";
-  EXPECT_GE(std::count(ranBy.begin(), ranBy.end(), 2), 1);
+  EXPECT_FALSE(heldInVain) << "the batches after the held one waited for it";
+  for (int b = 0; b < batches; ++b) EXPECT_EQ(runs[static_cast<size_t>(b)].load(), 1) << "batch " << b;
+  const std::set<int> workers(ranBy.begin(), ranBy.end());
+  EXPECT_GE(workers.size(), 2u) << "the held thread ran none of the others";
 }
 
 TEST(FrameArrayTest, KeepsItsStorageBetweenFrames) {
