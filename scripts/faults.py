@@ -192,7 +192,7 @@ def check(tree: Path, faults) -> list[str]:
 
 def ctest_command(build: Path, pattern: str, jobs: int):
     cmd = ["ctest", "--test-dir", str(build), "-R", pattern, "-E", "web_page", "-j", str(jobs),
-           "--timeout", "300", "--no-tests=error", "--stop-on-failure", "--output-on-failure"]
+           "--timeout", "180", "--no-tests=error", "--stop-on-failure", "--output-on-failure"]
     # The render tests draw into a hidden window: give them a display when there is none.
     if not os.environ.get("DISPLAY") and shutil.which("xvfb-run"):
         cmd = ["xvfb-run", "-a"] + cmd

@@ -149,8 +149,8 @@ SeededRun PlaySeeded(const std::string& seed, int frames) {
   test::LoopbackCollector collector;
   const auto output = data / "run.log";
   SeededRun run;
-  std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--data-dir", data.Path().string(),
-                                "--analytics-url", collector.Url()};
+  std::vector<std::string> args{"--headless",         "--frames",        std::to_string(frames), "--data-dir",
+                                data.Path().string(), "--analytics-url", collector.Url()};
   if (!seed.empty()) args.insert(args.end(), {"--seed", seed});  // none: the game picks one
   EXPECT_EQ(RunApp(args, {}, output), 0);
   EXPECT_EQ(Undelivered(data.Path()), 0u) << "the run delivers every event before it ends";

@@ -37,8 +37,7 @@ std::vector<LimbCase> Limbs() {
     const bool left = side < 0.0f;
     auto onSide = [side](const Vec3& p) { return p.x * side > 0.0f; };
     auto inArm = [side](const Vec3& p) { return p.x * side > kArmsOutside && p.y < 0.70f; };
-    cases.push_back({left ? "LeftLowerLeg" : "RightLowerLeg",
-                     [=](const Vec3& p) { return onSide(p) && p.y < 0.16f; },
+    cases.push_back({left ? "LeftLowerLeg" : "RightLowerLeg", [=](const Vec3& p) { return onSide(p) && p.y < 0.16f; },
                      [=](const Vec3& p) { return !onSide(p) || p.y > 0.20f; }});
     cases.push_back({left ? "LeftUpperLeg" : "RightUpperLeg",
                      [=](const Vec3& p) { return onSide(p) && p.y < 0.32f && p.x * side < kArmsOutside; },

@@ -176,18 +176,19 @@ INSTANTIATE_TEST_SUITE_P(Backends, ParallelForTest, ::testing::Values(BACKENDS),
 TEST(ThreadPoolJobSystemTest, WakesItsSleepingThreadsForEveryLoop) {
   // With no time spent looking for work, the pool's threads sleep between loops (the pause below is
   // far longer than that): each loop holds one batch per thread until all have started, which only
-  // happens when every sleeping thread was woken for it.
-  const int threads = 4;
-  engine::ThreadPoolJobSystem jobs(threads, std::chrono::microseconds(0));
-  for (int round = 0; round < 20; ++round) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::atomic<int> started{0};
-    jobs.ParallelFor(threads, 1, [&](int /*i*/, int /*worker*/) {
-      ++started;
-      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (started.load() < threads && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
-    });
-    ASSERT_EQ(started.load(), threads) << "round " << round;
+  // happens when every sleeping thread was woken for it, the one sleeper of a pool of two as well.
+  for (const int threads : {2, 4}) {
+    engine::ThreadPoolJobSystem jobs(threads, std::chrono::microseconds(0));
+    for (int round = 0; round < 20; ++round) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::atomic<int> started{0};
+      jobs.ParallelFor(threads, 1, [&](int /*i*/, int /*worker*/) {
+        ++started;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (started.load() < threads && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+      });
+      ASSERT_EQ(started.load(), threads) << threads << " threads, round " << round;
+    }
   }
 }
 

@@ -46,8 +46,8 @@ const char* const kNoText = "(none)";
 
 /// What a store reads for `key`, as one line: presence, GetInt with a fallback, GetString with one.
 std::string Reading(const engine::PreferenceStore& store, const std::string& key) {
-  return std::string(store.HasKey(key) ? "present" : "absent") + " | " +
-         std::to_string(store.GetInt(key, kNoInteger)) + " | " + store.GetString(key, kNoText);
+  return std::string(store.HasKey(key) ? "present" : "absent") + " | " + std::to_string(store.GetInt(key, kNoInteger)) +
+         " | " + store.GetString(key, kNoText);
 }
 
 std::string Expected(const StoredCase& c) {
@@ -63,9 +63,9 @@ std::unique_ptr<engine::PreferenceStore> DesktopStoreHolding(const test::TempDir
   sqlite3* db = nullptr;
   EXPECT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
   sqlite3_stmt* put = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, "INSERT INTO prefs(key, int_value, text_value) VALUES(?1, ?2, ?3)", -1, &put,
-                               nullptr),
-            SQLITE_OK);
+  EXPECT_EQ(
+      sqlite3_prepare_v2(db, "INSERT INTO prefs(key, int_value, text_value) VALUES(?1, ?2, ?3)", -1, &put, nullptr),
+      SQLITE_OK);
   sqlite3_bind_text(put, 1, c.key, -1, SQLITE_TRANSIENT);
   if (const int64_t* n = std::get_if<int64_t>(&c.stored)) {
     sqlite3_bind_int64(put, 2, *n);

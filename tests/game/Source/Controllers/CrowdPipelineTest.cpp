@@ -315,8 +315,8 @@ TEST(CrowdPipelineRecountTest, FollowersTakenOutOfPlayBySeparationAreNotCountedB
   std::vector<PointTransformData> records;
   for (int i = 0; i < 19; ++i) {  // a ring of 3 m about the leader, a metre apart
     const float a = 2.0f * glm::pi<float>() * static_cast<float>(i) / 19.0f;
-    records.push_back(builder(leader + 3.0f * engine::Vec3(std::cos(a), 0.0f, std::sin(a)),
-                              EFollowState::FollowPlayer, around));
+    records.push_back(
+        builder(leader + 3.0f * engine::Vec3(std::cos(a), 0.0f, std::sin(a)), EFollowState::FollowPlayer, around));
   }
   const Box farArea{farOut, engine::Vec3(5.0f, 1.0f, 5.0f)};
   records.push_back(builder(farOut, EFollowState::FollowPlayer, farArea));
