@@ -16,7 +16,8 @@ times out); "missed" when every test passes; a fault whose change does not build
 longer found is reported as broken: mend it, the code moved on.
 
 Run it on demand and before an issue that added code is resolved, not in CI: the whole list takes about
-half an hour on a shared machine. Grow the list as the code grows, a few faults per new module.
+a quarter of an hour on a shared machine (the first run also builds the copy once). Grow the list as the
+code grows, a few faults per new module.
 """
 
 from __future__ import annotations
