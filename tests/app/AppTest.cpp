@@ -149,10 +149,10 @@ SeededRun PlaySeeded(const std::string& seed, int frames) {
   test::LoopbackCollector collector;
   const auto output = data / "run.log";
   SeededRun run;
-  EXPECT_EQ(RunApp({"--headless", "--seed", seed, "--frames", std::to_string(frames), "--data-dir",
-                    data.Path().string(), "--analytics-url", collector.Url()},
-                   {}, output),
-            0);
+  std::vector<std::string> args{"--headless",         "--frames",        std::to_string(frames), "--data-dir",
+                                data.Path().string(), "--analytics-url", collector.Url()};
+  if (!seed.empty()) args.insert(args.end(), {"--seed", seed});  // none: the game picks one
+  EXPECT_EQ(RunApp(args, {}, output), 0);
   EXPECT_EQ(Undelivered(data.Path()), 0u) << "the run delivers every event before it ends";
   run.events = Describe(collector.Events());
   for (const std::string& line : Lines(output)) {
@@ -174,6 +174,17 @@ TEST(AppTest, TheSameSeedAndFrameCountReplayTheSameEventsAndTheSameCrowd) {
   EXPECT_NE(Starting(first.events, "complete Level 0"), Strings{}) << "the first level is won";
   EXPECT_NE(first.digest.substr(first.digest.find("digest")), other.digest.substr(other.digest.find("digest")))
       << "another seed, another crowd";
+}
+
+TEST(AppTest, ARunWithoutASeedPrintsTheSeedThatReplaysIt) {
+  constexpr int kFrames = 60 * 25;
+  const SeededRun first = PlaySeeded("", kFrames);
+  ASSERT_EQ(first.digest.rfind("seed ", 0), 0u) << "the run prints its seed: " << first.digest;
+  const std::string seed = first.digest.substr(5, first.digest.find(' ', 5) - 5);
+  const SeededRun replay = PlaySeeded(seed, kFrames);
+  EXPECT_EQ(replay.digest, first.digest) << "seed " << seed << " gives another crowd";
+  EXPECT_EQ(replay.events, first.events);
+  EXPECT_FALSE(first.events.empty());
 }
 
 TEST(AppTest, ASeedThatIsNoWholeNumberIsRefusedByName) {

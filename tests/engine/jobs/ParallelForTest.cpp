@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -175,18 +176,19 @@ INSTANTIATE_TEST_SUITE_P(Backends, ParallelForTest, ::testing::Values(BACKENDS),
 TEST(ThreadPoolJobSystemTest, WakesItsSleepingThreadsForEveryLoop) {
   // With no time spent looking for work, the pool's threads sleep between loops (the pause below is
   // far longer than that): each loop holds one batch per thread until all have started, which only
-  // happens when every sleeping thread was woken for it.
-  const int threads = 4;
-  engine::ThreadPoolJobSystem jobs(threads, std::chrono::microseconds(0));
-  for (int round = 0; round < 20; ++round) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::atomic<int> started{0};
-    jobs.ParallelFor(threads, 1, [&](int /*i*/, int /*worker*/) {
-      ++started;
-      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (started.load() < threads && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
-    });
-    ASSERT_EQ(started.load(), threads) << "round " << round;
+  // happens when every sleeping thread was woken for it, the one sleeper of a pool of two as well.
+  for (const int threads : {2, 4}) {
+    engine::ThreadPoolJobSystem jobs(threads, std::chrono::microseconds(0));
+    for (int round = 0; round < 20; ++round) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::atomic<int> started{0};
+      jobs.ParallelFor(threads, 1, [&](int /*i*/, int /*worker*/) {
+        ++started;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (started.load() < threads && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+      });
+      ASSERT_EQ(started.load(), threads) << threads << " threads, round " << round;
+    }
   }
 }
 
@@ -224,6 +226,34 @@ TEST(ThreadPoolJobSystemTest, ShortAndLongLoopsInTurnEachRunEveryIndexOnceWithTh
     ASSERT_EQ(wrongRange.load(), 0) << "round " << rounds;
   }
   EXPECT_GT(rounds, 100);
+}
+
+TEST(ThreadPoolJobSystemTest, ThreadsThroughWithTheirOwnStretchTakeTheBatchesOfOneHeldUp) {
+  // Three threads and nine batches: each thread starts on a stretch of three, the caller on batches
+  // 0 to 2. Whoever runs batch 0 is held there until every other batch has run, which only happens
+  // when threads through with their own stretches take the rest of the caller's. (The wait gives up
+  // after a while, so that a pool that does not share fails instead of hanging.)
+  const int threads = 3, batches = 9;
+  engine::ThreadPoolJobSystem jobs(threads);
+  std::atomic<int> othersDone{0};
+  std::vector<std::atomic<int>> runs(batches);
+  std::vector<int> ranBy(batches, -1);
+  bool heldInVain = false;
+  jobs.ParallelForRanges(batches, 1, [&](int begin, int /*end*/, int worker) {
+    ++runs[static_cast<size_t>(begin)];
+    ranBy[static_cast<size_t>(begin)] = worker;
+    if (begin == 0) {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (othersDone.load() < batches - 1 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+      heldInVain = othersDone.load() < batches - 1;
+      return;
+    }
+    ++othersDone;
+  });
+  EXPECT_FALSE(heldInVain) << "the batches after the held one waited for it";
+  for (int b = 0; b < batches; ++b) EXPECT_EQ(runs[static_cast<size_t>(b)].load(), 1) << "batch " << b;
+  const std::set<int> workers(ranBy.begin(), ranBy.end());
+  EXPECT_GE(workers.size(), 2u) << "the held thread ran none of the others";
 }
 
 TEST(FrameArrayTest, KeepsItsStorageBetweenFrames) {

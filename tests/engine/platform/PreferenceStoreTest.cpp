@@ -181,6 +181,33 @@ TEST(SqlitePreferenceStoreTest, ALevelWonWhileTheDiskIsFullIsWrittenByTheNextSav
   EXPECT_EQ(store->GetString("PLAYER_NICKNAME"), "Ada");
 }
 
+TEST(SqlitePreferenceStoreTest, AnOlderProfileOnAFullDiskIsReadAndKeptNotTakenForDamage) {
+  // A profile from before versions were recorded must be marked when it opens: on a full disk that
+  // write fails, which says nothing about the file. It is read as it stands and saved once there is room.
+  test::SmallFileSystem disk(256 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  auto path = disk / "prefs.db";
+  RunSql(path,
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT);"
+         "INSERT INTO prefs VALUES('GAME_LEVEL', 6, NULL); INSERT INTO prefs VALUES('PLAYER_MONEY', 1375, NULL);");
+  disk.Fill();
+  {
+    test::LogCapture log;
+    auto store = engine::SqlitePreferenceStore::Open(path);
+    EXPECT_EQ(store->GetInt("GAME_LEVEL"), 6) << "the save is read, not replaced by a new profile";
+    EXPECT_EQ(store->GetInt("PLAYER_MONEY"), 1375);
+    EXPECT_EQ(CountMovedAside(disk.Path()), 0) << "a full disk is no damage";
+    EXPECT_FALSE(log.HasContaining(engine::LogLevel::Warning, "moved it aside"));
+    store->SetInt("GAME_LEVEL", 7);
+    EXPECT_FALSE(store->Flush()) << "the disk is still full";
+    disk.Free();
+    EXPECT_TRUE(store->Flush()) << "saved at the next flush once there is room";
+  }
+  auto store = engine::SqlitePreferenceStore::Open(path);
+  EXPECT_EQ(store->GetInt("GAME_LEVEL"), 7);
+  EXPECT_EQ(store->GetInt("PLAYER_MONEY"), 1375);
+}
+
 TEST(AnalyticsQueueTest, AQueueOnAReadOnlyDiskIsKeptWithItsEventsForALaterRun) {
   test::SmallFileSystem disk(4 * 1024 * 1024);
   if (!disk.Mounted()) GTEST_SKIP() << disk.Why();

@@ -253,4 +253,24 @@ TEST(WebAnalyticsQueueTest, SequenceNumbersKeepGrowingAcrossReloads) {
   EXPECT_GT(queue.Oldest(1)[0].seq, first.back()) << "a removed event's number is not given out again";
 }
 
+TEST(WebAnalyticsQueueTest, ANewEventIsNumberedAfterEveryStoredOneEvenWhenTheStoredNextLagsBehind) {
+  // Events 4 and 9 are stored with a "next" of 2 (saved by a page that lost count): the new event
+  // must be 10, or removing it once sent would also remove the stored 9 that was never sent.
+  MemoryBrowserStorage storage;
+  std::string error;
+  ASSERT_TRUE(storage.SetItem(WebAnalyticsQueue::kDefaultItem,
+                              R"({"version": 1, "next": 2, "events": [{"seq": 4, "id": "d", "body": "{}"},)"
+                              R"( {"seq": 9, "id": "i", "body": "{}"}]})",
+                              error));
+  WebAnalyticsQueue queue(storage, 10);
+  engine::AnalyticsEventFactory events;
+  ASSERT_TRUE(queue.Push(events.Progression(ProgressionStatus::Start, "Level 3 started")));
+  const auto stored = queue.Oldest(10);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[2].seq, 10);
+  ASSERT_TRUE(queue.Remove({stored[2].seq}));
+  ASSERT_EQ(queue.Count(), 2);
+  EXPECT_EQ(queue.Oldest(10)[1].id, "i") << "the stored event that was never sent is kept";
+}
+
 }  // namespace

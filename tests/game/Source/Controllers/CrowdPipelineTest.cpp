@@ -293,6 +293,70 @@ TEST(CrowdPipelineWithoutAreasTest, RotationComparesWithTheRecordsBeforeTheMoves
   EXPECT_TRUE(SameBytes(ours, theirs));
 }
 
+// Steering lets builders follow while at most 20 follow, counted after separation. Here 21 follow
+// when the frame starts, but two of them stand on the very same spot so far out that the 1 cm nudge
+// between them is lost to rounding: their push divides by a zero distance and takes them out of play.
+// That leaves 19, so the followers stay and the free builder nearby joins them; counted before
+// separation, 21 would have sent every one of them back to walking free.
+TEST(CrowdPipelineRecountTest, FollowersTakenOutOfPlayBySeparationAreNotCountedBySteering) {
+  const engine::Vec3 leader(13.5f, 0.0f, 7.25f);
+  const Box around{leader, engine::Vec3(10.0f, 1.0f, 10.0f)};
+  const engine::Vec3 farOut(4.0e5f, 0.0f, 4.0e5f);  // a float step here is 3 cm
+  auto builder = [](engine::Vec3 at, EFollowState state, const Box& area) {
+    PointTransformData r;
+    r._currentPosition = at;
+    r.Type = EWorkerTypes::BUILDER;
+    r.FollowState = state;
+    r.FreeRideSpeed = 1.0f;
+    r.SetCurrentBounds(area);
+    r.TargetBounds = area;
+    return r;
+  };
+  std::vector<PointTransformData> records;
+  for (int i = 0; i < 19; ++i) {  // a ring of 3 m about the leader, a metre apart
+    const float a = 2.0f * glm::pi<float>() * static_cast<float>(i) / 19.0f;
+    records.push_back(
+        builder(leader + 3.0f * engine::Vec3(std::cos(a), 0.0f, std::sin(a)), EFollowState::FollowPlayer, around));
+  }
+  const Box farArea{farOut, engine::Vec3(5.0f, 1.0f, 5.0f)};
+  records.push_back(builder(farOut, EFollowState::FollowPlayer, farArea));
+  records.push_back(builder(farOut, EFollowState::FollowPlayer, farArea));
+  records.push_back(builder(leader + engine::Vec3(-5.0f, 0.0f, 0.5f), EFollowState::FreeRide, around));
+
+  auto oneFrame = [&](Source::Controllers::CrowdPipeline& pipeline) {
+    std::vector<PointTransformData> crowd = records;
+    auto jobs = engine::CreateJobSystem(engine::JobBackend::Threads, 3);
+    engine::Random random;
+    random.Seed(11);
+    const std::vector<BoundsData*> noAreas;
+    Source::Controllers::CrowdFrame frame{crowd, {}, *jobs, noAreas, random, {}, {}, {}, {}};
+    frame.collision.Radius = frame.steering.Radius = 0.3f;
+    frame.collision.Speed = frame.steering.Speed = frame.rotation.Speed = 4.0f;
+    frame.collision.DeltaTime = frame.steering.DeltaTime = frame.rotation.DeltaTime = 1.0f / 60.0f;
+    frame.steering.PlayerRadius = 1.0f;
+    frame.steering.MaxFollowDistance = 8.0f;
+    frame.steering.PlayerColor = EWorkerTypes::BUILDER;
+    frame.steering.PlayerPosition = leader;
+    frame.steering.PlayerBounds = frame.steering.PlayerLastBounds = around;
+    pipeline.SnapshotAndFindPath(frame);
+    pipeline.CollideAndSteer(frame);
+    pipeline.RotateAndShow(frame);
+    return crowd;
+  };
+  Source::Controllers::CrowdFastPipeline fast;
+  const std::vector<PointTransformData> after = oneFrame(fast);
+  for (size_t i : {size_t{19}, size_t{20}}) {
+    EXPECT_EQ(after[i].FollowState, EFollowState::Disabled) << "record " << i;
+    EXPECT_EQ(after[i].CurrentPosition(), engine::Vec3(100.0f, 0.0f, 100.0f)) << "record " << i << " is parked";
+  }
+  int following = 0;
+  for (size_t i = 0; i < 19; ++i) following += after[i].FollowState == EFollowState::FollowPlayer;
+  EXPECT_EQ(following, 19) << "the ring keeps following";
+  EXPECT_EQ(after[21].FollowState, EFollowState::FollowPlayer) << "the free builder joins: 19 followed";
+  reference::ReferenceCrowdPipeline reference;
+  EXPECT_TRUE(SameBytes(after, oneFrame(reference)));
+}
+
 TEST_F(CrowdPipelineTest, SetupPlacesTheStartingCrowdInItsAreasInDescriptionOrder) {
   StartCrowdLevel(3, false);
   auto& points = Crowd()._crowdPoints;
