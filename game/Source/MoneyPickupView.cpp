@@ -4,6 +4,7 @@
 
 #include "Source/Controllers/GameController.h"
 #include "Source/Feedback/GameFeedback.h"
+#include "Source/UI/CoinFlight.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
@@ -74,10 +75,13 @@ void MoneyPickupView::Show(int value, const engine::Vec3& to, std::optional<engi
         });
   });
   _showSequence.Insert(0.0f, grow);
-  // The counter takes the money as the label reaches it.
-  _showSequence.InsertCallback(kFlightSeconds, [self] {
-    if (self) Feedback::GameFeedback::Of(self->GetEngine()).Play(Feedback::EFeedbackEvent::MONEY_COUNTED);
-  });
+  // The counter takes the money as the label reaches it; a label that carries coins ticks with
+  // each coin instead.
+  if (!GetGameObject().GetComponent<UI::CoinFlight>()) {
+    _showSequence.InsertCallback(kFlightSeconds, [self] {
+      if (self) Feedback::GameFeedback::Of(self->GetEngine()).Play(Feedback::EFeedbackEvent::MONEY_COUNTED);
+    });
+  }
   _showSequence.Play();
 }
 

@@ -79,7 +79,10 @@ void UIController::ShowMoneyPickup(int value, std::optional<engine::Vec3> from) 
     if (coins && label.GetComponent<engine::RectTransform>()) {
       engine::Ref<UIController> self(this);
       coins->Launch(label.GetTransform().Position(), to, canvasTransform->GetTransform(), [self] {
-        if (self) self->onCoinLanded.Invoke();
+        if (!self) return;
+        // Each coin ticks as it lands; the streak's rising pitch counts them up.
+        Feedback::GameFeedback::Of(self->GetEngine()).Play(Feedback::EFeedbackEvent::MONEY_COUNTED);
+        self->onCoinLanded.Invoke();
       });
     }
   } else {
