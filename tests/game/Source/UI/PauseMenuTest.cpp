@@ -11,6 +11,7 @@
 #include "Source/Controllers/GameController.h"
 #include "Source/Controllers/TutorialController.h"
 #include "Source/Controllers/UIController.h"
+#include "FinishView.h"
 #include "Source/Feedback/GameFeedback.h"
 #include "Source/Level.h"
 #include "Source/PlayerOptions.h"
@@ -212,6 +213,39 @@ TEST(PauseMenuTest, PausingOverATutorialCardKeepsTheCard) {
   game.Step(25);
   EXPECT_EQ(game.Screen(), PauseScreen::PLAYING);
   EXPECT_TRUE(tutorial.isEnabled);
+}
+
+// The car's ride is a tween on game time: paused halfway, the car stands where it is and the ride
+// ends only after the rest of its 2 s once the game goes on.
+TEST(PauseMenuTest, PausedDuringTheCarRideTheCarWaitsAndTheRideEndsAfterContinue) {
+  ShippedGame game(2);
+  auto* finish = game.engine.GetScene().FindFirst<FinishView>();
+  ASSERT_NE(finish, nullptr);
+  int rides = 0;
+  finish->onRideComplete.AddListener([&rides] { ++rides; });
+  finish->Ride();
+  for (int i = 0; i < 1200 && !finish->animationSequence.IsPlaying(); ++i) game.Step();
+  ASSERT_TRUE(finish->animationSequence.IsPlaying()) << "the leader reached the car and it drives off";
+  game.Step(30);  // half a second of the 2 s ride
+  ASSERT_TRUE(finish->_car);
+  game.Menu().Press(Source::UI::PauseInput::PAUSE);
+  ASSERT_EQ(game.Screen(), PauseScreen::MENU);
+  const engine::Vec3 parked = finish->_car->GetTransform().Position();
+  game.Step(300);
+  EXPECT_EQ(finish->_car->GetTransform().Position(), parked) << "the car waits while paused";
+  EXPECT_EQ(rides, 0);
+
+  game.Menu().Press(Source::UI::PauseInput::CONTINUE);
+  ASSERT_EQ(game.Screen(), PauseScreen::PLAYING);
+  int frames = 0;
+  while (rides == 0 && frames < 600) {
+    game.Step();
+    ++frames;
+  }
+  EXPECT_EQ(rides, 1);
+  // 1.5 s of the ride were left: 90 frames, give or take the frame it started on.
+  EXPECT_GE(frames, 88);
+  EXPECT_LE(frames, 92);
 }
 
 TEST(PauseMenuTest, ASettingIsStoredAndFlushedOnceAppliedAtOnceAndReadAtTheNextStart) {
