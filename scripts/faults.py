@@ -47,6 +47,9 @@ MODULES = {
     "job system": (["parallel_tests"], "ParallelForTest|ThreadPoolJobSystemTest|FrameArrayTest"),
     "crowd": (["game_tests"], "Crowd"),
     "window": (["desktop_tests", "engine_tests"], "FrameLoop|InspectorInputGate|Pointer"),
+    "audio": (["engine_tests", "parallel_tests", "desktop_tests"], "AudioMixer|AudioSystem|SoundSynth|AudioThreads|SdlAudio"),
+    "feedback": (["game_tests"], "CueLimiter|FeedbackTable|GameFeedback|PlayerSettings|CounterEffects"),
+    "pause": (["game_tests"], "PauseMenu"),
 }
 
 
@@ -149,6 +152,33 @@ FAULTS = [
     # The window.
     Fault("window", "the-mouse-is-not-flipped-to-y-up", "engine/platform/sdl/SdlWindow.cpp",
           "return Vec2(x * scale, height - y * scale);", "return Vec2(x * scale, y * scale);"),
+    # The mixer.
+    Fault("audio", "the-limiter-lets-full-scale-through", "engine/audio/AudioMixer.cpp",
+          "constexpr float kLimiterCeiling = 0.98f;", "constexpr float kLimiterCeiling = 1.5f;"),
+    Fault("audio", "an-effect-steals-the-music", "engine/audio/AudioMixer.cpp",
+          "    if (voice.bus == AudioBus::Music) continue;\n", ""),
+    Fault("audio", "the-master-mute-is-ignored", "engine/audio/AudioMixer.cpp",
+          "float sample = _muted ? 0.0f : _mix[size_t(i)];", "float sample = _mix[size_t(i)];"),
+    Fault("audio", "stealing-takes-the-loudest-voice", "engine/audio/AudioMixer.cpp",
+          "gain < quietestGain ||", "gain > quietestGain ||"),
+    # The game's sounds and their settings.
+    Fault("feedback", "the-rate-limit-lets-every-join-through", "game/Source/Feedback/CueLimiter.cpp",
+          "d.play = !_played || now - _lastPlay >= interval - 1e-9;", "d.play = true;"),
+    Fault("feedback", "the-streak-pitch-has-no-cap", "game/Source/Feedback/CueLimiter.cpp",
+          "d.pitchFactor = std::min(1.0f + cue.streakPitchStep * static_cast<float>(_streak), cue.streakPitchMax);",
+          "d.pitchFactor = 1.0f + cue.streakPitchStep * static_cast<float>(_streak);"),
+    Fault("feedback", "a-setting-is-stored-but-not-flushed", "game/Source/PlayerSettings.cpp",
+          "  _store.SetInt(key, value);\n  _store.Flush();", "  _store.SetInt(key, value);"),
+    Fault("feedback", "vibration-ignores-its-switch", "game/Source/PlayerSettings.cpp",
+          "  _haptics.SetEnabled(_hapticsOn);", "  _haptics.SetEnabled(true);"),
+    # The pause menu.
+    Fault("pause", "restart-does-not-ask", "game/Source/UI/PauseMenuState.cpp",
+          "      if (input == I::RESTART) _screen = S::CONFIRM_RESTART;",
+          "      if (input == I::RESTART) _screen = S::PLAYING;"),
+    Fault("pause", "no-from-the-question-restarts-anyway", "game/Source/UI/PauseMenuState.cpp",
+          "      if (input == I::YES) {", "      if (input == I::YES || input == I::NO) {"),
+    Fault("pause", "pausing-leaves-game-time-running", "game/Source/UI/PauseMenu.cpp",
+          "e.GetTime().SetTimeScale(_state.Paused() ? 0.0f : 1.0f);", "e.GetTime().SetTimeScale(1.0f);"),
 ]
 
 
