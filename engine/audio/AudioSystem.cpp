@@ -115,7 +115,7 @@ std::string AudioSystem::SetDevice(std::unique_ptr<AudioDevice> device) {
   std::string error;
   if (device == nullptr || !device->Open(*_mixer, error)) {
     if (device == nullptr) error = "no device given";
-    Log::Error(fmt::format("Audio: the device did not open ({}); no sound will play", error));
+    Log::Warning(fmt::format("Audio: the device did not open ({}); no sound will play", error));
     device = std::make_unique<NullAudioDevice>();
     std::string ignored;
     device->Open(*_mixer, ignored);
