@@ -18,8 +18,9 @@ namespace {
 
 constexpr int kRate = 48000;
 
-/// A device whose own thread pulls stereo blocks from the mixer as fast as it can, and records
-/// whether any sample it got was out of range.
+/// A device whose own thread pulls stereo blocks of 256 frames from the mixer about eight times as
+/// fast as a sound card would (a block is 5.3 ms of sound), and records whether any sample it got was
+/// out of range.
 class ThreadedDevice : public engine::AudioDevice {
  public:
   explicit ThreadedDevice(std::atomic<bool>& badSample) : _badSample(badSample) {}
@@ -33,7 +34,7 @@ class ThreadedDevice : public engine::AudioDevice {
         for (float s : block) {
           if (!(std::fabs(s) <= 1.0f)) _badSample = true;
         }
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(660));
       }
     });
     return true;
@@ -55,7 +56,7 @@ TEST(AudioThreadsTest, TheGameThreadPlaysAndStopsWhileTheDeviceThreadRendersAndE
   engine::AudioSystem audio(kRate);
   ASSERT_EQ(audio.SetDevice(std::make_unique<ThreadedDevice>(badSample)), "");
   // Loud, long and short sounds, so that voices overlap, are stolen and end on their own.
-  const engine::SoundId loud = audio.AddSound("loud", std::vector<float>(kRate / 10, 0.9f));
+  const engine::SoundId loud = audio.AddSound("loud", std::vector<float>(kRate, 0.9f));
   const engine::SoundId blip = audio.AddSound("blip", std::vector<float>(64, -0.9f));
   ASSERT_NE(loud, 0u);
   ASSERT_NE(blip, 0u);
@@ -82,7 +83,8 @@ TEST(AudioThreadsTest, TheGameThreadPlaysAndStopsWhileTheDeviceThreadRendersAndE
 
   // Everything stopped or ended: the device thread comes to silence with no voice left.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while ((audio.DeviceFrame() < stoppedAt + kRate || audio.Mixer().ActiveVoices() != 0) &&
+  // The longest sound lasts 1 s at pitch 1, 2 s at the lowest pitch (0.5).
+  while ((audio.DeviceFrame() < stoppedAt + 2 * kRate + 1024 || audio.Mixer().ActiveVoices() != 0) &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
