@@ -47,7 +47,7 @@ MODULES = {
     "job system": (["parallel_tests"], "ParallelForTest|ThreadPoolJobSystemTest|FrameArrayTest"),
     "crowd": (["game_tests"], "Crowd"),
     "window": (["desktop_tests", "engine_tests"], "FrameLoop|InspectorInputGate|Pointer"),
-    "audio": (["engine_tests", "parallel_tests", "desktop_tests"], "AudioMixer|AudioSystem|SoundSynth|AudioThreads|SdlAudio"),
+    "audio": (["engine_tests", "parallel_tests", "desktop_tests"], "VoiceStealing|BusLevel|MixerFixture|AudioSystem|NullAudioDevice|SoundSynth|AudioThreads|SdlAudio"),
     "feedback": (["game_tests"], "CueLimiter|FeedbackTable|GameFeedback|PlayerSettings|CounterEffects"),
     "pause": (["game_tests"], "PauseMenu"),
 }
