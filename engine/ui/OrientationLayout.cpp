@@ -16,6 +16,7 @@ void RectPlacement::Reflect(FieldVisitor& v) {
   v.Field("pivot", pivot);
   v.Field("sizeDelta", sizeDelta);
   v.Field("anchoredPosition", anchoredPosition);
+  v.Field("scale", scale);
 }
 
 void OrientationLayout::Reflect(FieldVisitor& v) {
@@ -35,6 +36,7 @@ void OrientationLayout::Apply() {
   rect->pivot = p.pivot;
   rect->sizeDelta = p.sizeDelta;
   rect->anchoredPosition = p.anchoredPosition;
+  if (portrait.scale != 1.0f || landscape.scale != 1.0f) GetTransform().SetLocalScale(Vec3(p.scale));
   _applied = now;
 }
 

@@ -17,6 +17,10 @@ struct RectPlacement {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 sizeDelta{100.0f, 100.0f};
   Vec2 anchoredPosition{0.0f, 0.0f};
+  /// Uniform scale of the element and all it holds (a card too tall for a landscape screen is drawn
+  /// smaller). Applied only by layouts that give a scale other than 1 in either orientation, so the
+  /// others keep the scale their template or a tween gives them.
+  float scale = 1.0f;
 
   void Reflect(FieldVisitor& v);
 };

@@ -179,4 +179,26 @@ TEST_F(CanvasScaleTest, AnElementTakesThePlacementOfTheScreensOrientation) {
   EXPECT_EQ(name.GetTransform().Position(), engine::Vec3(500, 500, 0)) << "between flips, a move by code is kept";
 }
 
+TEST_F(CanvasScaleTest, ALayoutThatGivesAScaleScalesTheElementAndOneThatGivesNoneKeepsItsOwn) {
+  auto& card = Element("card", {0.5f, 0.5f}, {350, 590}, {0, 10});
+  auto& cardLayout = card.GetGameObject().AddComponent<engine::OrientationLayout>();
+  cardLayout.portrait = engine::RectPlacement{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {350, 590}, {0, 10}, 1.0f};
+  cardLayout.landscape = engine::RectPlacement{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {350, 590}, {0, 0}, 0.75f};
+  auto& pill = Element("pill", {0, 1}, {100, 50}, {0, 0});
+  auto& pillLayout = pill.GetGameObject().AddComponent<engine::OrientationLayout>();
+  pillLayout.portrait = engine::RectPlacement{{0, 1}, {0, 1}, {0, 1}, {100, 50}, {0, 0}};
+  pillLayout.landscape = pillLayout.portrait;
+  pill.GetTransform().SetLocalScale(engine::Vec3(1.3f));  // a pulse halfway
+
+  Layout();
+  EXPECT_EQ(card.GetTransform().LocalScale(), engine::Vec3(1.0f));
+  engine.GetScreen().SetSize(1920, 1080);
+  Layout();
+  EXPECT_EQ(card.GetTransform().LocalScale(), engine::Vec3(0.75f)) << "landscape draws the card smaller";
+  EXPECT_EQ(pill.GetTransform().LocalScale(), engine::Vec3(1.3f)) << "a layout with no scale leaves the pulse alone";
+  engine.GetScreen().SetSize(1080, 1920);
+  Layout();
+  EXPECT_EQ(card.GetTransform().LocalScale(), engine::Vec3(1.0f)) << "back in portrait, full size";
+}
+
 }  // namespace
