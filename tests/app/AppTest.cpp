@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <fstream>
@@ -12,44 +9,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/AppRun.h"
 #include "engine/platform/AnalyticsQueue.h"
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "support/LoopbackCollector.h"
 #include "support/TempDir.h"
 
-extern char** environ;
-
 namespace {
 
 using Strings = std::vector<std::string>;
+using test::RunApp;
 
-/// Runs the game's executable to its end and returns its exit status; with `outputFile`, what it
-/// prints goes there.
-int RunApp(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-           const std::filesystem::path& outputFile = {}) {
-  std::vector<char*> argv{const_cast<char*>(TRADESFOLK_APP)};
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-  for (auto& e : extraEnv) envStrings.push_back(e);
-  std::vector<char*> envp;
-  for (auto& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!outputFile.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  }
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, TRADESFOLK_APP, &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 Strings Lines(const std::filesystem::path& file) {
   Strings out;

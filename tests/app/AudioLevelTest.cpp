@@ -1,10 +1,7 @@
 // A level played headless with SDL's "disk" audio driver, which writes every sample the game sends
 // to its device into a file: what a player would hear, read back sample by sample.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,36 +15,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AppRun.h"
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "support/TempDir.h"
 
-extern char** environ;
-
 namespace {
-
-int RunGame(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-        const std::filesystem::path& outputFile) {
-  std::vector<char*> argv{const_cast<char*>(TRADESFOLK_APP)};
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-  for (auto& e : extraEnv) envStrings.push_back(e);
-  std::vector<char*> envp;
-  for (auto& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, TRADESFOLK_APP, &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 /// What a run printed and the samples its device took.
 struct Heard {
@@ -114,7 +86,7 @@ class AudioLevelTest : public ::testing::Test {
     std::vector<std::string> all{"--headless", "--audio-device", "sdl", "--seed", "3", "--data-dir",
                                  data.Path().string(), "--assets", assets.Path().string()};
     all.insert(all.end(), args.begin(), args.end());
-    EXPECT_EQ(RunGame(all, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + samplesFile.string()}, logFile), 0);
+    EXPECT_EQ(test::RunApp(all, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + samplesFile.string()}, logFile), 0);
     Heard h;
     std::ifstream logIn(logFile);
     h.log.assign(std::istreambuf_iterator<char>(logIn), {});
