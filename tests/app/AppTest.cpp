@@ -168,47 +168,71 @@ TEST(AppTest, ASeedThatIsNoWholeNumberIsRefusedByName) {
   }
 }
 
-// Every shipped level in turn and the last one once more (it replays itself), played through the
-// joystick by the autopilot with the real profile store and a real collector, one CTest test per
-// seed. Under AddressSanitizer one seed only: the run is ten times slower there.
-class ShippedLevelsTest : public ::testing::TestWithParam<int> {};
+// The shipped levels in turn from a stored level, and the last one once more when the run reaches it
+// (it replays itself), played through the joystick by the autopilot with the real profile store and a
+// real collector, one CTest test per run. Under AddressSanitizer, where a run is ten times slower,
+// one seed plays the levels in stretches side by side (the last town is the longest, and plays
+// twice); elsewhere three seeds play them all.
+struct LevelStretch {
+  int seed;
+  int first;      // the stored level the run starts from
+  int count;      // levels to win from there; 0: every level to the last
+  friend void PrintTo(const LevelStretch& s, std::ostream* out) {
+    *out << "seed " << s.seed << ", from level " << s.first << ", " << s.count << " levels";
+  }
+};
 
-TEST_P(ShippedLevelsTest, EveryLevelIsWonInTurnAndTheLastReplaysWithEveryEventDeliveredOnce) {
+class ShippedLevelsTest : public ::testing::TestWithParam<LevelStretch> {};
+
+TEST_P(ShippedLevelsTest, EachLevelIsWonInTurnAndTheLastReplaysWithEveryEventDeliveredOnce) {
   const int levels = ShippedLevelCount();
   ASSERT_GT(levels, 1);
+  const LevelStretch stretch = GetParam();
+  ASSERT_LT(stretch.first, levels);
+  const int last = stretch.count == 0 ? levels - 1 : std::min(stretch.first + stretch.count, levels) - 1;
+  const bool replaysTheLast = last == levels - 1;
+  std::vector<int> expectedWon;
+  for (int i = stretch.first; i <= last; ++i) expectedWon.push_back(i);
+  if (replaysTheLast) expectedWon.push_back(levels - 1);
+  const int wins = static_cast<int>(expectedWon.size());
+
   // Five minutes of game time a level at most: a level that can be left unwinnable, or an
   // autopilot that gets stuck, runs out of frames before its win.
   constexpr int kFramesPerLevel = 60 * 300;
   test::TempDir data;
+  if (stretch.first > 0) {  // a profile that has got this far
+    auto prefs = engine::SqlitePreferenceStore::Open(data / "prefs.db");
+    prefs->SetInt("GAME_LEVEL", stretch.first);
+    prefs->Flush();
+  }
   test::LoopbackCollector collector;
   const auto output = data / "run.log";
-  ASSERT_EQ(RunApp({"--headless", "--seed", std::to_string(GetParam()), "--frames",
-                    std::to_string(kFramesPerLevel * (levels + 1)), "--wins", std::to_string(levels + 1), "--data-dir",
+  ASSERT_EQ(RunApp({"--headless", "--seed", std::to_string(stretch.seed), "--frames",
+                    std::to_string(kFramesPerLevel * wins), "--wins", std::to_string(wins), "--data-dir",
                     data.Path().string(), "--analytics-url", collector.Url()},
                    {}, output),
             0);
 
   // Each level won, in turn: the autopilot's line "AutoPilot: level N "name" won | game time ...".
-  std::vector<int> won, expectedWon;
+  std::vector<int> won;
   for (const std::string& line : Lines(output)) {
     const auto at = line.find("AutoPilot: level ");
     if (at == std::string::npos || line.find("\" won | game time ") == std::string::npos) continue;
     won.push_back(std::stoi(line.substr(at + 17)));
   }
-  for (int i = 0; i < levels; ++i) expectedWon.push_back(i);
-  expectedWon.push_back(levels - 1);
   EXPECT_EQ(won, expectedWon);
 
   // The stored level advances with each win and stays on the last one, which replays.
   auto prefs = engine::SqlitePreferenceStore::Open(data / "prefs.db");
-  EXPECT_EQ(prefs->GetInt("GAME_LEVEL", 0), levels - 1);
+  EXPECT_EQ(prefs->GetInt("GAME_LEVEL", 0), std::min(last + 1, levels - 1));
   EXPECT_EQ(Undelivered(data.Path()), 0u) << "every event reached the collector";
   Strings events = Describe(collector.Events());
   // The run stops a second after the last win, by when the win screen may have been tapped and the
-  // last level started once more: that start is left out below.
-  const auto lastStart = std::find(events.rbegin(), events.rend(), fmt::format("start Level {0} started", levels - 1));
+  // next level (or the last once more) started: that start is left out below.
+  const int afterLast = std::min(last + 1, levels - 1);
+  const auto lastStart = std::find(events.rbegin(), events.rend(), fmt::format("start Level {0} started", afterLast));
   const auto lastCompletion =
-      std::find(events.rbegin(), events.rend(), fmt::format("complete Level {0} completed", levels - 1));
+      std::find(events.rbegin(), events.rend(), fmt::format("complete Level {0} completed", expectedWon.back()));
   if (lastStart < lastCompletion) {
     // From the level change that led to it: "Game level changed.", the start money, the start.
     const auto change = std::find_if(lastStart, events.rend(),
@@ -216,12 +240,14 @@ TEST_P(ShippedLevelsTest, EveryLevelIsWonInTurnAndTheLastReplaysWithEveryEventDe
     ASSERT_NE(change, events.rend());
     events.erase(std::prev(change.base()), events.end());
   }
-  Strings expectedLevels{"Game level changed.=0"};
-  for (int i = 1; i < levels; ++i) expectedLevels.push_back("Game level changed.=" + std::to_string(i));
-  expectedLevels.push_back("Game level changed.=" + std::to_string(levels - 1));
+  // The stored level read at start, then each level the wins led to.
+  Strings expectedLevels{"Game level changed.=" + std::to_string(stretch.first)};
+  for (size_t i = 1; i < expectedWon.size(); ++i) {
+    expectedLevels.push_back("Game level changed.=" + std::to_string(expectedWon[i]));
+  }
   EXPECT_EQ(Starting(events, "Game level changed."), expectedLevels);
 
-  // Every start and completion in order, the last level's twice.
+  // Every start and completion in order, the last level's twice when the run reaches it.
   Strings expectedProgress;
   for (int level : expectedWon) {
     expectedProgress.push_back(fmt::format("start Level {0} started", level));
@@ -236,14 +262,17 @@ TEST_P(ShippedLevelsTest, EveryLevelIsWonInTurnAndTheLastReplaysWithEveryEventDe
   // The tutorial's steps of the first two levels, in the order of its table; the steps taken by a
   // tap (FIND_A_TAXI, GO_TO_THE_FARM) are stored without an event.
   const std::string step = "Tutorial state changed. New State=";
-  Strings expectedTutorial;
-  for (const char* s : {"WELCOME", "MOVE_HERE", "FIND_BUILDERS", "BRING_BUILDERS", "BUILD_MORE_HOUSES",
-                        "HAVE_MONEY_TO_MOVE", "FARM_ALMOST_COMPLETE", "FARM_WILL_WORK", "COLLECT_MONEY_TO_COMPLETE"}) {
-    expectedTutorial.push_back(step + s);
+  if (stretch.first == 0 && last >= 1) {
+    Strings expectedTutorial;
+    for (const char* s : {"WELCOME", "MOVE_HERE", "FIND_BUILDERS", "BRING_BUILDERS", "BUILD_MORE_HOUSES",
+                          "HAVE_MONEY_TO_MOVE", "FARM_ALMOST_COMPLETE", "FARM_WILL_WORK", "COLLECT_MONEY_TO_COMPLETE"}) {
+      expectedTutorial.push_back(step + s);
+    }
+    EXPECT_EQ(Starting(events, "Tutorial state changed."), expectedTutorial);
   }
-  EXPECT_EQ(Starting(events, "Tutorial state changed."), expectedTutorial);
-  const auto secondStart = std::find(events.begin(), events.end(), "start Level 2 started");
-  EXPECT_EQ(Starting(Strings(secondStart, events.end()), "Tutorial state changed."), Strings{})
+  const auto thirdLevel =
+      stretch.first >= 2 ? events.begin() : std::find(events.begin(), events.end(), "start Level 2 started");
+  EXPECT_EQ(Starting(Strings(thirdLevel, events.end()), "Tutorial state changed."), Strings{})
       << "no tutorial step after the first two levels";
 
   // Each event once: no id delivered twice, and every id distinct.
@@ -253,10 +282,20 @@ TEST_P(ShippedLevelsTest, EveryLevelIsWonInTurnAndTheLastReplaysWithEveryEventDe
   EXPECT_EQ(ids.size(), collector.Events().size());
 }
 
+std::string StretchName(const ::testing::TestParamInfo<LevelStretch>& info) {
+  const LevelStretch& s = info.param;
+  return fmt::format("Seed{}From{}{}", s.seed, s.first, s.count == 0 ? std::string("ToTheEnd") : fmt::format("Take{}", s.count));
+}
+
 #if defined(__SANITIZE_ADDRESS__)
-INSTANTIATE_TEST_SUITE_P(Seed, ShippedLevelsTest, ::testing::Values(1));
+INSTANTIATE_TEST_SUITE_P(Stretch, ShippedLevelsTest,
+                         ::testing::Values(LevelStretch{1, 0, 3}, LevelStretch{1, 3, 3}, LevelStretch{1, 6, 1},
+                                           LevelStretch{1, 7, 0}),
+                         StretchName);
 #else
-INSTANTIATE_TEST_SUITE_P(Seed, ShippedLevelsTest, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Stretch, ShippedLevelsTest,
+                         ::testing::Values(LevelStretch{1, 0, 0}, LevelStretch{2, 0, 0}, LevelStretch{3, 0, 0}),
+                         StretchName);
 #endif
 
 // The shipped levels from the first, played in turn by the autopilot that knows only the screen
