@@ -30,6 +30,7 @@
 #include "Source/Controllers/UIController.h"
 #include "Source/Level.h"
 #include "Source/PlayerProfile.h"
+#include "Visual/Art/GameArt.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
@@ -394,6 +395,7 @@ bool HaveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Visual::Art::RegisterGameArt();
   engine::Log::SetApplicationName(kApplicationName);
   CLI::App cli{"Tradesfolk"};
   bool headless = false;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CharacterAnimationFiles.h"
+#include "Visual/Art/GameArt.h"
 #include "WindowBench.h"
 #include "engine/animation/AnimationLibrary.h"
 #include "engine/animation/Animator.h"
@@ -138,6 +139,7 @@ double FrameMs(Mode mode, int count, int frames, engine::RenderStats& stats) {
 
 int main(int argc, char** argv) {
   engine::Log::SetConsoleEnabled(false);
+  Visual::Art::RegisterGameArt();
   const std::optional<bool> quickOption = bench::ParseQuickOption(argc, argv);
   if (!quickOption) return 2;
   const bool quick = *quickOption;

@@ -31,6 +31,7 @@
 #include "Source/Controllers/GameController.h"
 #include "Source/Level.h"
 #include "Source/PlayerView.h"
+#include "Visual/Art/GameArt.h"
 #include "engine/core/Log.h"
 #include "engine/jobs/JobSystem.h"
 #include "engine/loop/Engine.h"
@@ -206,6 +207,7 @@ std::string Records(int workers) { return fmt::format("{} + {} parked", workers,
 
 int main(int argc, char** argv) {
   engine::Log::SetConsoleEnabled(false);
+  Visual::Art::RegisterGameArt();
   bool quick = false;
   int threads = 0;
   for (int i = 1; i < argc; ++i) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Visual/Art/GameArt.h"
 #include "WindowBench.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -299,6 +300,7 @@ bool ParseCount(const char* text, long min, long max, int& out) {
 
 int main(int argc, char** argv) {
   engine::Log::SetConsoleEnabled(false);
+  Visual::Art::RegisterGameArt();
   const std::optional<bool> quickOption = bench::ParseQuickOption(argc, argv);
   if (!quickOption) return 2;
   const bool quick = *quickOption;

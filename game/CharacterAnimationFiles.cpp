@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "AnimationClipTextureBaker.h"
+#include "Visual/Art/Humanoid.h"
 #include "engine/animation/AnimationBaking.h"
-#include "engine/animation/Humanoid.h"
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -29,7 +29,7 @@ void CopyRows(engine::RenderTexture& texture, engine::BakedAnimation& into, std:
 
 const std::shared_ptr<const engine::AnimationClip>* Clips() {
   static const std::shared_ptr<const engine::AnimationClip> clips[] = {
-      engine::humanoid::IdleClip(), engine::humanoid::WalkClip(), engine::humanoid::CheerClip()};
+      Visual::Art::humanoid::IdleClip(), Visual::Art::humanoid::WalkClip(), Visual::Art::humanoid::CheerClip()};
   return clips;
 }
 constexpr size_t kClipCount = 3;

@@ -22,6 +22,7 @@
 #include "GameStart.h"
 #include "Source/Controllers/GameController.h"
 #include "Source/Controllers/PlayerController.h"
+#include "Visual/Art/GameArt.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/web/emscripten/WebFrameLoop.h"
@@ -58,6 +59,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int TradesfolkLeaderCanMove() {
 }
 
 int main() {
+  Visual::Art::RegisterGameArt();
   web::LogToBrowserConsole();
   engine::EngineOptions options;
   options.assetsRoot = "/assets";  // the packed assets folder

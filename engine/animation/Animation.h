@@ -5,7 +5,7 @@
 /// Sample() poses the object from the states as they stand, without advancing them.
 ///
 /// In templates, "clips" names clips of the AnimationLibrary and "clip" the one played on start:
-///   {"type": "Animation", "fields": {"clips": ["Humanoid_Idle", "Humanoid_Walk"], "clip": "Humanoid_Idle"}}
+///   {"type": "Animation", "fields": {"clips": ["Figure_Idle", "Figure_Wave"], "clip": "Figure_Idle"}}
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
-/// The animation clips and animator controllers that templates name, built in code on first use
-/// (lookups are safe from any thread). Clips: "Humanoid_Idle", "Humanoid_Walk", "Humanoid_Cheer";
-/// controllers: "Humanoid".
+/// The animation clips and animator controllers that templates name (Animation::clips,
+/// Animator::controller). The engine brings none: a program registers its own at start, before any
+/// template that names them loads. Lookups and registration are safe from any thread.
 
 #include <memory>
 #include <string>
@@ -15,10 +15,15 @@ namespace engine {
 
 class AnimationLibrary {
  public:
+  /// Adds `clip` under `name`. A name already taken is a programming error.
+  static void RegisterClip(std::string name, std::shared_ptr<const AnimationClip> clip);
+  /// Adds `controller` under `name`. A name already taken is a programming error.
+  static void RegisterController(std::string name, std::shared_ptr<const AnimatorController> controller);
   /// The clip of that name, or null.
   static std::shared_ptr<const AnimationClip> FindClip(std::string_view name);
   /// The controller of that name, or null.
   static std::shared_ptr<const AnimatorController> FindController(std::string_view name);
+  /// Every clip's name in the order registered.
   static std::vector<std::string> ClipNames();
 };
 

@@ -4,8 +4,8 @@
 /// advances by frame time × speed and the object is posed; at speed 0 it holds the pose Play chose,
 /// which is how a baker steps through a clip.
 ///
-/// In templates "controller" names a controller of the AnimationLibrary ("Humanoid"); code may set
-/// one with SetController. Without a controller the animator only keeps its parameters and state.
+/// In templates "controller" names a controller of the AnimationLibrary; code may set one with
+/// SetController. Without a controller the animator only keeps its parameters and state.
 
 #include <map>
 #include <memory>

@@ -1,5 +1,5 @@
 #pragma once
-/// Blends a pose constraint (the leader holding up its sign) over the animated pose: weight 0
+/// Blends a pose constraint (a character holding up a sign) over the animated pose: weight 0
 /// leaves the animation alone, 1 applies the constraint fully. The constraint turns each target
 /// transform, found by its path from this object's parent, to a local rotation; it is applied in
 /// the late frame, after the animators have posed the bones and before the skinned meshes are drawn.

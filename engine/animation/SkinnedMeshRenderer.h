@@ -4,7 +4,7 @@
 /// and creates the ones that are missing, at their bind pose. Clips move the bones; BakeMesh turns
 /// the current pose into a plain mesh on the CPU by linear blend skinning, four weights a vertex.
 ///
-///   {"type": "SkinnedMeshRenderer", "fields": {"mesh": "Leader", "material": {...}}}
+///   {"type": "SkinnedMeshRenderer", "fields": {"mesh": "Figure", "material": {...}}}
 
 #include <string>
 #include <vector>

@@ -6,16 +6,16 @@
 /// Template files describe one object tree:
 ///
 ///   {
-///     "name": "House", "active": true, "layer": "Default", "tag": "",
+///     "name": "Tower", "active": true, "layer": "Default", "tag": "",
 ///     "transform": {"position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1]},
 ///     "components": [
 ///       {"type": "BoxCollider", "enabled": true, "fields": {"isTrigger": true, "size": [4, 2, 4]}},
-///       {"type": "Building", "fields": {"spawnAnchor": {"ref": "spawn"},
-///                                       "_nextLevelBuilding": {"template": "buildings/house_2.json"},
-///                                       "settings": {"asset": "settings/game.json"}}}
+///       {"type": "Tower", "fields": {"spawnAnchor": {"ref": "spawn"},
+///                                    "_nextFloor": {"template": "towers/tower_2.json"},
+///                                    "settings": {"asset": "settings/game.json"}}}
 ///     ],
 ///     "children": [ {"id": "spawn", "name": "Spawn", "transform": {"position": [0, 0, 3]}},
-///                   {"id": "car", "template": "props/car.json", "transform": {"position": [5, 0, 0]}} ]
+///                   {"id": "cart", "template": "props/cart.json", "transform": {"position": [5, 0, 0]}} ]
 ///   }
 ///
 /// Rotations are Euler angles in degrees [x, y, z] or a quaternion [x, y, z, w]. "ref" names the

@@ -2,7 +2,7 @@
 /// The component types that templates can name. A type registers itself once, in its source file:
 ///
 ///   ENGINE_REGISTER_COMPONENT(BoxCollider)              // registered as "BoxCollider"
-///   ENGINE_REGISTER_COMPONENT_AS(Source::Building, "Building")
+///   ENGINE_REGISTER_COMPONENT_AS(Demo::Tower, "Tower")
 ///
 /// and declares its fields in its Reflect override, next to the fields themselves.
 

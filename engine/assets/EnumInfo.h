@@ -2,8 +2,8 @@
 /// Names of an enumeration's values, so that templates can write enums by name and the game can
 /// print them. Declare once, next to the enum:
 ///
-///   enum class EWorkerTypes : int32_t { NONE = 0, BUILDER = 1 };
-///   ENGINE_ENUM_NAMES(EWorkerTypes, {"NONE", 0}, {"BUILDER", 1})   // at global namespace scope
+///   enum class ESeason : int32_t { NONE = 0, SPRING = 1 };
+///   ENGINE_ENUM_NAMES(ESeason, {"NONE", 0}, {"SPRING", 1})   // at global namespace scope
 
 #include <cstdint>
 #include <span>

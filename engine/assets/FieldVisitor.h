@@ -1,12 +1,12 @@
 #pragma once
 /// How a component or asset declares its fields, once, next to them:
 ///
-///   void Building::Reflect(engine::FieldVisitor& v) {
-///     v.Field("addMoneyOnBuild", addMoneyOnBuild);   // int, float, bool, string, vectors, colours
-///     v.Field("_workers", _workers);                 // lists, and records with their own Reflect
+///   void Tower::Reflect(engine::FieldVisitor& v) {
+///     v.Field("floorHeight", floorHeight);           // int, float, bool, string, vectors, colours
+///     v.Field("_floors", _floors);                   // lists, and records with their own Reflect
 ///     v.Field("spawnAnchor", spawnAnchor);           // Ref<GameObject> / Ref<SomeComponent>
-///     v.Field("_nextLevelBuilding", _nextLevelBuilding);  // TemplateRef<Building>
-///     v.Method("BuyUpgradeBuilding", [this] { BuyUpgradeBuilding(); });  // for template events
+///     v.Field("_nextFloor", _nextFloor);             // TemplateRef<Tower>
+///     v.Method("AddFloor", [this] { AddFloor(); });  // for template events
 ///   }
 ///
 /// The template loader reads JSON through this (and checks it), so the declaration is the only

@@ -1,7 +1,7 @@
 #pragma once
-/// Where a frame's time goes, by named section ("Crowd", "Buildings", "Render", "UI"). Code marks
-/// a section with a ProfileScope; time spent in the same section several times a frame (every
-/// building's update) adds up. The last finished frame's figures are what the inspector shows.
+/// Where a frame's time goes, by named section (the engine's "Render", and those the game marks).
+/// Code marks a section with a ProfileScope; time spent in the same section several times a frame
+/// (every object's update) adds up. The last finished frame's figures are what the inspector shows.
 /// Main thread only.
 
 #include <chrono>

@@ -86,7 +86,7 @@ void Scene::RunPendingStarts() {
   // Starts may instantiate objects whose components need starting too; run until none are left.
   // A chain deeper than this is a runaway (an object that creates itself on start).
   constexpr int kMaxRounds = 64;
-  // The batch and the queue trade storage, so that objects shown in turn (effects) allocate nothing.
+  // The batch and the queue swap storage, so that objects shown in turn (effects) allocate nothing.
   for (int round = 0; round < kMaxRounds && !_pendingStart.empty(); ++round) {
     _startBatch.clear();
     _startBatch.swap(_pendingStart);

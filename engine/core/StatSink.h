@@ -5,7 +5,7 @@
 ///
 ///   inspector.AddStatProvider("Crowd", [&](engine::StatSink& sink) {
 ///     sink.Row("records", crowd.size());
-///     sink.Row("leader", leaderName);
+///     sink.Row("followed", followedName);
 ///   });
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 /// How the player's input behaves: the on-screen joystick's size and dead zone, the game
-/// controller's dead zone, and which devices may move the leader. A configuration asset
+/// controller's dead zone, and which devices may move the player's character. A configuration asset
 /// (assets/settings/input.json):
 ///
 ///   {"type": "InputSettings", "fields": {"joystickRadius": 0.12, "joystickDeadZone": 0.1,

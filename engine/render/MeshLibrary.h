@@ -1,10 +1,8 @@
 #pragma once
-/// The game's meshes by name. Every mesh is built in code (engine/render/meshes/), once, the first
-/// time any of them is asked for; lookups are safe from any thread.
-///
-/// Primitives are white (alpha 0) and unit sized, props and buildings stand on y = 0 in metres,
-/// characters stand on their feet facing +z, skinned to the humanoid skeleton (see
-/// meshes/CharacterMeshes.cpp). MeshRenderer::mesh names one of them.
+/// Meshes by name: MeshRenderer::mesh and SkinnedMeshRenderer::mesh name one of them. The engine
+/// brings its unit primitives (engine/render/meshes/PrimitiveMeshes.h); a program adds its own
+/// models at start, before any template that names them loads. Lookups and registration are safe
+/// from any thread, and a mesh once found stays where it is for the rest of the run.
 
 #include <string>
 #include <string_view>
@@ -16,9 +14,11 @@ namespace engine {
 
 class MeshLibrary {
  public:
+  /// Adds `mesh` under its name. A second mesh of a name already taken is a programming error.
+  static void Register(MeshData mesh);
   /// The mesh of that name, or null when there is none (the caller reports the bad name).
   static const MeshData* Find(std::string_view name);
-  /// Every name, primitives first, then props, buildings and characters.
+  /// Every name in the order registered, the primitives first.
   static std::vector<std::string> Names();
 };
 

@@ -196,8 +196,8 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint)
     c.color2 = ColorOr(block, ids.color2, Color(0.5f, 0.5f, 0.5f, 1.0f));
     c.rimColor2 = ColorOr(block, ids.rim2, Color::Black());
     c.specularColor2 = ColorOr(block, ids.spec2, Color::White());
-    // A character played by an animator rather than by the crowd (the leader) walks with the
-    // animator's "Speed" when nothing set the blend value directly.
+    // A character played by an animator rather than by the crowd walks with the animator's
+    // "Speed" when nothing set the blend value directly.
     float texLerp = FloatOr(block, matProps, ids.texLerp, -1.0f);
     if (texLerp < 0.0f) {
       const Animator* animator = r.GetGameObject().GetComponent<Animator>();

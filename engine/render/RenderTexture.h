@@ -4,7 +4,7 @@
 /// bytes for the CPU device. Texels() brings them to the CPU when asked.
 ///
 ///   RenderTexture rt(1024, 32, 0, RenderTextureFormat::ARGBHalf);
-///   rt.name = "Builder.Walk.posTex";
+///   rt.name = "Figure.Walk.posTex";
 ///   rt.enableRandomWrite = true;
 ///   rt.Create();
 ///   RenderTexture::SetActive(&rt);

@@ -7,10 +7,10 @@
 ///
 /// or, inside a fire-and-forget Task coroutine:
 ///
-///   engine::Task CharacterView::PlayPickupFXAsync() {
-///     pickupFX->SetActive(true);
+///   engine::Task Sparkle::PlayAsync() {
+///     effect->SetActive(true);
 ///     co_await delays.Delay(1.0);
-///     if (pickupFX) pickupFX->SetActive(false);
+///     if (effect) effect->SetActive(false);
 ///   }
 ///
 /// A cancelled token drops the continuation (a Task waiting on it is destroyed, never resumed).

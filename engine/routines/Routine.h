@@ -1,13 +1,13 @@
 #pragma once
 /// Timed routines written as C++20 coroutines, owned by a component:
 ///
-///   engine::Routine Building::MoneyIncomeRoutine() {
-///     while (_id != 0) {
-///       AddIncome();
+///   engine::Routine Fountain::SprayRoutine() {
+///     while (_running) {
+///       Spray();
 ///       co_await engine::WaitForSecondsRealtime{1.0f};
 ///     }
 ///   }
-///   _moneyRoutine = StartRoutine(MoneyIncomeRoutine());
+///   _sprayRoutine = StartRoutine(SprayRoutine());
 ///
 /// The first pass runs inside StartRoutine, up to the first co_await. Waits resume in the frame
 /// loop's routine phase on the main thread. A routine stops (its frame is destroyed, locals and

@@ -12,9 +12,9 @@
 ///
 /// A click is raised with the frame's component calls (RaiseClicks, just before them), after the
 /// frame's fixed steps rather than while the input is read before them: what a click replaces is
-/// destroyed at the end of the frame, and what it creates (a bought building standing round the
-/// leader) meets the trigger volumes in the next fixed step, after that, as with a component's own
-/// change in its frame call.
+/// destroyed at the end of the frame, and what it creates (an object placed round the player's
+/// character) meets the trigger volumes in the next fixed step, after that, as with a component's
+/// own change in its frame call.
 
 #include <map>
 #include <vector>

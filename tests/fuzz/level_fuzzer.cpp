@@ -12,6 +12,7 @@
 #include "Source/Configuration/GameSettings.h"
 #include "Source/Controllers/GameController.h"
 #include "Source/Level.h"
+#include "Visual/Art/GameArt.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
@@ -22,6 +23,7 @@ namespace {
 engine::Engine& Game() {
   static engine::Engine* e = [] {
     engine::Log::SetConsoleEnabled(false);
+    Visual::Art::RegisterGameArt();
     engine::EngineOptions options;
     options.jobs = engine::JobBackend::Inline;
     options.seed = 1;

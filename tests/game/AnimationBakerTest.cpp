@@ -11,10 +11,10 @@
 #include "BakerFixture.h"
 #include "BoneTest.h"
 #include "RenderTextureToTexture2D.h"
+#include "Visual/Art/Humanoid.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationBaking.h"
 #include "engine/animation/Animator.h"
-#include "engine/animation/Humanoid.h"
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/MeshLibrary.h"
@@ -240,7 +240,7 @@ void ExpectHalfOf(const Vec4& baked, const Vec3& expected, const std::string& wh
 TEST_P(BakedEqualsSkinned, AtEveryFrameAndVertex) {
   engine::GameObject& o = SpawnSkinned("Builder", mesh);
   const std::vector<std::shared_ptr<const engine::AnimationClip>> clips = {
-      engine::humanoid::IdleClip(), engine::humanoid::WalkClip(), engine::humanoid::CheerClip()};
+      Visual::Art::humanoid::IdleClip(), Visual::Art::humanoid::WalkClip(), Visual::Art::humanoid::CheerClip()};
   // The bakers' clips animate paths from the object they sit on; the body is a child here.
   std::vector<std::shared_ptr<const engine::AnimationClip>> rooted;
   for (const auto& clip : clips) {

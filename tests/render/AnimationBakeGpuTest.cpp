@@ -7,8 +7,8 @@
 #include <map>
 
 #include "AnimationClipTextureBaker.h"
+#include "Visual/Art/Humanoid.h"
 #include "engine/animation/AnimationBaking.h"
-#include "engine/animation/Humanoid.h"
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/MeshLibrary.h"
@@ -31,7 +31,7 @@ class AnimationBakeGpuTest : public test::RenderFixture {
     o.AddComponent<engine::SkinnedMeshRenderer>().SetSharedMesh(engine::MeshLibrary::Find("Worker_Builder"));
     auto& baker = o.AddComponent<AnimationClipTextureBaker>();
     baker.infoTexGen = engine::baking::InfoTexGen();
-    baker.clips = {engine::humanoid::IdleClip(), engine::humanoid::WalkClip()};
+    baker.clips = {Visual::Art::humanoid::IdleClip(), Visual::Art::humanoid::WalkClip()};
     baker.Bake();
     std::map<std::string, std::vector<uint8_t>> texels;
     for (const std::string& textureName : engine::RenderTextureStore::Names()) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CharacterAnimationFiles.h"
+#include "Visual/Art/GameArt.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -31,6 +32,7 @@ void DrawBar(const std::string& mesh, const std::string& clip, int done, int fra
 }  // namespace
 
 int main(int argc, char** argv) {
+  Visual::Art::RegisterGameArt();
   CLI::App cli{"Bakes the crowd characters' animations into textures the crowd shader plays"};
   std::string assets = TRADESFOLK_SOURCE_ASSETS;
   std::vector<std::string> only;

@@ -7,9 +7,11 @@
 #include <CLI/CLI.hpp>
 
 #include "LevelChecker.h"
+#include "Visual/Art/GameArt.h"
 #include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
+  Visual::Art::RegisterGameArt();
   CLI::App cli{"Checks Tradesfolk levels and rebuilds their walkable-area links"};
   cli.require_subcommand(1);
   std::string assets = "assets", levelFile;

@@ -68,6 +68,10 @@ void Row(const char* label, const std::string& value) {
 
 void Row(const char* label, long long value) { Row(label, std::to_string(value)); }
 
+// The engine's own section around drawing (Engine::Step); the renderer's figures split it into the
+// scene and the UI.
+constexpr std::string_view kRenderSection = "Render";
+
 std::string Ms(float ms) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", ms);
@@ -194,22 +198,27 @@ void Inspector::AddStatProvider(std::string title, StatProvider provider) {
 
 void Inspector::Record(Engine& engine) {
   const auto now = std::chrono::steady_clock::now();
-  FrameSample s;
-  if (_lastDraw != std::chrono::steady_clock::time_point{})
-    s.interval = static_cast<float>(Milliseconds(now - _lastDraw));
+  // Written in place, so that the slot's section list keeps its storage from frame to frame.
+  FrameSample& s = _history[_next];
+  s.interval =
+      _lastDraw != std::chrono::steady_clock::time_point{} ? static_cast<float>(Milliseconds(now - _lastDraw)) : 0.0f;
   _lastDraw = now;
   // The profiler's last frame is the one before this; so are the render figures kept from the
   // previous call. Both describe the same frame.
   const FrameProfiler& profiler = engine.Profiler();
   s.work = static_cast<float>(profiler.LastFrameMilliseconds());
-  s.crowd = static_cast<float>(profiler.LastMilliseconds("Crowd"));
-  s.buildings = static_cast<float>(profiler.LastMilliseconds("Buildings"));
   s.scene = static_cast<float>(_previousRenderStats.sceneMilliseconds);
   s.ui = static_cast<float>(_previousRenderStats.uiMilliseconds);
-  s.rest = std::max(0.0f, s.work - s.crowd - s.buildings - s.scene - s.ui);
+  s.rest = s.work - s.scene - s.ui;
+  s.sections.clear();
+  for (const FrameProfiler::Section& section : profiler.LastFrame()) {
+    if (section.name == kRenderSection) continue;
+    s.sections.push_back(section);
+    s.rest -= static_cast<float>(section.milliseconds);
+  }
+  s.rest = std::max(0.0f, s.rest);
   _previousRenderStats = engine.Renderer().Stats();
 
-  _history[_next] = s;
   _workPlot[_next] = s.work;
   _next = (_next + 1) % kHistory;
   _samples = std::min(_samples + 1, kHistory);
@@ -263,17 +272,13 @@ void Inspector::DrawFramePanel() {
     const FrameSample& s = _history[i];
     mean.interval += s.interval;
     mean.work += s.work;
-    mean.crowd += s.crowd;
-    mean.buildings += s.buildings;
     mean.scene += s.scene;
     mean.ui += s.ui;
     mean.rest += s.rest;
     worst = std::max(worst, s.work);
   }
   const float n = static_cast<float>(_samples);
-  for (float* f : {&mean.interval, &mean.work, &mean.crowd, &mean.buildings, &mean.scene, &mean.ui, &mean.rest}) {
-    *f /= n;
-  }
+  for (float* f : {&mean.interval, &mean.work, &mean.scene, &mean.ui, &mean.rest}) *f /= n;
   const FrameSample& last = _history[(_next + kHistory - 1) % kHistory];
   ImGui::Text("frame %.1f ms (%.0f fps), engine work %.2f ms", mean.interval,
               mean.interval > 0.0f ? 1000.0f / mean.interval : 0.0f, mean.work);
@@ -287,26 +292,29 @@ void Inspector::DrawFramePanel() {
   ImGui::TableSetupColumn("last", ImGuiTableColumnFlags_WidthFixed, 56);
   ImGui::TableSetupColumn("mean", ImGuiTableColumnFlags_WidthFixed, 56);
   ImGui::TableHeadersRow();
-  const struct {
-    const char* name;
-    float last, mean;
-  } rows[] = {
-      {"crowd", last.crowd, mean.crowd},
-      {"buildings", last.buildings, mean.buildings},
-      {"render (scene)", last.scene, mean.scene},
-      {"UI", last.ui, mean.ui},
-      {"rest", last.rest, mean.rest},
-      {"engine work", last.work, mean.work},
-  };
-  for (const auto& r : rows) {
+  auto row = [](std::string_view name, float lastMs, float meanMs) {
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
-    ImGui::TextUnformatted(r.name);
+    ImGui::TextUnformatted(name.data(), name.data() + name.size());
     ImGui::TableNextColumn();
-    ImGui::TextUnformatted(Ms(r.last).c_str());
+    ImGui::TextUnformatted(Ms(lastMs).c_str());
     ImGui::TableNextColumn();
-    ImGui::TextUnformatted(Ms(r.mean).c_str());
+    ImGui::TextUnformatted(Ms(meanMs).c_str());
+  };
+  // The last frame's sections, each with its mean over the frames kept (0 in a frame it did not run).
+  for (const FrameProfiler::Section& section : last.sections) {
+    double sum = 0.0;
+    for (size_t i = 0; i < _samples; ++i) {
+      for (const FrameProfiler::Section& other : _history[i].sections) {
+        if (other.name == section.name) sum += other.milliseconds;
+      }
+    }
+    row(section.name, static_cast<float>(section.milliseconds), static_cast<float>(sum) / n);
   }
+  row("render (scene)", last.scene, mean.scene);
+  row("UI", last.ui, mean.ui);
+  row("rest", last.rest, mean.rest);
+  row("engine work", last.work, mean.work);
   ImGui::EndTable();
 }
 

@@ -3,8 +3,9 @@
 /// start). A developer tool only — the game's own UI never uses ImGui, so that it runs on the web.
 ///
 /// Implemented features:
-///  [X] frame time: the whole frame and the engine's work, split into crowd, buildings, render
-///      (scene), UI and the rest, last frame and mean, with a plot of the recent frames
+///  [X] frame time: the whole frame and the engine's work, split into the profiler's sections (those
+///      the game marks), render (scene), UI and the rest, last frame and mean, with a plot of the
+///      recent frames
 ///  [X] renderer counts: draw calls, batches, instances, the crowd's instances and draws, shadow
 ///      draws, particles, UI draws
 ///  [X] stat providers: named rows that the game registers (the crowd by follow state)
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameProfiler.h"
 #include "engine/core/Ref.h"
 #include "engine/core/StatSink.h"
 #include "engine/platform/sdl/InspectorInputGate.h"
@@ -75,7 +77,9 @@ class Inspector {
   struct FrameSample {
     float interval = 0.0f;  // from the previous frame's overlay to this one's: what the player waits
     float work = 0.0f;      // the engine's frame, from its start to its end
-    float crowd = 0.0f, buildings = 0.0f, scene = 0.0f, ui = 0.0f, rest = 0.0f;
+    float scene = 0.0f, ui = 0.0f, rest = 0.0f;
+    // The profiler's sections but "Render" (which scene and UI split), in the order they first ran.
+    std::vector<FrameProfiler::Section> sections;
   };
   static constexpr size_t kHistory = 120;
 

@@ -2,7 +2,7 @@
 /// The crowd's baked animations on the GPU: for a crowd batch's mesh, the BakedAnimationLibrary's
 /// positions and normals uploaded once as two RGBA16F textures (re-uploaded when the library gets a
 /// new bake of that mesh), bound to texture units 2 and 3 with the rows of idle, walk and cheer.
-/// A mesh without a bake (the leader, posed by CPU skinning) is drawn from its vertices.
+/// A mesh without a bake (one posed by CPU skinning) is drawn from its vertices.
 
 #include <memory>
 #include <string>

@@ -7,12 +7,12 @@
 ///      instancing can be switched off (one draw per renderer) to measure what it buys
 ///  [X] the crowd material: the eleven per-character values in the instance buffer, the character's
 ///      baked idle, walk and cheer played from textures in the vertex shader (GlCrowdAnimation)
-///  [X] skinned meshes (the leader) posed on the CPU and uploaded again when their pose changes
+///  [X] skinned meshes posed on the CPU and uploaded again when their pose changes
 ///  [X] one directional light with a 4-tap PCF shadow map, hemisphere ambient, rim light, fog and
 ///      a sky gradient
 ///  [X] ground with a pattern fixed in the world (mown stripes, tufts, paving slabs), from the
 ///      material's floats, so that walking over it shows motion
-///  [X] the building reveal: fragments above "_DiscardFactor" are cut, with a bright band under the cut
+///  [X] the reveal from the ground up: fragments above "_DiscardFactor" are cut, with a bright band under the cut
 ///  [X] the screen-door fade: "_DitherFade" leaves out that fraction of a mesh's pixels (ordered dither)
 ///  [X] textures from image files, material colour and transparency
 ///  [X] draw layers: marks over the ground that the ground never hides, and meshes over the whole scene

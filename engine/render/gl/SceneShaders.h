@@ -59,7 +59,7 @@ uniform highp sampler2D uAnimNormals;
 uniform vec3 uIdleClip;   // first row, frame count, length in seconds
 uniform vec3 uWalkClip;
 uniform vec3 uCheerClip;
-uniform float uAnimated;  // 0: no bake for this mesh, its vertices are the pose (the skinned leader)
+uniform float uAnimated;  // 0: no bake for this mesh, its vertices are the pose (a skinned mesh posed on the CPU)
 
 // This vertex `time` seconds into a looping clip, between the two baked frames around that time.
 void BakedPose(vec3 clip, float time, out vec3 p, out vec3 n) {
@@ -261,14 +261,14 @@ void main() {
 #else
   vec3 albedo;
 #ifdef CROWD
-  // Cloth (vertex alpha) takes the trade's colour; skin, hats and shoes keep their own. The shade
+  // Cloth (vertex alpha) takes the material's colour; skin, hats and shoes keep their own. The shade
   // colour's default, 0.75 grey, is the neutral value.
   albedo = mix(vColor.rgb, vColor.rgb * uTint.rgb, vColor.a) * vShade * 1.3333;
 #else
   albedo = vColor.rgb * uTint.rgb * vInstanceColor.rgb;
   if (uHasTexture > 0.5) {
     vec4 texel = texture(uMainTexture, vUv);
-    if (texel.a < 0.5) discard;  // cut-out pictures such as the trade signs
+    if (texel.a < 0.5) discard;  // cut-out pictures such as signs
     albedo *= texel.rgb;
   }
 #ifdef GROUND
@@ -280,7 +280,7 @@ void main() {
 #else
   vec3 n = normalize(vNormal);
 #ifndef CROWD
-  // Looking into a building through its reveal cut: the inner faces are drawn as the cut's flat
+  // Looking into a revealed model through its cut: the inner faces are drawn as the cut's flat
   // cross-section, in fresh-timber colour, so the half-built stage reads as solid.
   if (!gl_FrontFacing) {
     n = vec3(0.0, 1.0, 0.0);

@@ -1,7 +1,7 @@
 // The unit primitives: white, alpha 0, sized so that a transform's scale is the object's size.
 
 #include "engine/render/MeshBuilder.h"
-#include "engine/render/meshes/MeshModels.h"
+#include "engine/render/meshes/PrimitiveMeshes.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animation.h"
+#include "engine/animation/AnimationLibrary.h"
 #include "engine/core/GameObject.h"
 #include "support/LogCapture.h"
 #include "support/SceneFixture.h"
@@ -78,17 +79,23 @@ TEST_F(AnimationTest, SamplePosesFromTheStateTimeWithoutAdvancingIt) {
 
 TEST_F(AnimationTest, TemplatesNameLibraryClipsAndAnUnknownNameIsReported) {
   test::LogCapture log;
-  engine::GameObject& o = engine.GetScene().CreateObjectUnderConstruction("Worker", nullptr);
+  static const bool registered = [] {
+    engine::AnimationLibrary::RegisterClip("Figure_Walk", Slide("Walk", 1.0f, engine::WrapMode::Loop));
+    engine::AnimationLibrary::RegisterClip("Figure_Idle", Slide("Idle", 2.0f, engine::WrapMode::Loop));
+    return true;
+  }();
+  ASSERT_TRUE(registered);
+  engine::GameObject& o = engine.GetScene().CreateObjectUnderConstruction("Figure", nullptr);
   auto& animation = o.AddComponent<engine::Animation>();
-  animation.clips = {"Humanoid_Walk", "Humanoid_Jump", "Humanoid_Idle"};
-  animation.clip = "Humanoid_Walk";
+  animation.clips = {"Figure_Walk", "Figure_Jump", "Figure_Idle"};
+  animation.clip = "Figure_Walk";
   o.SetConstructing(false);
   ASSERT_EQ(animation.GetClipCount(), 2u);
-  EXPECT_EQ(animation.States()[0].Name(), "Humanoid_Walk");
-  EXPECT_EQ(animation.States()[1].Name(), "Humanoid_Idle");
-  EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Animation on 'Worker': no animation clip named 'Humanoid_Jump'"));
+  EXPECT_EQ(animation.States()[0].Name(), "Figure_Walk");
+  EXPECT_EQ(animation.States()[1].Name(), "Figure_Idle");
+  EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Animation on 'Figure': no animation clip named 'Figure_Jump'"));
   Step(1);
-  EXPECT_TRUE(animation.IsPlaying("Humanoid_Walk")) << "the default clip plays on start";
+  EXPECT_TRUE(animation.IsPlaying("Figure_Walk")) << "the default clip plays on start";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/AnimationLibrary.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "support/LogCapture.h"
@@ -19,17 +20,19 @@ std::shared_ptr<engine::AnimationClip> Slide(const std::string& name, float leng
   return clip;
 }
 
+std::shared_ptr<engine::AnimatorController> SlideController() {
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->animationClips = {Slide("Idle", 2.0f, 0.0f), Slide("Walk", 1.0f, 4.0f), Slide("Cheer", 4.0f, -4.0f)};
+  controller->defaultState = "Idle";
+  controller->blendFrom = "Idle";
+  controller->blendTo = "Walk";
+  controller->blendParameter = "Speed";
+  return controller;
+}
+
 class AnimatorTest : public test::SceneFixture {
  protected:
-  AnimatorTest() {
-    auto controller = std::make_shared<engine::AnimatorController>();
-    controller->animationClips = {Slide("Idle", 2.0f, 0.0f), Slide("Walk", 1.0f, 4.0f), Slide("Cheer", 4.0f, -4.0f)};
-    controller->defaultState = "Idle";
-    controller->blendFrom = "Idle";
-    controller->blendTo = "Walk";
-    controller->blendParameter = "Speed";
-    animator.SetController(controller);
-  }
+  AnimatorTest() { animator.SetController(SlideController()); }
   float X() const { return box.GetTransform().LocalPosition().x; }
 
   engine::GameObject& character = Spawn("Character");
@@ -89,9 +92,12 @@ TEST_F(AnimatorTest, StartsInTheControllersDefaultState) {
   engine::GameObject& other = Spawn("Other");
   auto& a = other.AddComponent<engine::Animator>();
   EXPECT_EQ(a.CurrentState(), "Idle");
-  engine::GameObject& built = engine.GetScene().CreateObjectUnderConstruction("Leader", nullptr);
+  // A template names its controller in the library, where the program registered it.
+  static const bool registered = (engine::AnimationLibrary::RegisterController("Slider", SlideController()), true);
+  ASSERT_TRUE(registered);
+  engine::GameObject& built = engine.GetScene().CreateObjectUnderConstruction("Figure", nullptr);
   auto& b = built.AddComponent<engine::Animator>();
-  b.controller = "Humanoid";
+  b.controller = "Slider";
   built.SetConstructing(false);
   ASSERT_NE(b.RuntimeAnimatorController(), nullptr);
   std::vector<std::string> clips;
@@ -102,12 +108,12 @@ TEST_F(AnimatorTest, StartsInTheControllersDefaultState) {
 
 TEST_F(AnimatorTest, AnUnknownControllerIsReported) {
   test::LogCapture log;
-  engine::GameObject& built = engine.GetScene().CreateObjectUnderConstruction("Leader", nullptr);
+  engine::GameObject& built = engine.GetScene().CreateObjectUnderConstruction("Figure", nullptr);
   auto& b = built.AddComponent<engine::Animator>();
   b.controller = "Quadruped";
   built.SetConstructing(false);
   EXPECT_EQ(b.RuntimeAnimatorController(), nullptr);
-  EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Animator on 'Leader': no animator controller named 'Quadruped'"));
+  EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Animator on 'Figure': no animator controller named 'Quadruped'"));
 }
 
 }  // namespace

@@ -20,15 +20,15 @@ class RigWeightTest : public test::SceneFixture {
     auto controller = std::make_shared<engine::AnimatorController>();
     controller->animationClips = {clip};
     controller->defaultState = "Hang";
-    leader.AddComponent<engine::Animator>().SetController(controller);
+    figure.AddComponent<engine::Animator>().SetController(controller);
     rig.targets = {{"Body/Arm", Vec3(0, 0, 90)}, {"Body/Missing", Vec3(0, 0, 90)}};
   }
   float ArmAngle() const { return engine::AngleBetween(arm.GetTransform().LocalRotation(), engine::IdentityQuat()); }
 
-  engine::GameObject& leader = Spawn("Leader");
-  engine::GameObject& body = Spawn("Body", &leader);
+  engine::GameObject& figure = Spawn("Figure");
+  engine::GameObject& body = Spawn("Body", &figure);
   engine::GameObject& arm = Spawn("Arm", &body);
-  engine::RigWeight& rig = Spawn("Sign rig", &leader).AddComponent<engine::RigWeight>();
+  engine::RigWeight& rig = Spawn("Sign rig", &figure).AddComponent<engine::RigWeight>();
 };
 
 TEST_F(RigWeightTest, BlendsItsRotationsOverTheAnimatedPoseByWeight) {

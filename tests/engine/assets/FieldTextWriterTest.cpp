@@ -13,7 +13,7 @@ namespace {
 
 using assets_test::Demand;
 using assets_test::Gadget;
-using assets_test::Trade;
+using assets_test::Shape;
 using assets_test::Widget;
 using engine::FieldRowKind;
 using engine::FieldTextRow;
@@ -43,7 +43,7 @@ struct TextCase {
 class FieldTextWriterTest : public test::SceneFixture {};
 
 TEST_F(FieldTextWriterTest, EachKindOfValueReadsAsWritten) {
-  auto& leader = Spawn("Leader");
+  auto& figure = Spawn("Figure");
   auto& tool = Spawn("Tool");
   Gadget& gadget = tool.AddComponent<Gadget>();
   auto& gone = Spawn("Gone");
@@ -73,9 +73,9 @@ TEST_F(FieldTextWriterTest, EachKindOfValueReadsAsWritten) {
       {"vector 4", TextOf(engine::Vec4(1, 2, 3, 4)), "f: (1, 2, 3, 4)\n"},
       {"quaternion as x, y, z, w", TextOf(engine::Quat(1.0f, 0.0f, 0.25f, 0.0f)), "f: (0, 0.25, 0, 1)\n"},
       {"colour", TextOf(engine::Color(1, 0.5f, 0, 0.25f)), "f: RGBA(1, 0.5, 0, 0.25)\n"},
-      {"enum by name", TextOf(Trade::COOK), "f: COOK\n"},
-      {"enum value with no name by number", TextOf(static_cast<Trade>(9)), "f: 9\n"},
-      {"object reference by name", TextOf(engine::Ref<engine::GameObject>(leader)), "f: Leader\n"},
+      {"enum by name", TextOf(Shape::SQUARE), "f: SQUARE\n"},
+      {"enum value with no name by number", TextOf(static_cast<Shape>(9)), "f: 9\n"},
+      {"object reference by name", TextOf(engine::Ref<engine::GameObject>(figure)), "f: Figure\n"},
       {"component reference by object and type", TextOf(engine::Ref<Gadget>(gadget)), "f: Tool (Gadget)\n"},
       {"unset reference", TextOf(engine::Ref<engine::GameObject>()), "f: none\n"},
       {"reference to a destroyed object", TextOf(goneRef), "f: none\n"},
@@ -89,11 +89,11 @@ TEST_F(FieldTextWriterTest, EachKindOfValueReadsAsWritten) {
       {"empty list", TextOf(std::vector<int32_t>{}), "f: 0 items\n"},
       {"list of one", TextOf(std::vector<float>{2.5f}), "f: 1 item\n  [0]: 2.5\n"},
       {"list of numbers", TextOf(std::vector<int32_t>{4, 5}), "f: 2 items\n  [0]: 4\n  [1]: 5\n"},
-      {"list of records", TextOf(std::vector<Demand>{{Trade::BUILDER, 3}, {Trade::NONE, 0}}),
-       "f: 2 items\n  [0]:\n    trade: BUILDER\n    count: 3\n  [1]:\n    trade: NONE\n    count: 0\n"},
+      {"list of records", TextOf(std::vector<Demand>{{Shape::CIRCLE, 3}, {Shape::NONE, 0}}),
+       "f: 2 items\n  [0]:\n    shape: CIRCLE\n    count: 3\n  [1]:\n    shape: NONE\n    count: 0\n"},
       {"list of lists", TextOf(std::vector<std::vector<int32_t>>{{1}, {}}),
        "f: 2 items\n  [0]: 1 item\n    [0]: 1\n  [1]: 0 items\n"},
-      {"record", TextOf(Demand{Trade::COOK, 2}), "f:\n  trade: COOK\n  count: 2\n"},
+      {"record", TextOf(Demand{Shape::SQUARE, 2}), "f:\n  shape: SQUARE\n  count: 2\n"},
       {"long list cut after the first items", TextOf(std::vector<int32_t>{7, 8, 9, 10}, 2),
        "f: 4 items\n  [0]: 7\n  [1]: 8\n  ...: 2 more\n"},
       {"list at the cut shows all", TextOf(std::vector<int32_t>{7, 8}, 2), "f: 2 items\n  [0]: 7\n  [1]: 8\n"},
@@ -102,13 +102,13 @@ TEST_F(FieldTextWriterTest, EachKindOfValueReadsAsWritten) {
 }
 
 TEST_F(FieldTextWriterTest, RowsMarkGroupsAndTheirDepth) {
-  One<std::vector<Demand>> one{{{Trade::BUILDER, 3}}};
+  One<std::vector<Demand>> one{{{Shape::CIRCLE, 3}}};
   FieldTextWriter writer;
   one.Reflect(writer);
   const std::vector<FieldTextRow> expected = {
       {0, "f", "1 item", FieldRowKind::List},
       {1, "[0]", "", FieldRowKind::Record},
-      {2, "trade", "BUILDER", FieldRowKind::Value},
+      {2, "shape", "CIRCLE", FieldRowKind::Value},
       {2, "count", "3", FieldRowKind::Value},
   };
   EXPECT_EQ(writer.Rows(), expected);
@@ -120,7 +120,7 @@ TEST_F(FieldTextWriterTest, ReadingChangesNothing) {
   auto* widget = engine.Instantiate(*t.Value()).GetComponent<Widget>();
   ASSERT_NE(widget, nullptr);
   const std::vector<Demand> demandsBefore = widget->demands;
-  const Trade tradeBefore = widget->trade;
+  const Shape shapeBefore = widget->shape;
   const size_t listenersBefore = widget->onClick.ListenerCount();
 
   FieldTextWriter first;
@@ -129,10 +129,10 @@ TEST_F(FieldTextWriterTest, ReadingChangesNothing) {
   widget->Reflect(second);
 
   EXPECT_EQ(first.Text(), second.Text());
-  EXPECT_EQ(widget->trade, tradeBefore);
+  EXPECT_EQ(widget->shape, shapeBefore);
   ASSERT_EQ(widget->demands.size(), demandsBefore.size());
   for (size_t i = 0; i < demandsBefore.size(); ++i) {
-    EXPECT_EQ(widget->demands[i].trade, demandsBefore[i].trade);
+    EXPECT_EQ(widget->demands[i].shape, demandsBefore[i].shape);
     EXPECT_EQ(widget->demands[i].count, demandsBefore[i].count);
   }
   EXPECT_EQ(widget->onClick.ListenerCount(), listenersBefore);
@@ -158,13 +158,13 @@ TEST_F(FieldTextWriterTest, ALoadedComponentReadsFieldByField) {
             "tint: RGBA(1, " +
                 half + ", 0, " + half +
                 ")\n"
-                "trade: COOK\n"
+                "shape: SQUARE\n"
                 "demands: 2 items\n"
                 "  [0]:\n"
-                "    trade: BUILDER\n"
+                "    shape: CIRCLE\n"
                 "    count: 3\n"
                 "  [1]:\n"
-                "    trade: COOK\n"
+                "    shape: SQUARE\n"
                 "    count: 0\n"
                 "numbers: 3 items\n"
                 "  [0]: 1\n"

@@ -14,7 +14,7 @@
 namespace {
 
 using assets_test::Gadget;
-using assets_test::Trade;
+using assets_test::Shape;
 using assets_test::Widget;
 using engine::Vec3;
 
@@ -46,9 +46,9 @@ TEST_F(TemplateTest, InstantiatingSetsEveryFieldAndWiresReferencesBeforeAwake) {
   EXPECT_EQ(w->offset, Vec3(0.5f, 0, -0.5f));
   EXPECT_NEAR(w->tint.g, 128.0f / 255.0f, 1e-6f);
   EXPECT_NEAR(w->tint.a, 128.0f / 255.0f, 1e-6f);
-  EXPECT_EQ(w->trade, Trade::COOK);
+  EXPECT_EQ(w->shape, Shape::SQUARE);
   ASSERT_EQ(w->demands.size(), 2u);
-  EXPECT_EQ(w->demands[0].trade, Trade::BUILDER);
+  EXPECT_EQ(w->demands[0].shape, Shape::CIRCLE);
   EXPECT_EQ(w->demands[0].count, 3);
   EXPECT_EQ(w->demands[1].count, 0) << "absent fields keep their defaults";
   EXPECT_EQ(w->numbers, (std::vector<int32_t>{1, 2, 3}));
@@ -145,8 +145,8 @@ TEST_F(TemplateTest, BadTemplatesGiveAnErrorNamingTheFilePathAndExpectation) {
        "expected a quaternion whose length fits a 32-bit float"},
       {"bad vector element", R"({"children": [{"transform": {"position": [1, "2", 3]}}]})",
        "$.children[0].transform.position[1]", "expected a number"},
-      {"unknown enum name", R"({"components": [{"type": "Widget", "fields": {"trade": "BAKER"}}]})",
-       "$.components[0].fields.trade", "expected one of NONE, BUILDER, COOK"},
+      {"unknown enum name", R"({"components": [{"type": "Widget", "fields": {"shape": "OVAL"}}]})",
+       "$.components[0].fields.shape", "expected one of NONE, CIRCLE, SQUARE"},
       {"bad list element", R"({"components": [{"type": "Widget", "fields": {"demands": [{"count": true}]}}]})",
        "$.components[0].fields.demands[0].count", "expected an integer"},
       {"unknown record field", R"({"components": [{"type": "Widget", "fields": {"demands": [{"cnt": 1}]}}]})",

@@ -12,13 +12,13 @@
 
 namespace assets_test {
 
-enum class Trade : int32_t { NONE = 0, BUILDER = 1, COOK = 2 };
+enum class Shape : int32_t { NONE = 0, CIRCLE = 1, SQUARE = 2 };
 
 struct Demand {
-  Trade trade = Trade::NONE;
+  Shape shape = Shape::NONE;
   int32_t count = 0;
   void Reflect(engine::FieldVisitor& v) {
-    v.Field("trade", trade);
+    v.Field("shape", shape);
     v.Field("count", count);
   }
 };
@@ -46,7 +46,7 @@ class Widget final : public engine::Component {
   engine::Vec3 offset{0.0f};
   engine::Quat turn = engine::IdentityQuat();
   engine::Color tint;
-  Trade trade = Trade::NONE;
+  Shape shape = Shape::NONE;
   std::vector<Demand> demands;
   std::vector<int32_t> numbers;
   engine::Ref<engine::GameObject> anchor;
@@ -69,7 +69,7 @@ class Widget final : public engine::Component {
     v.Field("offset", offset);
     v.Field("turn", turn);
     v.Field("tint", tint);
-    v.Field("trade", trade);
+    v.Field("shape", shape);
     v.Field("demands", demands);
     v.Field("numbers", numbers);
     v.Field("anchor", anchor);
@@ -91,4 +91,4 @@ class Gadget final : public engine::Component {
 
 }  // namespace assets_test
 
-ENGINE_ENUM_NAMES(assets_test::Trade, {"NONE", 0}, {"BUILDER", 1}, {"COOK", 2})
+ENGINE_ENUM_NAMES(assets_test::Shape, {"NONE", 0}, {"CIRCLE", 1}, {"SQUARE", 2})

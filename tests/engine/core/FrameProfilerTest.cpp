@@ -8,7 +8,7 @@
 
 namespace {
 
-/// Reports a fixed time to a section each frame, as every building adds its own share.
+/// Reports a fixed time to a section each frame, as every object of a kind adds its own share.
 class FixedCost final : public engine::Component {
  public:
   double milliseconds = 0.0;

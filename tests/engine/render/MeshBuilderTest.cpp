@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "MeshChecks.h"
+#include "support/MeshChecks.h"
 
 // The tables of cases keep their hand-made layout.
 // clang-format off

@@ -8,6 +8,7 @@
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Renderer.h"
+#include "support/ArmMesh.h"
 #include "support/SceneFixture.h"
 #include "support/TempDir.h"
 
@@ -49,7 +50,7 @@ TEST_F(RenderQueueTest, RenderersShareABatchByMeshAndMaterialWithTheGroundFirstA
   Add("Cube", glass);
   for (int i = 0; i < 3; ++i) Add("Cube", lit, Vec3(float(i), 0, 0));
   Add("Sphere", lit);
-  for (int i = 0; i < 4; ++i) Add("Worker_Cook", crowd);
+  for (int i = 0; i < 4; ++i) Add("Capsule", crowd);
   for (int i = 0; i < 2; ++i) Add("Cube", lawn);
   Add("Cube", lit).SetEnabled(false);                 // disabled: not drawn
   Add("Cube", lit).GetGameObject().SetActive(false);  // inactive: not drawn
@@ -66,7 +67,7 @@ TEST_F(RenderQueueTest, RenderersShareABatchByMeshAndMaterialWithTheGroundFirstA
   } expected[] = {{"Cube", ShaderKind::Ground, 2, false},
                   {"Cube", ShaderKind::Lit, 3, false},
                   {"Sphere", ShaderKind::Lit, 1, false},
-                  {"Worker_Cook", ShaderKind::Crowd, 4, false},
+                  {"Capsule", ShaderKind::Crowd, 4, false},
                   {"Cube", ShaderKind::Unlit, 1, true}};
   for (size_t i = 0; i < batches.size(); ++i) {
     EXPECT_EQ(batches[i].mesh->name, expected[i].mesh) << i;
@@ -119,8 +120,8 @@ TEST_F(RenderQueueTest, MarksOnTheGroundComeRightAfterItAndOverTheSceneMeshesLas
 
 TEST_F(RenderQueueTest, ACrowdInstanceCarriesTheCharactersPropertyBlockAndAStablePhase) {
   auto crowd = MakeMaterial("Crowd");
-  auto& a = Add("Worker_Builder", crowd);
-  auto& b = Add("Worker_Builder", crowd);
+  auto& a = Add("Capsule", crowd);
+  auto& b = Add("Capsule", crowd);
   engine::MaterialPropertyBlock& block = a.EditPropertyBlock();
   block.SetFloat("_TexLerp", 0.6f);
   block.SetFloat("_Dance", 1.0f);
@@ -182,26 +183,26 @@ TEST_F(RenderQueueTest, AMaterialWithAnUnknownShaderOrLayerIsRefusedWhenLoaded) 
 }
 
 TEST_F(RenderQueueTest, ASkinnedRendererIsDrawnInThePoseItsBonesHaveNow) {
-  engine::GameObject& leader = Spawn("Leader");
-  auto& skin = leader.AddComponent<engine::SkinnedMeshRenderer>();
-  skin.SetSharedMesh(engine::MeshLibrary::Find("Leader"));
+  const std::shared_ptr<engine::MeshData> arm = test::ArmMesh();
+  engine::GameObject& character = Spawn("Character");
+  auto& skin = character.AddComponent<engine::SkinnedMeshRenderer>();
+  skin.SetSharedMesh(arm.get());
   skin.sharedMaterial = engine::AssetRef<engine::Material>(MakeMaterial("Crowd"));
   queue.Build(Scene());
   ASSERT_EQ(queue.Batches().size(), 1u);
   EXPECT_EQ(queue.Batches()[0].mesh, &skin.CurrentPose()) << "its own posed copy, not the shared mesh";
   EXPECT_EQ(queue.Batches()[0].shader, ShaderKind::Crowd);
   const uint32_t version = skin.CurrentPose().version;
-  const float reachBefore = skin.CurrentPose().boundsMax.x;
+  EXPECT_NEAR(skin.CurrentPose().boundsMax.y, 0.0f, 1e-5f) << "the arm lies along x";
 
-  // Both arms out sideways: the next frame's pose reaches further, and is a new version for the GPU.
+  // The arm turns up about its elbow at x = 1: the hand's vertex at x = 2.5 rises to y = 1.5, and
+  // the next frame's pose is a new version for the GPU.
   for (engine::Transform* bone : skin.Bones()) {
-    const std::string& name = bone->GetGameObject().Name();
-    if (name == "LeftUpperArm") bone->SetLocalRotation(engine::QuatFromEuler(Vec3(0, 0, -90)));
-    if (name == "RightUpperArm") bone->SetLocalRotation(engine::QuatFromEuler(Vec3(0, 0, 90)));
+    if (bone->GetGameObject().Name() == "Arm") bone->SetLocalRotation(engine::QuatFromEuler(Vec3(0, 0, 90)));
   }
   queue.Build(Scene());
   EXPECT_NE(skin.CurrentPose().version, version);
-  EXPECT_GT(skin.CurrentPose().boundsMax.x, reachBefore + 0.2f);
+  EXPECT_NEAR(skin.CurrentPose().boundsMax.y, 1.5f, 1e-5f);
   skin.SetEnabled(false);
   queue.Build(Scene());
   EXPECT_TRUE(queue.Batches().empty());

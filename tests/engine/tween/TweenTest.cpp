@@ -141,17 +141,17 @@ TEST_F(TweenTest, ACallbackAtTimeZeroFiresInTheFirstUpdate) {
 }
 
 TEST_F(TweenTest, AChildCallbackMayKillItsSequence) {
-  auto& car = Spawn("car");
+  auto& cart = Spawn("cart");
   int rides = 0;
   engine::Sequence s = Tweens().CreateSequence();
-  s.Append(DOMove(Tweens(), car.GetTransform(), Vec3(10, 0, 0), 2.0f).SetEase(Ease::InCubic).OnComplete([&] {
+  s.Append(DOMove(Tweens(), cart.GetTransform(), Vec3(10, 0, 0), 2.0f).SetEase(Ease::InCubic).OnComplete([&] {
     s.Kill();
     ++rides;
   }));
   Advance(2.1);
   EXPECT_EQ(rides, 1);
   EXPECT_FALSE(s.IsActive());
-  EXPECT_FLOAT_EQ(car.GetTransform().Position().x, 10.0f);
+  EXPECT_FLOAT_EQ(cart.GetTransform().Position().x, 10.0f);
 }
 
 TEST_F(TweenTest, KillByTagTouchesOnlyThatTag) {

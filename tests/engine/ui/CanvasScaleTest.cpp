@@ -145,7 +145,7 @@ TEST_F(CanvasScaleTest, AnEntryGrowsToTheLinesItsTextWrapsOnto) {
     const char* text;
     int lines;
   };
-  for (Case c : {Case{"Short", 1}, Case{"Build the house and its upper floor", 2}, Case{"", 0}}) {
+  for (Case c : {Case{"Short", 1}, Case{"Build the tower and its upper floor", 2}, Case{"", 0}}) {
     SCOPED_TRACE(c.text);
     label.text = c.text;
     Layout();

@@ -122,8 +122,8 @@ TEST_F(TextLayoutTest, WordWrapBreaksAtSpaces) {
 
 TEST_F(TextLayoutTest, WrappedLinesStayInsideTheWidthAndBreakNoEarlierThanNeeded) {
   const float size = 30.0f;
-  const std::vector<std::string> words = {"Build", "the",  "bakery", "to",   "feed", "every", "worker", "in",
-                                          "town,", "then", "ride",   "away", "in",   "the",   "finish", "car!"};
+  const std::vector<std::string> words = {"Cross", "the",  "bridge", "to",   "meet", "every", "sailor", "in",
+                                          "port,", "then", "sail",   "away", "in",   "the",   "silver", "boat!"};
   std::string text;
   float longest = 0.0f;
   for (const std::string& w : words) {
@@ -220,7 +220,7 @@ TEST_F(TextLayoutTest, BestFitShrinksToTheLargestSizeThatFits) {
     bool shrinks;
     bool fits;
   };
-  const char* sentence = "Upgrade the workshop to hire more builders";
+  const char* sentence = "Upgrade the workshop to hire more painters";
   const Case cases[] = {
       {"wrapped sentence", sentence, {0, 0, 300, 120}, true, 60, 10, true, true},
       {"wrapped sentence, narrow", sentence, {0, 0, 170, 160}, true, 60, 10, true, true},

@@ -109,7 +109,7 @@ TEST_F(UiDrawListTest, CanvasesDrawWorldFirstThenBySortingOrderThenCreationAndEl
               50);
 
   // A label in the world stays under the screen's canvases, whatever its order and however late it
-  // was made (a building's progress label must not cover the HUD).
+  // was made (a label over the scene must not cover the HUD).
   TaggedImage(engine, MakeCanvas(engine, "label", 200, CanvasRenderMode::WorldSpace), 60);
 
   Build();

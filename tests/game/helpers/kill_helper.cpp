@@ -11,12 +11,14 @@
 #include "Source/Controllers/GameController.h"
 #include "Source/PlayerOptions.h"
 #include "Source/PlayerProfile.h"
+#include "Visual/Art/GameArt.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/desktop/QueuedAnalytics.h"
 #include "engine/platform/desktop/SqlitePreferenceStore.h"
 
 int main(int argc, char** argv) {
+  Visual::Art::RegisterGameArt();
   if (argc < 2) return 2;
   std::filesystem::path data = argv[1];
   engine::Log::SetConsoleEnabled(false);

@@ -80,7 +80,7 @@ TEST(InspectorInputGateTest, AnEventOnItsOwnReachesTheGameUnlessTheShownInspecto
       {"over the panel: motion is the inspector's", OfType(SDL_MOUSEMOTION), kOverPanel, false},
       {"over the panel: the wheel scrolls the panel", OfType(SDL_MOUSEWHEEL), kOverPanel, false},
       {"shown: the release of a press the game never saw is not the game's", Up(kBesidePanel), kShownIdle, false},
-      {"over the panel: keys still steer the leader", Key(SDL_KEYDOWN, SDLK_w), kOverPanel, true},
+      {"over the panel: keys still steer the player's character", Key(SDL_KEYDOWN, SDLK_w), kOverPanel, true},
       {"keyboard wanted: a key press is the inspector's", Key(SDL_KEYDOWN, SDLK_w), kItemActive, false},
       {"keyboard wanted: typing is the inspector's", OfType(SDL_TEXTINPUT), kItemActive, false},
       {"keyboard wanted: a key release still reaches the game", Key(SDL_KEYUP, SDLK_w), kItemActive, true},

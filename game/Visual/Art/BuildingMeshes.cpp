@@ -6,10 +6,19 @@
 
 #include <cmath>
 
+#include "Visual/Art/ArtMeshes.h"
 #include "engine/render/MeshBuilder.h"
-#include "engine/render/meshes/MeshModels.h"
 
-namespace engine {
+namespace Visual::Art {
+
+using engine::Color32;
+using engine::kRad2Deg;
+using engine::MeshBuilder;
+using engine::MeshData;
+using engine::Rgb;
+using engine::Shading;
+using engine::Vec2;
+using engine::Vec3;
 
 namespace {
 
@@ -417,4 +426,4 @@ void AddBuildingMeshes(std::vector<MeshData>& out) {
   out.push_back(Market());
 }
 
-}  // namespace engine
+}  // namespace Visual::Art

@@ -1,4 +1,4 @@
-#include "MeshChecks.h"
+#include "support/MeshChecks.h"
 
 #include <cmath>
 

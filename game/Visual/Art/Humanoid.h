@@ -14,7 +14,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/Skeleton.h"
 
-namespace engine::humanoid {
+namespace Visual::Art::humanoid {
 
 // Joint heights of the bind pose, in metres above the feet.
 inline constexpr float kHipHeight = 0.34f;
@@ -27,11 +27,11 @@ inline constexpr float kElbowHeight = 0.49f;
 inline constexpr float kShoulderOffset = 0.235f;
 inline constexpr float kHipOffset = 0.09f;
 
-const std::shared_ptr<const Skeleton>& HumanoidSkeleton();
-std::shared_ptr<const AnimationClip> IdleClip();
-std::shared_ptr<const AnimationClip> WalkClip();
-std::shared_ptr<const AnimationClip> CheerClip();
+const std::shared_ptr<const engine::Skeleton>& HumanoidSkeleton();
+std::shared_ptr<const engine::AnimationClip> IdleClip();
+std::shared_ptr<const engine::AnimationClip> WalkClip();
+std::shared_ptr<const engine::AnimationClip> CheerClip();
 /// Idle, Walk and Cheer; starts in Idle and blends towards Walk by the "Speed" parameter.
-std::shared_ptr<const AnimatorController> HumanoidController();
+std::shared_ptr<const engine::AnimatorController> HumanoidController();
 
-}  // namespace engine::humanoid
+}  // namespace Visual::Art::humanoid

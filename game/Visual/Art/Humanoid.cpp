@@ -2,12 +2,20 @@
 // legs swing opposite each other and the arms opposite the legs, the knees bend on the back swing,
 // and the hips rise twice per cycle, at each leg's mid stance.
 
-#include "engine/animation/Humanoid.h"
+#include "Visual/Art/Humanoid.h"
 
 #include <cmath>
 #include <functional>
 
-namespace engine::humanoid {
+namespace Visual::Art::humanoid {
+
+using engine::AnimationClip;
+using engine::AnimatorController;
+using engine::QuatFromEuler;
+using engine::Skeleton;
+using engine::TransformCurve;
+using engine::Vec3;
+using engine::WrapMode;
 
 namespace {
 
@@ -171,4 +179,4 @@ std::shared_ptr<const AnimatorController> HumanoidController() {
   return controller;
 }
 
-}  // namespace engine::humanoid
+}  // namespace Visual::Art::humanoid

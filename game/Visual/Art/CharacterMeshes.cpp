@@ -1,5 +1,5 @@
 // The characters: chunky toy people standing on their feet at y = 0, facing +z, left at -x, skinned
-// to the humanoid skeleton (engine/animation/Humanoid.h) so that clips can move them.
+// to the humanoid skeleton (Visual/Art/Humanoid.h) so that clips can move them.
 //
 // Each box is bound to one bone; knees and elbows are split into two boxes whose touching faces
 // weigh half on each bone, so the limb bends without opening a gap; the torso's weights run from
@@ -10,12 +10,24 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/animation/Humanoid.h"
+#include "Visual/Art/ArtMeshes.h"
+#include "Visual/Art/Humanoid.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/render/MeshBuilder.h"
-#include "engine/render/meshes/MeshModels.h"
 
-namespace engine {
+namespace Visual::Art {
+
+using engine::BoneWeight;
+using engine::Color32;
+using engine::MeshBuilder;
+using engine::MeshData;
+using engine::MeshVertex;
+using engine::NormalizeOrZero;
+using engine::Rgb;
+using engine::Shading;
+using engine::Skeleton;
+using engine::Vec3;
+using engine::Vec4;
 
 namespace {
 
@@ -213,4 +225,4 @@ void AddCharacterMeshes(std::vector<MeshData>& out) {
   out.push_back(Leader());
 }
 
-}  // namespace engine
+}  // namespace Visual::Art

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "engine/animation/Humanoid.h"
+#include "Visual/Art/Humanoid.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/core/GameObject.h"
@@ -107,6 +107,65 @@ TEST_P(CharacterSkinTest, EachBoneCarriesItsOwnBodyPartAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedCharacters, CharacterSkinTest,
+                         ::testing::Values("Worker_Builder", "Worker_Cook", "Worker_Medic", "Worker_Farmer", "Leader"));
+
+// Every shipped character: each vertex weighs 1 in all on bones of the humanoid, left limbs on the
+// left, and a walking pose really moves the feet.
+class ShippedCharacter : public test::SceneFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShippedCharacter, IsSkinnedToTheHumanoid) {
+  const engine::MeshData* m = engine::MeshLibrary::Find(GetParam());
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(m->IsSkinned());
+  EXPECT_EQ(m->skeleton, Visual::Art::humanoid::HumanoidSkeleton());
+  ASSERT_EQ(m->boneWeights.size(), m->vertices.size());
+  ASSERT_EQ(m->tangents.size(), m->vertices.size());
+  const engine::Skeleton& s = *m->skeleton;
+  for (size_t v = 0; v < m->vertices.size(); ++v) {
+    const engine::BoneWeight& w = m->boneWeights[v];
+    float sum = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+      ASSERT_LT(w.bones[k], s.Size());
+      ASSERT_GE(w.weights[k], 0.0f);
+      sum += w.weights[k];
+    }
+    ASSERT_NEAR(sum, 1.0f, 1e-5f) << "vertex " << v;
+    const std::string& main = s.Bones()[w.bones[w.weights[1] > w.weights[0] ? 1 : 0]].name;
+    if (main.rfind("Left", 0) == 0) {
+      EXPECT_LT(m->vertices[v].position.x, 0.0f) << main;
+    } else if (main.rfind("Right", 0) == 0) {
+      EXPECT_GT(m->vertices[v].position.x, 0.0f) << main;
+    }
+  }
+
+  // Knees and elbows bend without a gap: the faces that meet there weigh half on each bone.
+  for (const char* lowerName : {"LeftLowerLeg", "RightLowerLeg", "LeftLowerArm", "RightLowerArm"}) {
+    const int lower = s.IndexOf(lowerName), upper = s.Bones()[lower].parent;
+    int shared = 0;
+    for (const engine::BoneWeight& w : m->boneWeights) {
+      if (w.bones[0] == upper && w.bones[1] == lower && w.weights[0] == 0.5f && w.weights[1] == 0.5f) ++shared;
+    }
+    EXPECT_GE(shared, 8) << lowerName << ": the two boxes' touching faces, four corners each";
+  }
+
+  engine::GameObject& character = Spawn(GetParam());
+  auto& r = character.AddComponent<engine::SkinnedMeshRenderer>();
+  r.SetSharedMesh(m);
+  Visual::Art::humanoid::WalkClip()->SampleAnimation(character, 0.0f);
+  engine::MeshData walking;
+  r.BakeMesh(walking);
+  // At the start of the walk the left foot is forward (+z) and the right one back.
+  float leftToe = -1e9f, rightToe = -1e9f;
+  for (size_t v = 0; v < m->vertices.size(); ++v) {
+    if (m->vertices[v].position.y > 0.08f) continue;
+    float& toe = m->vertices[v].position.x < 0.0f ? leftToe : rightToe;
+    toe = std::max(toe, walking.vertices[v].position.z);
+  }
+  EXPECT_GT(leftToe, 0.2f);
+  EXPECT_LT(rightToe, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameArt, ShippedCharacter,
                          ::testing::Values("Worker_Builder", "Worker_Cook", "Worker_Medic", "Worker_Farmer", "Leader"));
 
 }  // namespace

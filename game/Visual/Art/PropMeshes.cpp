@@ -1,10 +1,17 @@
 // Props: chunky, toy-like, coloured by vertex colour, standing on y = 0, about their real size in
 // metres. Faceted (flat) parts throughout for the low-poly look.
 
+#include "Visual/Art/ArtMeshes.h"
 #include "engine/render/MeshBuilder.h"
-#include "engine/render/meshes/MeshModels.h"
 
-namespace engine {
+namespace Visual::Art {
+
+using engine::Color32;
+using engine::MeshBuilder;
+using engine::MeshData;
+using engine::Rgb;
+using engine::Shading;
+using engine::Vec3;
 
 namespace {
 
@@ -206,4 +213,4 @@ void AddPropMeshes(std::vector<MeshData>& out) {
   out.push_back(Car());
 }
 
-}  // namespace engine
+}  // namespace Visual::Art
