@@ -3,8 +3,18 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "engine/render/MeshLibrary.h"
 
 namespace test {
+
+const engine::MeshData& LibraryMesh(const std::string& name) {
+  const engine::MeshData* mesh = engine::MeshLibrary::Find(name);
+  EXPECT_NE(mesh, nullptr) << name;
+  static const engine::MeshData empty;
+  return mesh ? *mesh : empty;
+}
 
 using engine::Vec3;
 

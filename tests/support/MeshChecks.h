@@ -9,6 +9,9 @@
 
 namespace test {
 
+/// The MeshLibrary's mesh of that name; a test failure and an empty mesh when there is none.
+const engine::MeshData& LibraryMesh(const std::string& name);
+
 /// Indices in range and three per face, normals of unit length, no face without area, bounds
 /// that are those of the vertices, and every face's winding agreeing with its vertex normals.
 std::string WellFormedError(const engine::MeshData& mesh);

@@ -18,13 +18,6 @@ using engine::MeshData;
 using engine::MeshLibrary;
 using engine::Vec3;
 
-const MeshData& Mesh(const std::string& name) {
-  const MeshData* mesh = MeshLibrary::Find(name);
-  EXPECT_NE(mesh, nullptr) << name;
-  static const MeshData empty;
-  return mesh ? *mesh : empty;
-}
-
 MeshData Block(const char* name, float size) {
   engine::MeshBuilder b(name);
   b.Box(Vec3(0.0f), Vec3(size));
@@ -34,7 +27,7 @@ MeshData Block(const char* name, float size) {
 class EveryMesh : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryMesh, IsWellFormedAndNamed) {
-  const MeshData& mesh = Mesh(GetParam());
+  const MeshData& mesh = test::LibraryMesh(GetParam());
   EXPECT_EQ(mesh.name, GetParam());
   EXPECT_EQ(test::WellFormedError(mesh), "");
 }
@@ -113,7 +106,7 @@ class Primitive : public ::testing::TestWithParam<PrimitiveCase> {};
 
 TEST_P(Primitive, HasItsDocumentedBoundsColourAndFacing) {
   const PrimitiveCase& c = GetParam();
-  const MeshData& mesh = Mesh(c.name);
+  const MeshData& mesh = test::LibraryMesh(c.name);
   for (int axis = 0; axis < 3; ++axis) {
     EXPECT_NEAR(mesh.boundsMin[axis], c.min[axis], 1e-5f) << "axis " << axis;
     EXPECT_NEAR(mesh.boundsMax[axis], c.max[axis], 1e-5f) << "axis " << axis;
@@ -132,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Library, Primitive, ::testing::ValuesIn(kPrimitives),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshLibrary, TheRingIsOpenInsideItsInnerRadius) {
-  for (const engine::MeshVertex& v : Mesh("Ring").vertices) {
+  for (const engine::MeshVertex& v : test::LibraryMesh("Ring").vertices) {
     const float radius = glm::length(Vec3(v.position.x, 0, v.position.z));
     EXPECT_GE(radius, 0.4f - 1e-5f);
     EXPECT_LE(radius, 0.5f + 1e-5f);
@@ -141,7 +134,7 @@ TEST(MeshLibrary, TheRingIsOpenInsideItsInnerRadius) {
 
 TEST(MeshLibrary, TheQuadsTextureReadsUprightToTheCamera) {
   // A camera looking along +z sees +x to its right: uv.x grows with x and uv.y with y.
-  for (const engine::MeshVertex& v : Mesh("Quad").vertices) {
+  for (const engine::MeshVertex& v : test::LibraryMesh("Quad").vertices) {
     EXPECT_FLOAT_EQ(v.uv.x, v.position.x + 0.5f);
     EXPECT_FLOAT_EQ(v.uv.y, v.position.y + 0.5f);
   }

@@ -1,5 +1,6 @@
-// The game's meshes: every one the game names is registered, props and building stages stand on the
-// ground at their size, and the characters stand on their feet, facing +z, dressed for the trade tint.
+// The game's meshes: every one the game names is registered and well formed, props and building
+// stages stand on the ground at their size, and the characters stand on their feet, facing +z,
+// dressed for the trade tint.
 
 #include "engine/render/MeshLibrary.h"
 
@@ -16,26 +17,6 @@ namespace {
 using engine::MeshData;
 using engine::MeshLibrary;
 using engine::Vec3;
-
-const MeshData& Mesh(const std::string& name) {
-  const MeshData* mesh = MeshLibrary::Find(name);
-  EXPECT_NE(mesh, nullptr) << name;
-  static const MeshData empty;
-  return mesh ? *mesh : empty;
-}
-
-// Every mesh the library knows.
-
-class EveryMesh : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(EveryMesh, IsWellFormedAndNamed) {
-  const MeshData& mesh = Mesh(GetParam());
-  EXPECT_EQ(mesh.name, GetParam());
-  EXPECT_EQ(test::WellFormedError(mesh), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(GameArt, EveryMesh, ::testing::ValuesIn(MeshLibrary::Names()),
-                         [](const auto& info) { return info.param; });
 
 TEST(GameArt, HasEveryMeshTheGameNames) {
   const char* expected[] = {"Cube",     "RoundedCube",    "Sphere",      "Cylinder",     "Cone",          "Capsule",
@@ -73,7 +54,8 @@ const ModelCase kBuildings[] = {
 void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
 
 void ExpectStandsOnGroundAtSize(const ModelCase& c) {
-  const MeshData& mesh = Mesh(c.name);
+  const MeshData& mesh = test::LibraryMesh(c.name);
+  EXPECT_EQ(test::WellFormedError(mesh), "");
   EXPECT_NEAR(mesh.boundsMin.y, 0.0f, 1e-4f) << "stands on the ground";
   const float height = mesh.boundsMax.y;
   EXPECT_GE(height, c.minHeight);
@@ -98,7 +80,7 @@ TEST_P(Building, StandsOnTheGroundAtItsSize) { ExpectStandsOnGroundAtSize(GetPar
 
 TEST_P(Building, HasSurfaceAtEveryHeightFromTheGroundToItsTop) {
   // A stage is revealed from the ground up: a height with no surface would show a floating gap.
-  const MeshData& mesh = Mesh(GetParam().name);
+  const MeshData& mesh = test::LibraryMesh(GetParam().name);
   std::vector<std::pair<float, float>> spans;
   for (size_t i = 0; i < mesh.indices.size(); i += 3) {
     float low = mesh.vertices[mesh.indices[i]].position.y, high = low;
@@ -123,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(GameArt, Building, ::testing::ValuesIn(kBuildings),
 TEST(GameArt, BuildingsAreFaceted) {
   // The low-poly look: every face of a building carries its own normal.
   for (const ModelCase& c : kBuildings) {
-    const MeshData& mesh = Mesh(c.name);
+    const MeshData& mesh = test::LibraryMesh(c.name);
     for (size_t f = 0; f < mesh.indices.size() / 3; ++f) {
       const Vec3 face = glm::normalize(test::FaceDirection(mesh, f));
       for (int k = 0; k < 3; ++k) {
@@ -150,7 +132,8 @@ void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.name; }
 class Character : public ::testing::TestWithParam<CharacterCase> {};
 
 TEST_P(Character, StandsOnItsFeetAtItsHeight) {
-  const MeshData& mesh = Mesh(GetParam().name);
+  const MeshData& mesh = test::LibraryMesh(GetParam().name);
+  EXPECT_EQ(test::WellFormedError(mesh), "");
   EXPECT_NEAR(mesh.boundsMin.y, 0.0f, 1e-4f);
   EXPECT_GE(mesh.boundsMax.y, GetParam().minHeight);
   EXPECT_LE(mesh.boundsMax.y, GetParam().maxHeight);
@@ -159,7 +142,7 @@ TEST_P(Character, StandsOnItsFeetAtItsHeight) {
 }
 
 TEST_P(Character, MarksOnlyItsClothesForTheTradeTint) {
-  const MeshData& mesh = Mesh(GetParam().name);
+  const MeshData& mesh = test::LibraryMesh(GetParam().name);
   size_t tinted = 0;
   float highestTinted = 0.0f;
   for (const engine::MeshVertex& v : mesh.vertices) {
@@ -180,7 +163,7 @@ TEST_P(Character, MarksOnlyItsClothesForTheTradeTint) {
 
 TEST_P(Character, LooksTowardPlusZ) {
   // The toes point forward: near the ground the mesh reaches further toward +z than toward -z.
-  const MeshData& mesh = Mesh(GetParam().name);
+  const MeshData& mesh = test::LibraryMesh(GetParam().name);
   float front = 0.0f, back = 0.0f;
   for (const engine::MeshVertex& v : mesh.vertices) {
     if (v.position.y > 0.1f * mesh.boundsMax.y) continue;
