@@ -5,7 +5,7 @@
 // Prints a table and ends with one summary line:
 //   crowd-summary speedup_10k=<x> growth_10k_100k=<y> allocs_per_frame=<n> detour_per_core_10k=<a>
 //                 detour_comparable_per_core_10k=<b> frame_ms_10k=<ms> one_thread_ms_10k=<ms>
-//                 parallel_from=<records>
+//                 parallel_from=<records> bytes_per_worker=<bytes placing a worker adds to the heap>
 // Before it, a crossover table: the frame at growing sizes on the calling thread alone and on the
 // job system's workers, and the smallest size from which the workers win by a tenth and 0.1 ms (the
 // game hands its crowd to them from CrowdController::kParallelFrom records).
@@ -16,6 +16,7 @@
 // crossover table alone.
 
 #include <fmt/format.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -95,6 +96,9 @@ double Median(std::vector<double>& values) {
 struct Result {
   double msPerFrame = 0;
   double allocationsPerFrame = 0;
+  /// Heap bytes in use that placing the crowd added, over its workers: the records and the
+  /// characters with everything they hold.
+  double bytesPerWorker = 0;
 };
 
 /// Builds the level with `workers` workers, plays a few frames to settle the crowd into a mix of
@@ -125,7 +129,10 @@ Result Measure(int workers, bool reference, int frames, int threads, bool callin
   std::vector<Source::CrowdSpawnDescription> spawn;
   for (EWorkerTypes t : {EWorkerTypes::BUILDER, EWorkerTypes::COOK, EWorkerTypes::MEDIC, EWorkerTypes::FARMER})
     spawn.push_back({t, workers / 4});
+  const size_t heapBefore = mallinfo2().uordblks;
   crowd.Setup(spawn, crowd.crowdStartBounds);
+  const double bytesPerWorker =
+      (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / std::max(1, workers);
   if (reference) crowd.SetPipeline(std::make_unique<reference::ReferenceCrowdPipeline>());
   // The job system's workers at every size, unless the calling thread alone is measured.
   crowd.parallelFrom = callingThread ? std::numeric_limits<size_t>::max() : 0;
@@ -197,6 +204,7 @@ Result Measure(int workers, bool reference, int frames, int threads, bool callin
     fmt::print("(medians of the steps)\n");
   }
   r.allocationsPerFrame = static_cast<double>(pipelineAllocations) / frames;
+  r.bytesPerWorker = bytesPerWorker;
   return r;
 }
 
@@ -256,8 +264,8 @@ int main(int argc, char** argv) {
   if (const char* only = std::getenv("CROWD_ONLY")) {  // profiling one size: CROWD_ONLY=10000
     const char* frames = std::getenv("FRAMES");
     Result r = Measure(std::atoi(only), false, frames ? std::atoi(frames) : 30, threads);
-    fmt::print("{} workers: {:.3f} ms / frame, {:.1f} allocations / frame\n", only, r.msPerFrame,
-               r.allocationsPerFrame);
+    fmt::print("{} workers: {:.3f} ms / frame, {:.1f} allocations / frame, {:.0f} bytes / worker\n", only, r.msPerFrame,
+               r.allocationsPerFrame, r.bytesPerWorker);
     return 0;
   }
   // Enough timed frames that a row's median stands still from run to run on a busy machine (a
@@ -338,7 +346,9 @@ int main(int argc, char** argv) {
       machineThreads, detour10k / r10k.msPerFrame, comparable10k / r10k.msPerFrame);
   fmt::print(
       "crowd-summary speedup_10k={:.1f} growth_10k_100k={:.2f} allocs_per_frame={:.1f} detour_per_core_10k={:.2f} "
-      "detour_comparable_per_core_10k={:.2f} frame_ms_10k={:.3f} one_thread_ms_10k={:.3f} parallel_from={}\n",
-      speedup, growth, allocs, perCore, comparablePerCore, r10k.msPerFrame, one10k.msPerFrame, parallelFrom);
+      "detour_comparable_per_core_10k={:.2f} frame_ms_10k={:.3f} one_thread_ms_10k={:.3f} parallel_from={} "
+      "bytes_per_worker={:.0f}\n",
+      speedup, growth, allocs, perCore, comparablePerCore, r10k.msPerFrame, one10k.msPerFrame, parallelFrom,
+      r10k.bytesPerWorker);
   return 0;
 }
