@@ -325,6 +325,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     e.Input().AdoptSource(std::move(recorder));
   }
   FrameTimes times;
+  long long mostVertices = 0;  // the most the main pass drew in a frame
   if (window) {
     engine::FrameLoopOptions loop;
     loop.frames = frames;
@@ -336,6 +337,7 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
       auto t1 = std::chrono::steady_clock::now();
       times.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       t0 = t1;
+      if (gl) mostVertices = std::max(mostVertices, gl->Stats().vertices);
       return true;
     };
     engine::RunFrameLoop(e, *window, loop);
@@ -368,9 +370,11 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
   int status = 0;
   if (gl) {
     const engine::RenderStats& stats = gl->Stats();
-    fmt::print("render: {} draw calls | {} instances | crowd {} in {} draws | UI {} draws | GL errors {}\n",
-               stats.drawCalls, stats.instances, stats.crowdInstances, stats.crowdDrawCalls, stats.uiDrawCalls,
-               gl->ErrorCount());
+    fmt::print(
+        "render: {} draw calls | {} instances | crowd {} in {} draws | {} out of view | UI {} draws | GL errors {} | "
+        "most vertices in a frame {}\n",
+        stats.drawCalls, stats.instances, stats.crowdInstances, stats.crowdDrawCalls, stats.culled, stats.uiDrawCalls,
+        gl->ErrorCount(), mostVertices);
   }
   if (!show.screenshot.empty()) {
     std::string error;

@@ -4,13 +4,19 @@
 // dtCrowd.
 // Prints a table and ends with one summary line:
 //   crowd-summary speedup_10k=<x> growth_10k_100k=<y> allocs_per_frame=<n> detour_per_core_10k=<a>
-//                 detour_comparable_per_core_10k=<b> frame_ms_10k=<ms>
+//                 detour_comparable_per_core_10k=<b> frame_ms_10k=<ms> one_thread_ms_10k=<ms>
+//                 parallel_from=<records> bytes_per_worker=<bytes placing a worker adds to the heap>
+// Before it, a crossover table: the frame at growing sizes on the calling thread alone and on the
+// job system's workers, and the smallest size from which the workers win by a tenth and 0.1 ms (the
+// game hands its crowd to them from CrowdController::kParallelFrom records).
 // Options: `--quick` times fewer frames; `--threads N` runs the pipeline on N threads (default: the
 // machine's). Each figure is the median of its frames. For profiling: CROWD_ONLY=<workers> times
 // one size alone (FRAMES=<n> frames of it), STAGES=1 also prints the median time of every step of
-// the timed frames, CROWD_JOBS=tbb|threads|inline picks the job system.
+// the timed frames, CROWD_JOBS=tbb|threads|inline picks the job system, CROSSOVER=1 prints the
+// crossover table alone.
 
 #include <fmt/format.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -91,11 +97,14 @@ double Median(std::vector<double>& values) {
 struct Result {
   double msPerFrame = 0;
   double allocationsPerFrame = 0;
+  /// Heap bytes in use that placing the crowd added, over its workers: the records and the
+  /// characters with everything they hold.
+  double bytesPerWorker = 0;
 };
 
 /// Builds the level with `workers` workers, plays a few frames to settle the crowd into a mix of
 /// states, then times `frames` runs of the crowd's frame pipeline.
-Result Measure(int workers, bool reference, int frames, int threads) {
+Result Measure(int workers, bool reference, int frames, int threads, bool callingThread = false) {
   engine::EngineOptions options;
   options.seed = 5;
   if (const char* jobs = std::getenv("CROWD_JOBS")) engine::ParseJobBackend(jobs, options.jobs);
@@ -121,8 +130,13 @@ Result Measure(int workers, bool reference, int frames, int threads) {
   std::vector<Source::CrowdSpawnDescription> spawn;
   for (EWorkerTypes t : {EWorkerTypes::BUILDER, EWorkerTypes::COOK, EWorkerTypes::MEDIC, EWorkerTypes::FARMER})
     spawn.push_back({t, workers / 4});
+  const size_t heapBefore = mallinfo2().uordblks;
   crowd.Setup(spawn, crowd.crowdStartBounds);
+  const double bytesPerWorker =
+      (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / std::max(1, workers);
   if (reference) crowd.SetPipeline(std::make_unique<reference::ReferenceCrowdPipeline>());
+  // The job system's workers at every size, unless the calling thread alone is measured.
+  crowd.parallelFrom = callingThread ? std::numeric_limits<size_t>::max() : 0;
   // A realistic mix: a tenth of the crowd parked (topped up), the leader carrying builders and
   // standing by a building that wants some of them.
   crowd.crowdLimit = workers + workers / 10;
@@ -191,6 +205,7 @@ Result Measure(int workers, bool reference, int frames, int threads) {
     fmt::print("(medians of the steps)\n");
   }
   r.allocationsPerFrame = static_cast<double>(pipelineAllocations) / frames;
+  r.bytesPerWorker = bytesPerWorker;
   return r;
 }
 
@@ -201,6 +216,28 @@ long PeakMemoryMiB() {
 }
 
 }  // namespace
+
+/// The crossover table; returns the smallest crowd from which the job system's workers win by a
+/// tenth and by 0.1 ms at every size (0: they never do). A smaller gain is not worth the workers'
+/// waking and spinning, which a phone pays for in battery and heat.
+int Crossover(bool quick, int threads) {
+  fmt::print("\n{:>10} {:>18} {:>18}\n", "records", "calling thread ms", "workers ms");
+  int parallelFrom = 0;
+  for (int size : {125, 250, 500, 750, 1000, 2000, 4000}) {
+    const int sizeFrames = quick ? 5 : 200;
+    const Result alone = Measure(size, false, sizeFrames, threads, true);
+    const Result workers = Measure(size, false, sizeFrames, threads);
+    fmt::print("{:>10} {:>18.3f} {:>18.3f}\n", size + size / 10, alone.msPerFrame, workers.msPerFrame);
+    if (workers.msPerFrame < 0.9 * alone.msPerFrame && workers.msPerFrame < alone.msPerFrame - 0.1) {
+      if (parallelFrom == 0) parallelFrom = size + size / 10;
+    } else {
+      parallelFrom = 0;
+    }
+  }
+  fmt::print("the workers win from {} records (the game uses {})\n", parallelFrom,
+             Source::Controllers::CrowdController::kParallelFrom);
+  return parallelFrom;
+}
 
 /// "10,000 + 1,000 parked": what a row of the pipeline holds.
 std::string Records(int workers) { return fmt::format("{} + {} parked", workers, workers / 10); }
@@ -222,11 +259,15 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (std::getenv("CROSSOVER")) {  // the crossover table alone
+    Crossover(quick, threads);
+    return 0;
+  }
   if (const char* only = std::getenv("CROWD_ONLY")) {  // profiling one size: CROWD_ONLY=10000
     const char* frames = std::getenv("FRAMES");
     Result r = Measure(std::atoi(only), false, frames ? std::atoi(frames) : 30, threads);
-    fmt::print("{} workers: {:.3f} ms / frame, {:.1f} allocations / frame\n", only, r.msPerFrame,
-               r.allocationsPerFrame);
+    fmt::print("{} workers: {:.3f} ms / frame, {:.1f} allocations / frame, {:.0f} bytes / worker\n", only, r.msPerFrame,
+               r.allocationsPerFrame, r.bytesPerWorker);
     return 0;
   }
   // Enough timed frames that a row's median stands still from run to run on a busy machine (a
@@ -251,6 +292,7 @@ int main(int argc, char** argv) {
   row("shipped", 1, Records(10000), 10000, one10k);
   Result o10k = Measure(10000, true, quick ? 1 : 3, threads);
   row("reference steps (full scans)", machineThreads, Records(10000), 10000, o10k);
+  const int parallelFrom = Crossover(quick, threads);
   double speedup = o10k.msPerFrame / r10k.msPerFrame;
   double growth = r100k.msPerFrame / r10k.msPerFrame;
   double allocs = std::max(
@@ -306,7 +348,9 @@ int main(int argc, char** argv) {
       machineThreads, detour10k / r10k.msPerFrame, comparable10k / r10k.msPerFrame);
   fmt::print(
       "crowd-summary speedup_10k={:.1f} growth_10k_100k={:.2f} allocs_per_frame={:.1f} detour_per_core_10k={:.2f} "
-      "detour_comparable_per_core_10k={:.2f} frame_ms_10k={:.3f}\n",
-      speedup, growth, allocs, perCore, comparablePerCore, r10k.msPerFrame);
+      "detour_comparable_per_core_10k={:.2f} frame_ms_10k={:.3f} one_thread_ms_10k={:.3f} parallel_from={} "
+      "bytes_per_worker={:.0f}\n",
+      speedup, growth, allocs, perCore, comparablePerCore, r10k.msPerFrame, one10k.msPerFrame, parallelFrom,
+      r10k.bytesPerWorker);
   return 0;
 }

@@ -4,7 +4,9 @@
 // characters of the four trades spread over the visible ground, each with its blob shadow.
 // A frame is engine.Step with the GL backend plus glFinish, so the GPU's work (here Mesa's
 // llvmpipe) is counted. Prints a table and ends with one summary line:
-//   render-summary drawcalls_5k=<n> instancing_speedup_20k=<x> ...
+//   render-summary drawcalls_5k=<n> instancing_speedup_20k=<x> ... build_ms_20k=<ms> drawn_of_5k=<n>
+// (build_ms: RenderQueue::Build culled to the camera's view, as the backend runs it; drawn_of_5k: the
+// characters the main pass drew of the 5,000).
 // `--quick` times fewer frames. RENDER_SHOTS=<folder> saves the last instanced frame of each size
 // as a PNG there, to look at the scene. For profiling: RENDER_ONLY=<characters> times one size alone
 // (FRAMES=<n> frames of each case).
@@ -261,9 +263,13 @@ std::vector<Result> MeasureCrowd(int crowd, int framesOn, int framesOff, int rou
 
   engine::RenderQueue queue([](std::string_view name) { return engine::MeshLibrary::Find(name); });
   std::vector<double> queueMs;
+  // Built as the backend builds it, culled to the camera's view.
+  const engine::Camera* camera = engine::Camera::Main(e);
+  const engine::Mat4 view =
+      camera->ProjectionMatrix(static_cast<float>(kWidth) / static_cast<float>(kHeight)) * camera->ViewMatrix();
   for (int i = 0; i < 11; ++i) {
     const auto t0 = Clock::now();
-    queue.Build(e.GetScene());
+    queue.Build(e.GetScene(), &view);
     queueMs.push_back(MillisecondsSince(t0));
   }
   const double queueMedian = Median(queueMs);
@@ -362,8 +368,8 @@ int main(int argc, char** argv) {
       "draws apart\n");
   fmt::print(
       "render-summary drawcalls_5k={} instancing_speedup_20k={:.2f} crowd_drawcalls_5k={} frame_ms_20k={:.2f} "
-      "frame_ms_20k_off={:.2f} queue_ms_20k={:.2f} allocs_per_frame_20k={:.1f}\n",
+      "frame_ms_20k_off={:.2f} queue_ms_20k={:.2f} allocs_per_frame_20k={:.1f} build_ms_20k={:.2f} drawn_of_5k={}\n",
       on5k.stats.drawCalls, speedup20k, on5k.stats.crowdDrawCalls, on20k.frameMs, off20k.frameMs, on20k.queueMs,
-      on20k.allocationsPerFrame);
+      on20k.allocationsPerFrame, on20k.queueMs, on5k.stats.crowdInstances);
   return 0;
 }

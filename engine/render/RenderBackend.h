@@ -16,6 +16,8 @@ struct RenderStats {
   int batches = 0;         // instanced batches in the main pass
   int crowdDrawCalls = 0;  // main-pass draws of crowd-material batches
   int crowdInstances = 0;
+  int culled = 0;           // renderers left out as wholly outside the camera's view
+  long long vertices = 0;   // vertices the main pass drew (each instance's mesh counted)
   int shadowDrawCalls = 0;  // the shadow pass's share of drawCalls
   int particles = 0;
   int uiDrawCalls = 0;

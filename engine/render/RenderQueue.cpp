@@ -99,8 +99,22 @@ int DrawRank(const RenderBatch& b) {
 
 }  // namespace
 
-void RenderQueue::Build(const Scene& scene) {
+void RenderQueue::PlanesOf(const Mat4& m, Vec4 (&planes)[6]) {
+  // From the view-projection's rows (glm is column-major): clip x, y and z within w.
+  auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  const Vec4 x = row(0), y = row(1), z = row(2), w = row(3);
+  const Vec4 all[6] = {w + x, w - x, w + y, w - y, w + z, w - z};
+  std::copy(std::begin(all), std::end(all), planes);
+}
+
+void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shadowsTo) {
+  _culling = cullTo != nullptr;
+  _shadowCulling = shadowsTo != nullptr;
+  _culled = 0;
+  if (cullTo) PlanesOf(*cullTo, _planes);
+  if (shadowsTo) PlanesOf(*shadowsTo, _shadowPlanes);
   for (Pending* p : _order) {
+    p->shadowOnly.clear();
     p->standard.clear();
     p->crowd.clear();
     p->used = false;
@@ -124,7 +138,7 @@ void RenderQueue::Build(const Scene& scene) {
   for (SkinnedMeshRenderer* r : _skinned) {
     if (!r->Enabled() || !r->SharedMesh()) continue;
     r->RefreshPose();
-    Add(*r, r->CurrentPose());
+    Add(*r, r->CurrentPose(), nullptr, false);
   }
   scene.FindAll(_sprites);
   if (!_sprites.empty()) {
@@ -150,16 +164,31 @@ void RenderQueue::Build(const Scene& scene) {
       b.firstInstance = _crowd.size();
       b.instanceCount = p->crowd.size();
       _crowd.insert(_crowd.end(), p->crowd.begin(), p->crowd.end());
+      b.viewCount = b.instanceCount;
     } else {
       b.firstInstance = _standard.size();
-      b.instanceCount = p->standard.size();
+      b.viewCount = p->standard.size();
+      b.instanceCount = b.viewCount + p->shadowOnly.size();
       _standard.insert(_standard.end(), p->standard.begin(), p->standard.end());
+      _standard.insert(_standard.end(), p->shadowOnly.begin(), p->shadowOnly.end());
     }
     _batches.push_back(b);
   }
 }
 
-void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint) {
+bool RenderQueue::Outside(const Vec4 (&planes)[6], const MeshData& mesh, const Mat4& model) {
+  // The bounds' sphere, a fifth larger: a character's baked animation swings its limbs a little
+  // past its mesh's rest pose.
+  const Vec3 centre = Vec3(model * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1.0f));
+  const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * scale * 1.2f;
+  for (const Vec4& p : planes) {
+    if (glm::dot(Vec3(p), centre) + p.w < -radius * glm::length(Vec3(p))) return true;
+  }
+  return false;
+}
+
+void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint, bool cullable) {
   const Material* material = r.ActiveMaterial();
   Pending& p = _pending[Key{&mesh, material}];
   if (!p.used) {
@@ -180,6 +209,15 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint)
 
   const Ids& ids = PropertyIds();
   Mat4 m = r.GetTransform().LocalToWorld();
+  // Out of view: a shadow caster that may shade the view stays for the shadow pass alone.
+  bool shadowOnly = false;
+  if (_culling && cullable && Outside(_planes, mesh, m)) {
+    if (!p.batch.castsShadows || (_shadowCulling && Outside(_shadowPlanes, mesh, m))) {
+      ++_culled;
+      return;
+    }
+    shadowOnly = true;
+  }
   // glm is column-major: row i of the matrix is (m[0][i], m[1][i], m[2][i], m[3][i]).
   auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
   const MaterialPropertyBlock& block = r.PropertyBlock();
@@ -220,7 +258,7 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint)
   if (const Transform* parent = r.GetTransform().Parent()) base = parent->Position().y;
   s.reveal =
       Vec4(base, FloatOr(block, matProps, ids.discard, kNoCut), FloatOr(block, matProps, ids.ditherFade, 0.0f), 0.0f);
-  p.standard.push_back(s);
+  (shadowOnly ? p.shadowOnly : p.standard).push_back(s);
 }
 
 }  // namespace engine

@@ -69,6 +69,9 @@ struct RenderBatch {
   /// Index of the first instance in the queue's standard or crowd array (by shader), and count.
   size_t firstInstance = 0;
   size_t instanceCount = 0;
+  /// The first viewCount instances lie in the camera's view and are drawn; the rest only cast
+  /// shadows into it (the shadow pass draws them all).
+  size_t viewCount = 0;
 };
 
 class RenderQueue {
@@ -81,13 +84,20 @@ class RenderQueue {
   /// as the "Quad" mesh in its object's xy plane, tinted by its `color` (the material's colour times
   /// it): a flat glow or badge. Its sprite's picture is not sampled by the scene shaders. Storage is
   /// reused between frames.
-  void Build(const Scene& scene);
+  ///
+  /// With `cullTo` (a camera's view-projection), a renderer whose mesh lies wholly outside that view
+  /// is left out, unless it casts shadow-map shadows and lies in `shadowsTo` (the shadow map's
+  /// view-projection; every caster does when it is null): then it stays for the shadow pass alone, as
+  /// one out of view may still shade what is in it.
+  void Build(const Scene& scene, const Mat4* cullTo = nullptr, const Mat4* shadowsTo = nullptr);
 
   const std::vector<RenderBatch>& Batches() const { return _batches; }
   const std::vector<StandardInstance>& StandardInstances() const { return _standard; }
   const std::vector<CrowdInstance>& CrowdInstances() const { return _crowd; }
   /// Renderers whose mesh name is unknown this frame (each name reported once by the backend).
   const std::vector<std::string_view>& UnknownMeshes() const { return _unknown; }
+  /// Renderers left out by the last Build as out of view.
+  size_t CulledCount() const { return _culled; }
 
   static ShaderKind KindOf(const Material* material);
   static bool IsTransparent(const Material* material);
@@ -108,11 +118,16 @@ class RenderQueue {
     RenderBatch batch;
     std::vector<StandardInstance> standard;
     std::vector<CrowdInstance> crowd;
+    std::vector<StandardInstance> shadowOnly;  // casters out of view, for the shadow pass
     bool used = false;
   };
 
-  /// `tint`, when given, is the instance colour instead of the property block's "_Color".
-  void Add(const Renderer& renderer, const MeshData& mesh, const Vec4* tint = nullptr);
+  /// `tint`, when given, is the instance colour instead of the property block's "_Color". `cullable`:
+  /// the mesh's bounds are where it is drawn (not so for a pose made this frame).
+  void Add(const Renderer& renderer, const MeshData& mesh, const Vec4* tint = nullptr, bool cullable = true);
+  /// Whether a mesh with these bounds, placed by `model`, lies wholly outside the frustum of `planes`.
+  static bool Outside(const Vec4 (&planes)[6], const MeshData& mesh, const Mat4& model);
+  static void PlanesOf(const Mat4& viewProjection, Vec4 (&planes)[6]);
 
   MeshResolver _resolve;
   std::unordered_map<Key, Pending, KeyHash> _pending;
@@ -121,6 +136,13 @@ class RenderQueue {
   std::vector<StandardInstance> _standard;
   std::vector<CrowdInstance> _crowd;
   std::vector<std::string_view> _unknown;
+  bool _culling = false;
+  bool _shadowCulling = false;
+  // The frustums of the view and of the shadow map, each plane facing inward: dot(xyz, p) + w >= 0
+  // inside.
+  Vec4 _planes[6];
+  Vec4 _shadowPlanes[6];
+  size_t _culled = 0;
   std::vector<MeshRenderer*> _renderers;  // this frame's, storage reused
   std::vector<SkinnedMeshRenderer*> _skinned;
   std::vector<SpriteRenderer*> _sprites;

@@ -22,13 +22,34 @@ void RectTransform::Reflect(FieldVisitor& v) {
   v.Field("anchoredPosition", anchoredPosition);
 }
 
-bool RectTransform::OnScreenCanvas() const {
-  if (GetGameObject().GetComponent<Canvas>()) return false;
-  for (const Transform* t = GetTransform().Parent(); t; t = t->Parent()) {
-    if (const Canvas* c = t->GetGameObject().GetComponent<Canvas>())
-      return c->renderMode != CanvasRenderMode::WorldSpace;
+void RectTransform::RefreshLookups() const {
+  const int64_t frame = GetEngine().GetTime().FrameCount();
+  const Transform* parent = GetTransform().Parent();
+  const size_t components = GetGameObject().Components().size();
+  auto gone = [](const auto& ref) { return ref.IsSet() && !ref.Alive(); };
+  if (frame == _lookupFrame && parent == _lookupParent && components == _lookupComponents && !gone(_ownCanvas) &&
+      !gone(_hostCanvas) && !gone(_parentRect)) {
+    return;
   }
-  return false;
+  _ownCanvas = GetGameObject().GetComponent<Canvas>();
+  _hostCanvas = nullptr;
+  for (const Transform* t = parent; t; t = t->Parent()) {
+    if (Canvas* c = t->GetGameObject().GetComponent<Canvas>()) {
+      _hostCanvas = c;
+      break;
+    }
+  }
+  _parentRect = parent ? parent->GetGameObject().GetComponent<RectTransform>() : nullptr;
+  _lookupFrame = frame;
+  _lookupParent = parent;
+  _lookupComponents = components;
+}
+
+bool RectTransform::OnScreenCanvas() const {
+  RefreshLookups();
+  if (_ownCanvas.Alive()) return false;
+  const Canvas* host = _hostCanvas.Get();
+  return host && host->renderMode != CanvasRenderMode::WorldSpace;
 }
 
 void RectTransform::Remember() {
@@ -55,9 +76,10 @@ void RectTransform::Layout() {
 
 RectTransform* RectTransform::ParentElement() const {
   if (!OnScreenCanvas()) return nullptr;
-  Transform* parent = GetTransform().Parent();
-  if (!parent || parent->GetGameObject().GetComponent<Canvas>()) return nullptr;
-  return parent->GetGameObject().GetComponent<RectTransform>();
+  const Transform* parent = GetTransform().Parent();
+  const Canvas* host = _hostCanvas.Get();  // looked up by OnScreenCanvas
+  if (!parent || (host && &host->GetTransform() == parent)) return nullptr;
+  return _parentRect.Get();
 }
 
 Vec2 RectTransform::LaidOutPivot() const {
@@ -111,14 +133,12 @@ void RectTransform::LayoutAll(Scene& scene) {
 
 ScreenRect RectTransform::ParentRect() const {
   // A screen-space canvas fills the screen whatever its own rectangle says.
-  if (auto* canvas = GetGameObject().GetComponent<Canvas>();
-      canvas && canvas->renderMode != CanvasRenderMode::WorldSpace) {
+  RefreshLookups();
+  if (const Canvas* canvas = _ownCanvas.Get(); canvas && canvas->renderMode != CanvasRenderMode::WorldSpace) {
     const Screen& s = GetEngine().GetScreen();
     return ScreenRect{0, 0, static_cast<float>(s.Width()), static_cast<float>(s.Height())};
   }
-  if (Transform* parent = GetTransform().Parent()) {
-    if (auto* rect = parent->GetGameObject().GetComponent<RectTransform>()) return rect->Rect();
-  }
+  if (const RectTransform* rect = _parentRect.Get()) return rect->Rect();
   const Screen& s = GetEngine().GetScreen();
   return ScreenRect{0, 0, static_cast<float>(s.Width()), static_cast<float>(s.Height())};
 }
@@ -130,20 +150,8 @@ Vec2 RectTransform::Size() const {
 }
 
 float RectTransform::ScaleFactor() const {
-  const int64_t frame = GetEngine().GetTime().FrameCount();
-  const Transform* parent = GetTransform().Parent();
-  if (frame != _canvasFrame || parent != _canvasParent || (_canvas.IsSet() && !_canvas.Alive())) {
-    _canvas = nullptr;
-    for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
-      if (Canvas* c = t->GetGameObject().GetComponent<Canvas>()) {
-        _canvas = c;
-        break;
-      }
-    }
-    _canvasFrame = frame;
-    _canvasParent = parent;
-  }
-  const Canvas* canvas = _canvas.Get();
+  RefreshLookups();
+  const Canvas* canvas = _ownCanvas.Alive() ? _ownCanvas.Get() : _hostCanvas.Get();
   if (!canvas || canvas->renderMode == CanvasRenderMode::WorldSpace) return 1.0f;
   return canvas->scaleFactor > 0.0f ? canvas->scaleFactor : 1.0f;
 }
@@ -155,8 +163,8 @@ Vec2 RectTransform::AnchorReference(const ScreenRect& p) const {
 }
 
 ScreenRect RectTransform::Rect() const {
-  if (auto* canvas = GetGameObject().GetComponent<Canvas>();
-      canvas && canvas->renderMode != CanvasRenderMode::WorldSpace) {
+  RefreshLookups();
+  if (const Canvas* canvas = _ownCanvas.Get(); canvas && canvas->renderMode != CanvasRenderMode::WorldSpace) {
     return ParentRect();
   }
   Vec2 size = Size();

@@ -75,11 +75,19 @@ class RectTransform final : public Component {
   bool OnScreenCanvas() const;
   void Remember();
 
-  // The canvas the element lies on, looked up once a frame: every size asks for the scale, and a
-  // size asks for its parents' sizes, so walking up each time made a deep HUD's layout quadratic.
-  mutable Ref<Canvas> _canvas;
-  mutable const Transform* _canvasParent = nullptr;
-  mutable int64_t _canvasFrame = -1;
+  /// Looks the canvases and the parent element up again when the frame, the parent or the object's
+  /// components changed since the last look-up, or one of those found was destroyed.
+  void RefreshLookups() const;
+
+  // The canvas on this object, the nearest one above it and the parent's element, looked up once a
+  // frame: every size asks for the scale, a size asks for its parents' sizes, and each look-up is a
+  // search of an object's components by type, so a deep HUD's layout spent its time in them.
+  mutable Ref<Canvas> _ownCanvas;
+  mutable Ref<Canvas> _hostCanvas;
+  mutable Ref<RectTransform> _parentRect;
+  mutable const Transform* _lookupParent = nullptr;
+  mutable size_t _lookupComponents = 0;
+  mutable int64_t _lookupFrame = -1;
 
   bool _laidOut = false;
   Vec3 _lastLocalPosition{0.0f};  // where the last layout left it, relative to its parent

@@ -13,6 +13,8 @@ class CrowdDrawTest : public test::RenderFixture {};
 
 TEST_F(CrowdDrawTest, FiveThousandCharactersOfFourTradesTakeAtMostEightDrawCalls) {
   SpawnCamera(Vec3(0, 14, -12), Vec3(45, 0, 0));
+  // Half the grid below lies out of view: every character is drawn here, as the batches are counted.
+  gl->SetCulling(false);
   SpawnMesh("Ground", "Plane", "Lit", engine::Color(0.47f, 0.7f, 0.38f)).GetTransform().SetLocalScale(Vec3(8, 1, 8));
   RenderFrames(1);
   const int withoutCrowd = gl->Stats().drawCalls - gl->Stats().shadowDrawCalls;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
@@ -108,6 +110,53 @@ TEST_F(SceneRenderTest, DrawingOneRendererAtATimeGivesTheSamePictureAsInstancing
   }
   EXPECT_LT(differing, kWidth * kHeight / 50);  // only where characters moved
   EXPECT_GT(gl->Stats().drawCalls, instancedCalls + 20);
+  EXPECT_EQ(gl->ErrorCount(), 0) << gl->LastError();
+}
+
+// Characters behind the camera and far to the side, and a slab up behind the camera whose shadow
+// falls on the middle of the view (30 m up the default light's ray from the origin): leaving out
+// what lies outside the view changes not one pixel, and the slab still shades the ground.
+TEST_F(SceneRenderTest, LeavingOutWhatLiesOutsideTheViewGivesTheSamePicture) {
+  BuildTown();
+  auto material = std::make_shared<engine::Material>();
+  material->shader = "Crowd";
+  material->color = kBuilder;
+  for (Vec3 at : {Vec3(0, 0, -30), Vec3(-3, 0, -25), Vec3(40, 0, 0), Vec3(-40, 0, 10)}) {
+    engine::GameObject& w = Spawn("Worker_Builder");
+    auto& r = w.AddComponent<engine::MeshRenderer>();
+    r.mesh = "Worker_Builder";
+    r.sharedMaterial = engine::AssetRef<engine::Material>(material);
+    w.GetTransform().SetPosition(at);
+  }
+  engine::GameObject& slab = SpawnMesh("Slab", "Cube", "Lit", kWall);
+  slab.GetTransform().SetPosition(-30.0f * glm::normalize(Vec3(0.45f, -1.0f, 0.35f)));
+  slab.GetTransform().SetLocalScale(Vec3(6, 0.3f, 6));
+
+  RenderFrames(2);
+  gl->Render(engine.GetScene());
+  const engine::ImageRGBA culled = gl->Capture();
+  const engine::RenderStats culledStats = gl->Stats();
+  gl->SetCulling(false);
+  gl->Render(engine.GetScene());  // the same moment: no time passes between the two
+  const engine::ImageRGBA everything = gl->Capture();
+  ASSERT_EQ(culled.width, everything.width);
+  ASSERT_EQ(culled.height, everything.height);
+  int differing = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) differing += std::memcmp(culled.At(x, y), everything.At(x, y), 4) != 0;
+  }
+  EXPECT_EQ(differing, 0);
+  // Darker grass under the slab's shadow than beside it.
+  auto brightness = [&](const Vec3& at) {
+    const Vec2 p = ToImage(at);
+    const uint8_t* c = culled.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    return c[0] + c[1] + c[2];
+  };
+  EXPECT_LT(brightness(Vec3(-2, 0, 1.5f)) + 30, brightness(Vec3(-7, 0, 1.5f))) << "the slab's shadow is drawn";
+  EXPECT_EQ(culledStats.crowdInstances, 27) << "the town's crowd, all in view";
+  EXPECT_EQ(gl->Stats().crowdInstances, 31) << "without culling the four out of view are drawn too";
+  EXPECT_GE(culledStats.culled, 4);
+  EXPECT_EQ(gl->Stats().culled, 0);
   EXPECT_EQ(gl->ErrorCount(), 0) << gl->LastError();
 }
 

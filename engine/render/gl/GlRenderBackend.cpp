@@ -267,7 +267,9 @@ void GlRenderBackend::CountDraw(const RenderBatch& batch, bool depthOnly) {
 }
 
 void GlRenderBackend::DrawBatch(const RenderBatch& batch, GlShader& shader, bool depthOnly) {
-  if (batch.instanceCount == 0) return;
+  // The shadow pass draws the casters out of view too.
+  const size_t count = depthOnly ? batch.instanceCount : batch.viewCount;
+  if (count == 0) return;
   GlMesh* mesh = MeshFor(*batch.mesh);
   const Material* material = batch.material;
   const Color tint = material ? material->color : Color::White();
@@ -284,11 +286,10 @@ void GlRenderBackend::DrawBatch(const RenderBatch& batch, GlShader& shader, bool
   if (batch.doubleSided) glDisable(GL_CULL_FACE);
   if (_options.instancing) {
     BindInstances(batch.shader, batch.firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh->IndexCount(), GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(batch.instanceCount));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->IndexCount(), GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     CountDraw(batch, depthOnly);
   } else {
-    for (size_t i = 0; i < batch.instanceCount; ++i) {
+    for (size_t i = 0; i < count; ++i) {
       BindInstances(batch.shader, batch.firstInstance + i);
       glDrawElementsInstanced(GL_TRIANGLES, mesh->IndexCount(), GL_UNSIGNED_INT, nullptr, 1);
       CountDraw(batch, depthOnly);
@@ -296,9 +297,10 @@ void GlRenderBackend::DrawBatch(const RenderBatch& batch, GlShader& shader, bool
   }
   if (batch.doubleSided) glEnable(GL_CULL_FACE);
   if (!depthOnly) {
-    _stats.instances += static_cast<int>(batch.instanceCount);
+    _stats.instances += static_cast<int>(count);
+    _stats.vertices += static_cast<long long>(count) * static_cast<long long>(batch.mesh->vertices.size());
     ++_stats.batches;
-    if (batch.shader == ShaderKind::Crowd) _stats.crowdInstances += static_cast<int>(batch.instanceCount);
+    if (batch.shader == ShaderKind::Crowd) _stats.crowdInstances += static_cast<int>(count);
   }
 }
 
@@ -358,7 +360,19 @@ void GlRenderBackend::Render(Scene& scene) {
   TargetSize(width, height);
   if (width <= 0 || height <= 0) return;
 
-  _queue.Build(scene);
+  // Drawn through the main camera: what lies wholly outside its view is left out of the queue.
+  // Casters out of view stay where the shadow map may hold them; with no shadows, nowhere.
+  Camera* camera = Camera::Main(_engine);
+  Mat4 cameraViewProjection(1.0f);
+  LightSetup light;
+  if (camera) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    cameraViewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+    light = ComputeLight(scene, *camera);
+  }
+  _queue.Build(scene, camera && _options.culling ? &cameraViewProjection : nullptr,
+               light.shadows ? &light.viewProjection : &cameraViewProjection);
+  _stats.culled = static_cast<int>(_queue.CulledCount());
   for (std::string_view name : _queue.UnknownMeshes()) {
     if (std::find(_reportedMeshes.begin(), _reportedMeshes.end(), name) == _reportedMeshes.end()) {
       _reportedMeshes.emplace_back(name);
@@ -367,7 +381,6 @@ void GlRenderBackend::Render(Scene& scene) {
   }
   UploadInstances();
 
-  Camera* camera = Camera::Main(_engine);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -375,13 +388,10 @@ void GlRenderBackend::Render(Scene& scene) {
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
 
-  LightSetup light;
   Mat4 viewProjection(1.0f);
   Vec3 cameraPos(0.0f);
   if (camera) {
-    light = ComputeLight(scene, *camera);
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+    viewProjection = cameraViewProjection;
     cameraPos = camera->GetTransform().Position();
 
     // Shadow pass: every opaque shadow caster, depth only.
@@ -460,7 +470,7 @@ void GlRenderBackend::Render(Scene& scene) {
         glDepthMask(GL_TRUE);
         DrawBatch(batches[i], s, false);
         // One batch for the statistics, though drawn twice.
-        _stats.instances -= static_cast<int>(batches[i].instanceCount);
+        _stats.instances -= static_cast<int>(batches[i].viewCount);
         --_stats.batches;
       }
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

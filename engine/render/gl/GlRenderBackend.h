@@ -54,6 +54,8 @@ class GlCrowdAnimation;
 
 struct GlRenderOptions {
   bool instancing = true;
+  /// What lies wholly outside the camera's view (and the shadow map) is left out of the frame.
+  bool culling = true;
   int shadowMapSize = 2048;
 };
 
@@ -79,6 +81,8 @@ class GlRenderBackend final : public RenderBackend {
   void TargetSize(int& width, int& height) const;
 
   void SetInstancing(bool on) { _options.instancing = on; }
+  /// Off: every renderer is drawn wherever it is (to compare the pictures).
+  void SetCulling(bool on) { _options.culling = on; }
   /// GL errors seen so far (glGetError after each frame, plus the debug output's error messages).
   int ErrorCount() const { return _errorCount; }
   const std::string& LastError() const { return _lastError; }

@@ -223,9 +223,10 @@ void CrowdController::RunFrame(const std::function<void(const char* step)>& afte
   const float dt = e.GetTime().DeltaTime();
   const float radius = Setting(&Configuration::GameSettings::enemyRadius);
   const float speed = Setting(&Configuration::GameSettings::enemySpeed);
+  engine::JobSystem& jobs = _crowdPoints.size() >= parallelFrom ? e.Jobs() : _callingThread;
   CrowdFrame frame{_crowdPoints,
                    _characters,
-                   e.Jobs(),
+                   jobs,
                    BoundsData::AllBounds(e),
                    e.GetRandom(),
                    {},

@@ -19,6 +19,7 @@
 #include "Source/Structs_and_enums/PointTransformData.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/jobs/InlineJobSystem.h"
 
 class BoundsData;
 
@@ -40,6 +41,11 @@ class CrowdController final : public engine::Component {
   engine::Ref<PlayerView> player;
   std::vector<engine::Ref<BoundsData>> crowdStartBounds;
   int32_t crowdLimit = 0;
+  /// Crowds of at least this many records run their steps on the job system's workers; smaller
+  /// ones on the calling thread, where waking the workers for each step costs more than they save
+  /// (measured by crowd_bench's crossover table) and the workers can sleep through the frame.
+  size_t parallelFrom = kParallelFrom;
+  static constexpr size_t kParallelFrom = 1000;
   std::vector<engine::Ref<CharacterView>> _characters;
   std::vector<PointTransformData> _crowdPoints;
   int32_t _currentBuildingId = 0;
@@ -89,6 +95,7 @@ class CrowdController final : public engine::Component {
   float Setting(float Source::Configuration::GameSettings::*field) const;
 
   std::unique_ptr<CrowdPipeline> _pipeline;
+  engine::InlineJobSystem _callingThread;
   std::vector<BoundsData*> _neighbourScratch;
   bool _warnedMissingTemplate = false;
   /// Per record, whether it walked freely before this frame's steering (kept between frames, so

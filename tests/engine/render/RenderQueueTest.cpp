@@ -234,4 +234,64 @@ TEST_F(RenderQueueTest, ASpriteIsAQuadInItsObjectsPlaneTintedByItsColourWhileEna
   EXPECT_FLOAT_EQ(queue.StandardInstances()[0].color.w, 0.85f) << "read anew every frame";
 }
 
+// A camera 2 m up at z = -10 looking down +z with a 60 degree view: at z = 0 the view's edge is
+// 10 tan 30 = 5.77 m to each side. Unit cubes in the crowd's material (which casts no shadow-map
+// shadow) are left out when wholly outside; a shadow caster out of view stays for the shadow pass
+// alone while it may lie in the shadow map, and goes when it cannot.
+TEST_F(RenderQueueTest, WithAViewWhatLiesWhollyOutsideItIsLeftOutButForShadowsItMayCast) {
+  auto crowd = MakeMaterial("Crowd");
+  auto blob = MakeMaterial("BlobShadow", Color(0, 0, 0, 0.5f));
+  auto lit = MakeMaterial("Lit");
+  const struct {
+    const char* what;
+    Vec3 at;
+    bool kept;
+  } characters[] = {
+      {"in the middle of the view", Vec3(0, 0, 0), true},
+      {"across the view's edge (from x = 5.7)", Vec3(6.2f, 0, 0), true},
+      {"behind the camera", Vec3(0, 0, -20), false},
+      {"far to the side", Vec3(40, 0, 0), false},
+      {"beyond the far plane", Vec3(0, 0, 200), false},
+  };
+  for (const auto& c : characters) Add("Cube", crowd, c.at);
+  Add("Disc", blob, Vec3(0, 0, -20));  // a blob shadow behind the camera
+  Add("Cube", lit, Vec3(0, 0, -20));   // a shadow caster behind the camera
+  Add("Cube", lit, Vec3(0, 0, 5));     // a shadow caster in view
+  const Vec3 eye(0, 2, -10);
+  const engine::Mat4 view = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.3f, 100.0f) *
+                            glm::lookAtLH(eye, eye + Vec3(0, 0, 1), Vec3(0, 1, 0));
+  // A shadow map over a 10 m square about the origin, seen from straight above: the caster behind
+  // the camera lies outside it.
+  const engine::Mat4 shadowMap = glm::orthoLH_NO(-5.0f, 5.0f, -5.0f, 5.0f, 1.0f, 40.0f) *
+                                 glm::lookAtLH(Vec3(0, 20, 0), Vec3(0, 0, 0), Vec3(0, 0, 1));
+  auto litBatch = [&]() -> const RenderBatch& {
+    for (const RenderBatch& b : queue.Batches()) {
+      if (b.shader == ShaderKind::Lit) return b;
+    }
+    ADD_FAILURE() << "no lit batch";
+    return queue.Batches().front();
+  };
+
+  queue.Build(Scene(), &view);
+  std::vector<Vec3> drawn;
+  for (const engine::CrowdInstance& i : queue.CrowdInstances()) drawn.push_back(Vec3(i.row0.w, i.row1.w, i.row2.w));
+  for (const auto& c : characters) {
+    const bool isDrawn = std::find(drawn.begin(), drawn.end(), c.at) != drawn.end();
+    EXPECT_EQ(isDrawn, c.kept) << "the character " << c.what;
+  }
+  EXPECT_EQ(queue.CulledCount(), 4u) << "three characters and the blob shadow";
+  EXPECT_EQ(litBatch().viewCount, 1u) << "the caster in view is drawn";
+  ASSERT_EQ(litBatch().instanceCount, 2u) << "with no shadow map given, the one behind may shade the view";
+  EXPECT_EQ(queue.StandardInstances()[litBatch().firstInstance].row2.w, 5.0f) << "the one in view comes first";
+
+  queue.Build(Scene(), &view, &shadowMap);
+  EXPECT_EQ(queue.CulledCount(), 5u) << "the caster behind lies outside the shadow map too";
+  EXPECT_EQ(litBatch().instanceCount, 1u);
+
+  queue.Build(Scene());
+  EXPECT_EQ(queue.CrowdInstances().size(), 5u) << "without a view nothing is left out";
+  EXPECT_EQ(queue.CulledCount(), 0u);
+  EXPECT_EQ(litBatch().viewCount, 2u);
+}
+
 }  // namespace

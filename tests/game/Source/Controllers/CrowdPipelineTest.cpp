@@ -107,6 +107,7 @@ class CrowdPipelineTest : public test::GameFixture {
     auto scene = engine.Assets().LoadTemplate("game/scenes/main.json");
     ASSERT_TRUE(scene.Ok());
     engine.Instantiate(*scene.Value());
+    Crowd().parallelFrom = parallelFrom;
     auto level = engine.Assets().LoadTemplateFromText("crowd.json", CrowdLevel(perTrade));
     ASSERT_TRUE(level.Ok()) << level.Error().ToString();
     Game().gameSettings->levelsList = {engine::TemplateRef<Source::Level>(level.Value())};
@@ -115,6 +116,8 @@ class CrowdPipelineTest : public test::GameFixture {
     Step();
   }
   test::WorkerCheckingJobSystem* jobSystem = nullptr;
+  /// The crowd's size from which its steps go to the job system: by default every size does.
+  size_t parallelFrom = 0;
 };
 
 bool SameBytes(const std::vector<PointTransformData>& a, const std::vector<PointTransformData>& b) {
@@ -170,28 +173,41 @@ class CrowdPipelineComparisonTest : public ::testing::TestWithParam<JobSetup> {
  protected:
   /// Plays the level with the game's pipeline on the job system asked for and with the reference
   /// steps inline, and compares every record and character after every frame.
-  void Compare(bool onOneSpot);
+  /// `parallelFrom`: the crowd size from which the game's run hands its steps to the job system.
+  void Compare(bool onOneSpot, size_t parallelFrom = 0);
 };
 
 TEST_P(CrowdPipelineComparisonTest, TheGamesPipelineGivesTheReferenceRecordsAndCharactersEveryFrame) { Compare(false); }
 
 TEST_P(CrowdPipelineComparisonTest, AllOnOneSpotTheGamesPipelineStillGivesTheReferenceRecords) { Compare(true); }
 
-void CrowdPipelineComparisonTest::Compare(bool onOneSpot) {
+// The level's 480 workers are fewer than the 481 from which the steps go to the workers: they run on
+// the calling thread alone, whatever the job system, and give the same records.
+TEST_P(CrowdPipelineComparisonTest, ACrowdBelowTheParallelSizeRunsOnTheCallingThreadWithTheSameRecords) {
+  Compare(false, 481);
+}
+
+void CrowdPipelineComparisonTest::Compare(bool onOneSpot, size_t parallelFrom) {
   const JobSetup jobs = GetParam();
   // One game at a time: each run has its own engine and game controller. The reference runs inline.
   std::vector<Frame> fast;
   {
     auto run = std::make_unique<CrowdPipelineTest>();
+    run->parallelFrom = parallelFrom;
     fast = run->Play(false, jobs, onOneSpot);
     ASSERT_NE(run->jobSystem, nullptr);
     EXPECT_STREQ(run->Crowd().Pipeline().Name(), "fast");
     EXPECT_STREQ(run->jobSystem->Name(), engine::JobBackendName(jobs.backend));
     ASSERT_EQ(run->jobSystem->ThreadCount(), jobs.threads);
     EXPECT_EQ(run->jobSystem->Violation(), "");
-    // A run that asked for worker threads must have had its steps run on them.
-    if (jobs.threads > 1) {
+    // A run that asked for worker threads must have had its steps run on them, unless its crowd is
+    // too small for them.
+    const bool parallel = fast.front().records.size() >= parallelFrom;
+    if (jobs.threads > 1 && parallel) {
       EXPECT_GT(run->jobSystem->ThreadsSeen(), 1u) << "the worker threads never ran a step";
+    }
+    if (!parallel) {
+      EXPECT_EQ(run->jobSystem->ThreadsSeen(), 0u) << "the job system ran a step of a small crowd";
     }
   }
   auto referenceRun = std::make_unique<CrowdPipelineTest>();
