@@ -17,7 +17,17 @@ const SqliteSchema kSchema{
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT);",
     {{"prefs", {"key", "int_value", "text_value"}}},
 };
+
+const char* TypeName(int sqliteType) {
+  switch (sqliteType) {
+    case SQLITE_FLOAT: return "a real number";
+    case SQLITE_BLOB: return "a blob";
+    case SQLITE_TEXT: return "a text in the integer column";
+    case SQLITE_NULL: return "no value";
+    default: return "an integer in the text column";
+  }
 }
+}  // namespace
 
 std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::filesystem::path& path) {
   std::string error;
@@ -36,15 +46,21 @@ void SqlitePreferenceStore::Load() {
   SqliteStatement select(_db->Handle(), "SELECT key, int_value, text_value FROM prefs");
   while (select.Step()) {
     std::string key = select.Text(0);
-    if (!select.IsNull(1)) {
+    const int intType = select.Type(1), textType = select.Type(2);
+    if (intType == SQLITE_INTEGER) {
       int64_t v = select.Int(1);
       if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
         Log::Warning("Preference '" + key + "' holds " + std::to_string(v) + ", outside 32 bits; ignored");
         continue;
       }
       _values[key] = static_cast<int32_t>(v);
-    } else if (!select.IsNull(2)) {
+    } else if (intType == SQLITE_NULL && textType == SQLITE_TEXT) {
       _values[key] = select.Text(2);
+    } else {
+      // A real number, a blob, or text where the integer belongs: another program wrote it, and
+      // reading it as a number would make up a value the game never stored.
+      Log::Warning("Preference '" + key + "' holds " + TypeName(intType == SQLITE_NULL ? textType : intType) +
+                   ", neither an integer nor a text; it reads as the default");
     }
   }
 }
