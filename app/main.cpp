@@ -438,7 +438,11 @@ int main(int argc, char** argv) {
                  "(the headless default)")
       ->check(CLI::IsMember({"sdl", "none"}));
   cli.add_flag("--mute", show.mute, "Play with all sound muted (this run only; the settings are kept)");
-  cli.add_option("--data-dir", dataDir, "Folder for the saved profile and the analytics queue");
+  cli.add_option("--data-dir", dataDir, "Folder for the saved profile and the analytics queue")
+      ->check([](const std::string& folder) {
+        return folder.empty() ? std::string("an empty folder name (leave the option out for the default folder)")
+                              : std::string();
+      });
   cli.add_flag("--temporary-profile", temporaryProfile, "Play with a throwaway profile: nothing is saved or sent");
   cli.add_option("--assets", assets, "Assets folder");
   cli.add_option("--analytics-url", analyticsUrl, "Analytics collector (else TRADESFOLK_ANALYTICS_URL)");
