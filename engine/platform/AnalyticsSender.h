@@ -30,6 +30,8 @@ struct AnalyticsConfig {
   std::string collectorUrl;
   std::string apiKey;
   int64_t queueCapacity = 100000;
+  /// Events kept in memory while the disk refuses them (a full disk); past that they are dropped.
+  int64_t unsavedCapacity = 1000;
   int batchSize = 100;
   double minBackoffSeconds = 0.25;
   double maxBackoffSeconds = 30.0;

@@ -6,7 +6,7 @@ namespace engine {
 
 std::unique_ptr<AnalyticsClient> QueuedAnalytics::Open(const std::filesystem::path& queuePath, AnalyticsConfig config) {
   std::string error;
-  auto queue = AnalyticsQueue::Open(queuePath, config.queueCapacity, error);
+  auto queue = AnalyticsQueue::Open(queuePath, config.queueCapacity, error, config.unsavedCapacity);
   if (!queue) {
     Log::Error("Analytics: " + error + "; events of this run are kept in memory only");
     return std::make_unique<MemoryAnalytics>();

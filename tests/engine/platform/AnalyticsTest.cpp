@@ -4,11 +4,14 @@
 #include <future>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/AnalyticsQueue.h"
 #include "engine/platform/QueuedAnalytics.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackCollector.h"
 #include "support/SlowCollector.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -45,6 +48,54 @@ TEST(AnalyticsQueueTest, KeepsEventsInOrderUntilRemovedAndCountsWhatAFullQueueDr
   EXPECT_EQ(q->Count(), 2) << "the queue is on disk";
   EXPECT_EQ(q->Dropped(), 2) << "and so is the drop count";
   EXPECT_NE(q->Oldest(1)[0].body.find("\"value\":1.0"), std::string::npos);
+}
+
+TEST(AnalyticsQueueTest, EventsAFullDiskRefusesWaitInMemoryUpToTheirCapAndWhatIsPastItIsCountedAsDropped) {
+  test::SmallFileSystem disk(1024 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  std::string error;
+  engine::AnalyticsEventFactory events;
+  {
+    auto q = engine::AnalyticsQueue::Open(disk / "analytics.db", 100, error, /*unsavedCapacity=*/5);
+    ASSERT_TRUE(q) << error;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(q->Push(events.Design("Money balance changed.", static_cast<float>(i))));
+    disk.Fill();
+    // Eight events while the disk is full: five wait in memory, three are past the cap.
+    for (int i = 3; i < 11; ++i) q->Push(events.Design("Money balance changed.", static_cast<float>(i)));
+    EXPECT_EQ(q->Dropped(), 3);
+    EXPECT_EQ(q->Count() + q->Unsaved(), 8);
+    disk.Free();
+    ASSERT_TRUE(q->Push(events.Design("Money balance changed.", 11.0f)));
+    EXPECT_EQ(q->Count(), 9) << "the five kept in memory are written before the new one";
+  }
+  auto q = engine::AnalyticsQueue::Open(disk / "analytics.db", 100, error);
+  ASSERT_TRUE(q) << error;
+  EXPECT_EQ(q->Dropped(), 3) << "the drop count is on disk";
+  std::vector<std::string> values;
+  for (const auto& stored : q->Oldest(20)) {
+    values.push_back(nlohmann::json::parse(stored.body)["value"].dump());
+  }
+  EXPECT_EQ(values, (std::vector<std::string>{"0.0", "1.0", "2.0", "3.0", "4.0", "5.0", "6.0", "7.0", "11.0"}));
+}
+
+TEST(AnalyticsQueueTest, EventsStillInMemoryAreWrittenWhenTheQueueClosesOnceTheDiskHasRoom) {
+  test::SmallFileSystem disk(1024 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  std::string error;
+  engine::AnalyticsEventFactory events;
+  {
+    auto q = engine::AnalyticsQueue::Open(disk / "analytics.db", 100, error, /*unsavedCapacity=*/10);
+    ASSERT_TRUE(q) << error;
+    ASSERT_TRUE(q->Push(events.Design("Money balance changed.", 0.0f)));
+    disk.Fill();
+    for (int i = 1; i < 5; ++i) q->Push(events.Design("Money balance changed.", static_cast<float>(i)));
+    EXPECT_EQ(q->Unsaved(), 4) << "the full disk must refuse them, or the test shows nothing";
+    disk.Free();
+  }
+  auto q = engine::AnalyticsQueue::Open(disk / "analytics.db", 100, error);
+  ASSERT_TRUE(q) << error;
+  EXPECT_EQ(q->Count(), 5);
+  EXPECT_EQ(q->Dropped(), 0);
 }
 
 TEST(AnalyticsQueueTest, ADamagedQueueIsMovedAsideAndANewOneStarted) {
