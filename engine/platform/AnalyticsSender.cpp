@@ -43,6 +43,11 @@ CollectorAddress ParseCollectorUrl(const std::string& url) {
     return a;
   }
   a.origin = url.substr(0, scheme + 3) + host;
+  if (host.front() == '[') {
+    a.host = host.substr(1, host.find(']') - 1);
+  } else {
+    a.host = host.substr(0, host.rfind(':'));
+  }
   a.path = slash == std::string::npos ? "/events" : url.substr(slash);
   return a;
 }
@@ -138,6 +143,11 @@ bool AnalyticsSender::EndRequest() {
   return cut;
 }
 
+Clock::time_point AnalyticsSender::RequestDeadline() {
+  std::lock_guard lock(_mutex);
+  return _stopping ? std::min(_requestDeadline, _drainUntil) : _requestDeadline;
+}
+
 bool AnalyticsSender::WaitFor(double seconds) {
   std::unique_lock lock(_mutex);
   _wake.wait_for(lock, std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)),
@@ -157,6 +167,11 @@ bool AnalyticsSender::Send(const std::vector<AnalyticsQueue::Stored>& batch) {
     _requestCut = false;
   }
   _watchWake.notify_one();
+  HostResolver::Result resolved = _resolver.Resolve(_address.host, [this] { return RequestDeadline(); });
+  if (resolved.address.empty()) {
+    EndRequest();
+    return Failed(resolved.error);
+  }
   // The library's timeouts bound each wait, not the request; the watchdog bounds the whole of it.
   auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
                        std::chrono::milliseconds(1));
@@ -165,28 +180,32 @@ bool AnalyticsSender::Send(const std::vector<AnalyticsQueue::Stored>& batch) {
   client.set_read_timeout(left);
   client.set_write_timeout(left);
   client.set_socket_options([this](int socket) { AdoptRequestSocket(socket); });
+  client.set_hostname_addr_map({{_address.host, resolved.address}});  // connect without a second look-up
   httplib::Headers headers;
   if (!_config.apiKey.empty()) headers.emplace("X-Api-Key", _config.apiKey);
   auto result = client.Post(_address.path, headers, body, "application/json");
   bool cut = EndRequest();
   bool ok = result && result->status >= 200 && result->status < 300;
   if (!ok) {
-    ++_failures;
-    if (!_reportedDown) {
-      _reportedDown = true;
-      std::string why = result ? "answered " + std::to_string(result->status)
-                        : cut  ? std::string("no complete answer before the request's deadline")
-                               : httplib::to_string(result.error());
-      Log::Warning("Analytics: the collector at " + _address.origin + " did not take events (" + why +
-                   "); they stay queued and are retried");
-    }
-    return false;
+    return Failed(result ? "answered " + std::to_string(result->status)
+                  : cut  ? std::string("no complete answer before the request's deadline")
+                         : httplib::to_string(result.error()));
   }
   if (_reportedDown) {
     _reportedDown = false;
     Log::Info("Analytics: the collector at " + _address.origin + " takes events again");
   }
   return true;
+}
+
+bool AnalyticsSender::Failed(const std::string& why) {
+  ++_failures;
+  if (!_reportedDown) {
+    _reportedDown = true;
+    Log::Warning("Analytics: the collector at " + _address.origin + " did not take events (" + why +
+                 "); they stay queued and are retried");
+  }
+  return false;
 }
 
 void AnalyticsSender::Run() {

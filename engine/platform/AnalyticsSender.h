@@ -11,7 +11,9 @@
 /// Every request has a total deadline (`requestTimeoutSeconds`, connecting, sending and reading
 /// together), and during shutdown none outlives the drain: a watchdog thread shuts the request's
 /// socket down when its deadline passes, because the library's read timeout starts again with every
-/// byte and a collector that drips its answer would otherwise hold the request for ever.
+/// byte and a collector that drips its answer would otherwise hold the request for ever. The host
+/// is looked up apart from the request (HostResolver), within the same deadline: a name server that
+/// never answers cannot hold the sender, or the game's exit, past it.
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +24,7 @@
 #include <thread>
 
 #include "engine/platform/AnalyticsQueue.h"
+#include "engine/platform/HostResolver.h"
 
 namespace engine {
 
@@ -48,6 +51,7 @@ struct AnalyticsConfig {
 
 struct CollectorAddress {
   std::string origin;  // scheme://host:port
+  std::string host;    // the name or address alone (an IPv6 address without its brackets)
   std::string path;    // "/events" when the URL has none
   std::string error;   // set when the URL is not usable
 };
@@ -75,6 +79,8 @@ class AnalyticsSender {
   void Run();
   /// True when the collector acknowledged the batch.
   bool Send(const std::vector<AnalyticsQueue::Stored>& batch);
+  /// Counts a failed attempt and reports the first of a run of them; false.
+  bool Failed(const std::string& why);
   bool WaitFor(double seconds);  // false when asked to stop
   /// The watchdog: shuts down the socket of a request that has passed its deadline.
   void Watch();
@@ -82,10 +88,13 @@ class AnalyticsSender {
   void AdoptRequestSocket(int socket);
   /// True when the watchdog cut the request off.
   bool EndRequest();
+  /// The request's deadline, or the end of the drain when that comes first.
+  std::chrono::steady_clock::time_point RequestDeadline();
 
   AnalyticsQueue& _queue;
   AnalyticsConfig _config;
   CollectorAddress _address;
+  HostResolver _resolver;
   std::string _session;
   std::thread _thread;
   std::mutex _mutex;

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <future>
@@ -10,6 +14,7 @@
 #include "engine/platform/QueuedAnalytics.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackCollector.h"
+#include "support/SilentResolver.h"
 #include "support/SlowCollector.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
@@ -150,6 +155,17 @@ TEST(AnalyticsSenderTest, DeliversInOrderAndWithTheKeyWhichIsNeverLogged) {
   EXPECT_EQ(static_cast<engine::QueuedAnalytics&>(*client).Queue().Count(), 0) << "delivered events leave the queue";
 }
 
+TEST(AnalyticsSenderTest, ACollectorNamedByItsHostNameIsLookedUpAndReached) {
+  test::TempDir dir;
+  test::LoopbackCollector collector;
+  auto client =
+      engine::QueuedAnalytics::Open(dir / "a.db", FastConfig("http://localhost:" + std::to_string(collector.Port())));
+  client->Initialize();
+  client->ProgressionEvent(engine::ProgressionStatus::Start, "Level 0 started");
+  EXPECT_TRUE(collector.WaitForEvents(1));
+  client->Shutdown();
+}
+
 TEST(AnalyticsSenderTest, WhileTheCollectorIsDownEventsQueueUpAndArriveInOrderOnceItIsBack) {
   test::TempDir dir;
   const int port = test::LoopbackCollector::FreePort();
@@ -269,10 +285,59 @@ INSTANTIATE_TEST_SUITE_P(Collectors, ShutdownWithASlowCollectorTest,
                          ::testing::Values(SlowCollectorCase{"Dripping", 200ms}, SlowCollectorCase{"Silent", 0ms}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Runs in a forked child with the silent name server: its report is "skip <why>" or "stopped <seconds>".
+std::string StopWhileTheNameServerIsSilent(const std::filesystem::path& queue, double drainSeconds) {
+  test::SilentResolver resolver;
+  if (!resolver.Active()) return "skip " + resolver.Why();
+  auto config = FastConfig("http://collector.example:8080/events");
+  config.requestTimeoutSeconds = 5.0;
+  config.shutdownDrainSeconds = drainSeconds;
+  auto client = engine::QueuedAnalytics::Open(queue, config);
+  client->Initialize();
+  client->DesignEvent("Game level changed.", 1.0f);
+  if (!WaitUntil([&] { return resolver.Asked(); }, 5s)) return "skip the sender never asked the name server";
+  auto start = std::chrono::steady_clock::now();
+  client->Shutdown();
+  return "stopped " + std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+TEST(AnalyticsSenderTest, ANameServerThatNeverAnswersDoesNotHoldTheExitPastTheDrain) {
+  test::TempDir dir;
+  const double drain = 1.0;
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    std::string text = StopWhileTheNameServerIsSilent(dir / "a.db", drain);
+    (void)!write(report[1], text.data(), text.size());
+    _exit(0);  // the look-up may still be waiting on its thread: it does not hold the process either
+  }
+  close(report[1]);
+  // Far past the drain, well short of the minute the look-up itself takes.
+  pollfd wait{report[0], POLLIN, 0};
+  const bool answered = poll(&wait, 1, 20000) == 1;
+  std::string text(512, '\0');
+  ssize_t n = answered ? read(report[0], text.data(), text.size()) : 0;
+  text.resize(static_cast<size_t>(std::max<ssize_t>(n, 0)));
+  close(report[0]);
+  if (!answered) kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(answered) << "shutting down waited for the name server";
+  if (text.rfind("skip ", 0) == 0) GTEST_SKIP() << text.substr(5);
+  ASSERT_EQ(text.rfind("stopped ", 0), 0u) << text;
+  const double seconds = std::stod(text.substr(8));
+  EXPECT_LT(seconds, drain + 0.75) << "shutting down took " << seconds << " s";
+}
+
 TEST(CollectorUrlTest, AcceptsHttpAddressesOnly) {
   EXPECT_EQ(engine::ParseCollectorUrl("http://127.0.0.1:9000/v1/batch").path, "/v1/batch");
   EXPECT_EQ(engine::ParseCollectorUrl("http://127.0.0.1:9000").path, "/events");
   EXPECT_EQ(engine::ParseCollectorUrl("http://127.0.0.1:9000").origin, "http://127.0.0.1:9000");
+  EXPECT_EQ(engine::ParseCollectorUrl("http://127.0.0.1:9000").host, "127.0.0.1");
+  EXPECT_EQ(engine::ParseCollectorUrl("https://collector.example/v1").host, "collector.example");
+  EXPECT_EQ(engine::ParseCollectorUrl("http://[::1]:9000/v1").host, "::1");
   EXPECT_FALSE(engine::ParseCollectorUrl("ftp://x").error.empty());
   EXPECT_FALSE(engine::ParseCollectorUrl("127.0.0.1:9000").error.empty());
   EXPECT_FALSE(engine::ParseCollectorUrl("http://user:pw@host/").error.empty());
