@@ -65,13 +65,13 @@ void SqlitePreferenceStore::Load() {
   }
 }
 
-bool SqlitePreferenceStore::WritePending() {
+bool SqlitePreferenceStore::WriteChanged(const std::set<std::string>& changed) {
   sqlite3* h = _db->Handle();
   if (!_db->Exec("BEGIN IMMEDIATE")) return false;
   SqliteStatement put(h, "INSERT OR REPLACE INTO prefs(key, int_value, text_value) VALUES(?1, ?2, ?3)");
   SqliteStatement del(h, "DELETE FROM prefs WHERE key = ?1");
   bool ok = put.Ok() && del.Ok();
-  for (auto key = _pending.begin(); ok && key != _pending.end(); ++key) {
+  for (auto key = changed.begin(); ok && key != changed.end(); ++key) {
     auto value = _values.find(*key);
     if (value == _values.end()) {
       ok = del.Bind(1, *key).Run();
@@ -88,39 +88,11 @@ bool SqlitePreferenceStore::WritePending() {
   return ok;
 }
 
-void SqlitePreferenceStore::SetInt(const std::string& key, int32_t value) {
-  MemoryPreferenceStore::SetInt(key, value);
-  _pending.insert(key);
-}
-
-void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
-  MemoryPreferenceStore::SetString(key, value);
-  _pending.insert(key);
-}
-
-void SqlitePreferenceStore::DeleteKey(const std::string& key) {
-  MemoryPreferenceStore::DeleteKey(key);
-  _pending.insert(key);
-}
-
-bool SqlitePreferenceStore::Flush() {
-  ++_flushes;
-  if (_pending.empty()) return true;
+bool SqlitePreferenceStore::Write(const std::set<std::string>& changed, std::string& error) {
   std::string reopenError;
-  bool ok = _db->TryReopenWritable(kSchema, reopenError) && WritePending();
-  if (!ok) {
-    if (!_failing) {
-      Log::Error("The profile at " + _db->Path().string() + " could not be saved (" +
-                 (reopenError.empty() ? _db->LastError() : reopenError) +
-                 "); the changes are kept and saved at the next change that can be written");
-    }
-    _failing = true;
-    return false;
-  }
-  _pending.clear();
-  if (_failing) Log::Info("The profile at " + _db->Path().string() + " is saved again");
-  _failing = false;
-  return true;
+  if (_db->TryReopenWritable(kSchema, reopenError) && WriteChanged(changed)) return true;
+  error = reopenError.empty() ? _db->LastError() : reopenError;
+  return false;
 }
 
 }  // namespace engine
