@@ -97,7 +97,8 @@ int main() {
   }
   web::FetchNetwork network;
   e.SetPreferences(web::WebPreferenceStore::Open(*storage));
-  web::WebAnalyticsConfig analytics;
+  engine::AnalyticsConfig analytics;
+  analytics.queueCapacity = web::WebAnalyticsQueue::kBrowserCapacity;
   analytics.collectorUrl = web::PageParameter("analytics");
   e.SetAnalytics(std::make_unique<web::WebAnalytics>(*storage, network, analytics));
   // Sound: suspended until the player first touches the page.

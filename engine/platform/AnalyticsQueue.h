@@ -16,36 +16,32 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/AnalyticsClient.h"
+#include "engine/platform/AnalyticsEventQueue.h"
 #include "engine/platform/SqliteDatabase.h"
 
 namespace engine {
 
-class AnalyticsQueue {
+class AnalyticsQueue final : public AnalyticsEventQueue {
  public:
-  struct Stored {
-    int64_t seq;
-    std::string id;
-    std::string body;  // the event as JSON
-  };
+  using Stored = StoredEvent;
 
   /// Opens the queue at `path`; a damaged file is moved aside and a new queue started.
   static std::unique_ptr<AnalyticsQueue> Open(const std::filesystem::path& path, int64_t capacity, std::string& error,
                                               int64_t unsavedCapacity = 1000);
-  ~AnalyticsQueue();
+  ~AnalyticsQueue() override;
 
   /// Commits the event, or keeps it in memory while the disk refuses it; false when it was dropped
   /// (the queue, or the memory for unsaved events, is full).
-  bool Push(const AnalyticsEvent& event);
+  bool Push(const AnalyticsEvent& event) override;
   /// Up to `max` of the oldest events on disk, oldest first.
-  std::vector<Stored> Oldest(int max);
+  std::vector<Stored> Oldest(int max) override;
   /// Removes delivered events.
-  bool Remove(const std::vector<int64_t>& seqs);
+  bool Remove(const std::vector<int64_t>& seqs) override;
   /// Events on disk.
-  int64_t Count() const;
+  int64_t Count() const override;
   /// Events waiting in memory for the disk to take them.
   int64_t Unsaved() const;
-  int64_t Dropped() const;
+  int64_t Dropped() const override;
   int64_t Capacity() const { return _capacity; }
 
  private:
