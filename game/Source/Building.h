@@ -86,6 +86,8 @@ class Building final : public engine::Component {
   int32_t RemainCount(Source::Enums::EWorkerTypes color);
   /// The demand records still needing workers, in order (the records themselves).
   std::vector<WorkersData*> GetNeededWorkers();
+  /// Every demand record: one a trade, with how many of its workers are inside and wanted.
+  const std::vector<WorkersData>& Workers() const { return _workers; }
   bool IsSpawningBuilding() const { return !_spawn.empty(); }
   bool IsBuildingComplete() const { return isCompletedBuildingForm && _enoughWorkers; }
   bool IsBuildingAlmostComplete() const { return isCompletedBuildingForm; }

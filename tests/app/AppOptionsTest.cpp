@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/SqlitePreferenceStore.h"
 #include "app/AppRun.h"
+#include "engine/platform/desktop/SqlitePreferenceStore.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -70,6 +70,8 @@ class GameController final : public engine::Component {
   static PlayerProfile* GetProfile(engine::Engine& engine);
   static engine::Vec3 PlayerPosition(engine::Engine& engine);
   PlayerProfile* GetPlayerProfile() const { return _playerProfile.get(); }
+  /// The level being played, or null before the first one starts and between two.
+  Level* CurrentLevel() const { return _currentLevelObject.Get(); }
 
   void StartLevel();
   void RestartLVL();

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/AnalyticsQueue.h"
-#include "engine/platform/QueuedAnalytics.h"
+#include "engine/platform/desktop/AnalyticsQueue.h"
+#include "engine/platform/desktop/QueuedAnalytics.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackCollector.h"
 #include "support/SilentResolver.h"

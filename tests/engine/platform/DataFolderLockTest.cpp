@@ -6,7 +6,7 @@
 #include <fstream>
 #include <functional>
 
-#include "engine/platform/DataFolderLock.h"
+#include "engine/platform/desktop/DataFolderLock.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 

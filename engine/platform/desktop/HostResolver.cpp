@@ -1,4 +1,4 @@
-#include "engine/platform/HostResolver.h"
+#include "engine/platform/desktop/HostResolver.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

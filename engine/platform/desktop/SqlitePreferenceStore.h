@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/platform/SavedPreferenceStore.h"
-#include "engine/platform/SqliteDatabase.h"
+#include "engine/platform/desktop/SqliteDatabase.h"
 
 namespace engine {
 

@@ -19,9 +19,9 @@
 #include <thread>
 
 #include "engine/platform/AnalyticsConfig.h"
-#include "engine/platform/AnalyticsQueue.h"
 #include "engine/platform/AnalyticsUpload.h"
-#include "engine/platform/HostResolver.h"
+#include "engine/platform/desktop/AnalyticsQueue.h"
+#include "engine/platform/desktop/HostResolver.h"
 
 namespace engine {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/platform/AnalyticsEventQueue.h"
-#include "engine/platform/SqliteDatabase.h"
+#include "engine/platform/desktop/SqliteDatabase.h"
 
 namespace engine {
 
