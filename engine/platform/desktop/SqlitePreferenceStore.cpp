@@ -80,7 +80,6 @@ bool SqlitePreferenceStore::WriteChanged(const std::set<std::string>& changed) {
     } else {
       ok = put.Bind(1, *key).BindNull(2).Bind(3, std::get<std::string>(value->second)).Run();
     }
-    if (!ok) Log::Error("Preference '" + *key + "' could not be written: " + _db->LastError());
   }
   if (ok) ok = _db->Exec("COMMIT");
   // SQLite may already have rolled back on its own (a full disk does that): roll back only what is open.
