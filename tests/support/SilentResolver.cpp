@@ -33,7 +33,9 @@ SilentResolver::SilentResolver() {
   const uid_t uid = getuid();
   const gid_t gid = getgid();
   if (unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET) != 0) {
-    _why = Failed("no private namespaces for a silent name server (unshare)");
+    // EINVAL: a user namespace takes a process of one thread, and a sanitizer runs one of its own.
+    _why = errno == EINVAL ? "no private namespaces for a silent name server: this process runs other threads"
+                           : Failed("no private namespaces for a silent name server (unshare)");
     return;
   }
   if (!WriteFile("/proc/self/setgroups", "deny") || !WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
