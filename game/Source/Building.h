@@ -99,7 +99,8 @@ class Building final : public engine::Component {
     _currentMoney = money;
   }
 
-  /// The intake check, run on the crowd's live array after every steering step.
+  /// The intake check, run on the crowd's live array after every steering step (the crowd hands
+  /// its own records, and they are changed in place).
   void CrowdCheck(std::vector<PointTransformData>& data);
   /// The completion check, run at the end of every intake check.
   void WorkersCheck();
