@@ -44,7 +44,8 @@ std::unique_ptr<WebPlatform> WebPlatform::Open(engine::Engine& e, std::string& e
     platform->_storage = std::make_unique<web::MemoryBrowserStorage>();
   }
   e.SetPreferences(web::WebPreferenceStore::Open(*platform->_storage));
-  web::WebAnalyticsConfig analytics;
+  engine::AnalyticsConfig analytics;
+  analytics.queueCapacity = web::WebAnalyticsQueue::kBrowserCapacity;
   analytics.collectorUrl = web::PageParameter("analytics");
   e.SetAnalytics(std::make_unique<web::WebAnalytics>(*platform->_storage, platform->_network, analytics));
   // Sound: suspended until the player first touches the page.

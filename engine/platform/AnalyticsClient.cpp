@@ -79,17 +79,4 @@ AnalyticsEvent AnalyticsEventFactory::Design(const std::string& text, const std:
   return e;
 }
 
-void MemoryAnalytics::ProgressionEvent(ProgressionStatus status, const std::string& text) {
-  _events.push_back(_factory.Progression(status, text));
-}
-
-void MemoryAnalytics::DesignEvent(const std::string& text, float value) {
-  _events.push_back(_factory.Design(text, value));
-}
-
-void MemoryAnalytics::DesignEvent(const std::string& text, const std::map<std::string, std::string>& fields,
-                                  bool merge) {
-  _events.push_back(_factory.Design(text, fields, merge));
-}
-
 }  // namespace engine

@@ -49,38 +49,44 @@ class AnalyticsEventFactory {
   AnalyticsEvent Design(const std::string& text, float value);
   AnalyticsEvent Design(const std::string& text, const std::map<std::string, std::string>& fields, bool merge);
   static std::string NewId();
-  /// One request's body in the collector's wire format: the session, the count of events dropped
-  /// so far and the batch's stored event bodies (each already JSON), oldest first.
-  template <class Stored>
-  static std::string BatchBody(const std::string& session, int64_t dropped, const std::vector<Stored>& batch) {
-    std::string body = "{\"session\":\"" + session + "\",\"dropped\":" + std::to_string(dropped) + ",\"events\":[";
-    for (size_t i = 0; i < batch.size(); ++i) {
-      if (i) body += ',';
-      body += batch[i].body;
-    }
-    body += "]}";
-    return body;
-  }
 
  private:
   AnalyticsEvent Base();
   std::string _session;
 };
 
-/// Keeps events in memory, in order: for headless runs without a data folder, and for tests of
-/// game logic that only care which events were sent.
-class MemoryAnalytics final : public AnalyticsClient {
+/// A client that builds each event (its id, the session, the time) and hands it to Record.
+class RecordingAnalyticsClient : public AnalyticsClient {
  public:
-  void Initialize() override { _initialized = true; }
-  bool IsInitialized() const override { return _initialized; }
-  void ProgressionEvent(ProgressionStatus status, const std::string& text) override;
-  void DesignEvent(const std::string& text, float value) override;
-  void DesignEvent(const std::string& text, const std::map<std::string, std::string>& fields, bool merge) override;
-  const std::vector<AnalyticsEvent>& Events() const { return _events; }
-  void Clear() { _events.clear(); }
+  void ProgressionEvent(ProgressionStatus status, const std::string& text) final {
+    Record(_factory.Progression(status, text));
+  }
+  void DesignEvent(const std::string& text, float value) final { Record(_factory.Design(text, value)); }
+  void DesignEvent(const std::string& text, const std::map<std::string, std::string>& fields, bool merge) final {
+    Record(_factory.Design(text, fields, merge));
+  }
+  const std::string& Session() const { return _factory.Session(); }
+
+ protected:
+  virtual void Record(const AnalyticsEvent& event) = 0;
 
  private:
   AnalyticsEventFactory _factory;
+};
+
+/// Keeps events in memory, in order: for headless runs without a data folder, and for tests of
+/// game logic that only care which events were sent.
+class MemoryAnalytics final : public RecordingAnalyticsClient {
+ public:
+  void Initialize() override { _initialized = true; }
+  bool IsInitialized() const override { return _initialized; }
+  const std::vector<AnalyticsEvent>& Events() const { return _events; }
+  void Clear() { _events.clear(); }
+
+ protected:
+  void Record(const AnalyticsEvent& event) override { _events.push_back(event); }
+
+ private:
   std::vector<AnalyticsEvent> _events;
   bool _initialized = false;
 };

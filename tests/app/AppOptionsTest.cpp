@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppRun.h"
 #include "engine/platform/desktop/SqlitePreferenceStore.h"
 #include "support/TempDir.h"
 
@@ -66,6 +67,18 @@ TEST_P(FramesOutOfRangeTest, IsRefusedWithTheRangeOfWholeFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, FramesOutOfRangeTest, ::testing::Values("0", "-3", "1000000001"));
+
+TEST(AppOptionsTest, AnEmptyDataFolderIsRefusedByNameAndNothingIsPlayed) {
+  test::TempDir dir;
+  const auto output = dir / "run.log";
+  // The default folder, were it used, would be made here rather than in the player's home.
+  const std::string home = "XDG_DATA_HOME=" + (dir / "data-home").string();
+  EXPECT_NE(test::RunApp({"--headless", "--idle", "--frames", "2", "--data-dir", ""}, {home}, output), 0);
+  const std::string text = ReadAll(output);
+  EXPECT_NE(text.find("--data-dir"), std::string::npos) << text;
+  EXPECT_NE(text.find("empty"), std::string::npos) << text;
+  EXPECT_FALSE(std::filesystem::exists(dir / "data-home")) << "the default folder was played: " << text;
+}
 
 TEST(AppOptionsTest, TheLongestRunStartsPlayingWithoutSettingMemoryAsideForEveryFrame) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

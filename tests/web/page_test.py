@@ -26,6 +26,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, PageServer, decode_png  # noqa: E402
@@ -167,6 +168,11 @@ def stalled_collector(browser, server):
         warning = browser.wait_for_console("no answer within 5 s", 30)
         check(warning is not None and collector in warning,
               "a collector that never answers is given up after the request's deadline, and named", str(warning))
+        # Given up, the request counts as a failure: the batch goes again once the backoff has passed.
+        retried = time.time() + 10
+        while len(held) < 2 and time.time() < retried:
+            time.sleep(0.1)
+        check(len(held) >= 2, "the request given up at its deadline is retried after the backoff", str(len(held)))
     finally:
         listener.close()
         for connection in held:

@@ -29,7 +29,7 @@ const SqliteSchema kSchema{
 }
 
 std::unique_ptr<AnalyticsQueue> AnalyticsQueue::Open(const std::filesystem::path& path, int64_t capacity,
-                                                     std::string& error) {
+                                                     std::string& error, int64_t unsavedCapacity) {
   auto db = SqliteDatabase::OpenOrRecover(path, kSchema, "analytics queue", error);
   if (!db) return nullptr;
   // A queue that can only be read cannot remove what it delivers: leave the file, and its events,
@@ -37,13 +37,14 @@ std::unique_ptr<AnalyticsQueue> AnalyticsQueue::Open(const std::filesystem::path
   if (db->ReadOnly()) return nullptr;
   std::unique_ptr<AnalyticsQueue> q(new AnalyticsQueue());
   q->_capacity = capacity;
+  q->_unsavedCapacity = unsavedCapacity;
   q->_db = std::move(db);
   sqlite3* h = q->_db->Handle();
   q->_insert =
       std::make_unique<SqliteStatement>(h, "INSERT INTO events(id, session, time_ms, body) VALUES(?1, ?2, ?3, ?4)");
   q->_oldest = std::make_unique<SqliteStatement>(h, "SELECT seq, id, body FROM events ORDER BY seq LIMIT ?1");
   q->_remove = std::make_unique<SqliteStatement>(h, "DELETE FROM events WHERE seq = ?1");
-  q->_addDropped = std::make_unique<SqliteStatement>(h, "UPDATE meta SET value = value + 1 WHERE key = 'dropped'");
+  q->_setDropped = std::make_unique<SqliteStatement>(h, "UPDATE meta SET value = ?1 WHERE key = 'dropped'");
   SqliteStatement count(h, "SELECT COUNT(*) FROM events");
   if (count.Step()) q->_count = count.Int(0);
   SqliteStatement dropped(h, "SELECT value FROM meta WHERE key = 'dropped'");
@@ -53,31 +54,68 @@ std::unique_ptr<AnalyticsQueue> AnalyticsQueue::Open(const std::filesystem::path
 
 AnalyticsQueue::~AnalyticsQueue() {
   std::lock_guard lock(_mutex);
+  if (!WriteUnsaved() && !_unsaved.empty()) {
+    const int64_t lost = static_cast<int64_t>(_unsaved.size());
+    _unsaved.clear();
+    Drop(lost);
+    Log::Error("Analytics: " + std::to_string(lost) +
+               " events could not be written before the game ended; they are counted as dropped");
+  }
   _insert.reset();
   _oldest.reset();
   _remove.reset();
-  _addDropped.reset();
+  _setDropped.reset();
   if (_db) _db->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+bool AnalyticsQueue::Insert(const Unwritten& event) {
+  _insert->Bind(1, event.id).Bind(2, event.session).Bind(3, event.timeMs).Bind(4, event.body);
+  if (!_insert->Run()) return false;
+  ++_count;
+  return true;
+}
+
+void AnalyticsQueue::Drop(int64_t events) {
+  _dropped += events;
+  // A count the disk refuses now is written with the events kept in memory.
+  _droppedUnsaved = !_setDropped->Bind(1, _dropped).Run();
+}
+
+bool AnalyticsQueue::WriteUnsaved() {
+  const bool wasFailing = !_unsaved.empty();
+  while (!_unsaved.empty()) {
+    if (!Insert(_unsaved.front())) return false;
+    _unsaved.pop_front();
+  }
+  if (_droppedUnsaved) Drop(0);
+  if (wasFailing) Log::Info("Analytics: the events kept in memory are queued on disk again");
+  return !_droppedUnsaved;
 }
 
 bool AnalyticsQueue::Push(const AnalyticsEvent& event) {
   std::lock_guard lock(_mutex);
-  if (_count >= _capacity) {
-    ++_dropped;
-    _addDropped->Run();
+  WriteUnsaved();
+  if (_count + static_cast<int64_t>(_unsaved.size()) >= _capacity) {
+    Drop(1);
     return false;
   }
-  _insert->Bind(1, event.id).Bind(2, event.session).Bind(3, event.timeMs).Bind(4, event.ToJson());
-  if (!_insert->Run()) {
-    Log::Error("Analytics event could not be queued: " + _db->LastError());
+  Unwritten unwritten{event.id, event.session, event.ToJson(), event.timeMs};
+  if (_unsaved.empty() && Insert(unwritten)) return true;
+  if (static_cast<int64_t>(_unsaved.size()) >= _unsavedCapacity) {
+    Drop(1);
     return false;
   }
-  ++_count;
+  if (_unsaved.empty()) {
+    Log::Error("Analytics events could not be queued (" + _db->LastError() + "); up to " +
+               std::to_string(_unsavedCapacity) + " are kept in memory until the disk takes them");
+  }
+  _unsaved.push_back(std::move(unwritten));
   return true;
 }
 
 std::vector<AnalyticsQueue::Stored> AnalyticsQueue::Oldest(int max) {
   std::lock_guard lock(_mutex);
+  WriteUnsaved();  // the sender asks often: the disk may have room again
   std::vector<Stored> out;
   _oldest->Bind(1, static_cast<int64_t>(max));
   while (_oldest->Step()) out.push_back(Stored{_oldest->Int(0), _oldest->Text(1), _oldest->Text(2)});
@@ -107,6 +145,11 @@ bool AnalyticsQueue::Remove(const std::vector<int64_t>& seqs) {
 int64_t AnalyticsQueue::Count() const {
   std::lock_guard lock(_mutex);
   return _count;
+}
+
+int64_t AnalyticsQueue::Unsaved() const {
+  std::lock_guard lock(_mutex);
+  return static_cast<int64_t>(_unsaved.size());
 }
 
 int64_t AnalyticsQueue::Dropped() const {

@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/core/Log.h"
-#include "engine/platform/AnalyticsClient.h"
 
 namespace engine {
 
@@ -21,13 +19,6 @@ std::chrono::milliseconds Milliseconds(double seconds) {
 }
 
 }  // namespace
-
-AnalyticsConfig AnalyticsConfig::FromEnvironment(const std::string& prefix) {
-  AnalyticsConfig c;
-  if (const char* url = std::getenv((prefix + "_ANALYTICS_URL").c_str())) c.collectorUrl = url;
-  if (const char* key = std::getenv((prefix + "_ANALYTICS_KEY").c_str())) c.apiKey = key;
-  return c;
-}
 
 CollectorAddress ParseCollectorUrl(const std::string& url) {
   CollectorAddress a;
@@ -43,15 +34,19 @@ CollectorAddress ParseCollectorUrl(const std::string& url) {
     return a;
   }
   a.origin = url.substr(0, scheme + 3) + host;
+  if (host.front() == '[') {
+    a.host = host.substr(1, host.find(']') - 1);
+  } else {
+    a.host = host.substr(0, host.rfind(':'));
+  }
   a.path = slash == std::string::npos ? "/events" : url.substr(slash);
   return a;
 }
 
 AnalyticsSender::AnalyticsSender(AnalyticsQueue& queue, AnalyticsConfig config, std::string session)
-    : _queue(queue),
-      _config(std::move(config)),
+    : _config(std::move(config)),
       _address(ParseCollectorUrl(_config.collectorUrl)),
-      _session(std::move(session)) {}
+      _upload(queue, _config, std::move(session), _address.origin) {}
 
 AnalyticsSender::~AnalyticsSender() { Stop(0.0); }
 
@@ -138,6 +133,11 @@ bool AnalyticsSender::EndRequest() {
   return cut;
 }
 
+Clock::time_point AnalyticsSender::RequestDeadline() {
+  std::lock_guard lock(_mutex);
+  return _stopping ? std::min(_requestDeadline, _drainUntil) : _requestDeadline;
+}
+
 bool AnalyticsSender::WaitFor(double seconds) {
   std::unique_lock lock(_mutex);
   _wake.wait_for(lock, std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)),
@@ -146,8 +146,7 @@ bool AnalyticsSender::WaitFor(double seconds) {
   return !_stopping;
 }
 
-bool AnalyticsSender::Send(const std::vector<AnalyticsQueue::Stored>& batch) {
-  const std::string body = AnalyticsEventFactory::BatchBody(_session, _queue.Dropped(), batch);
+bool AnalyticsSender::Send(const std::string& body, std::string& why) {
   Clock::time_point deadline = Clock::now() + Milliseconds(_config.requestTimeoutSeconds);
   {
     std::lock_guard lock(_mutex);
@@ -157,6 +156,12 @@ bool AnalyticsSender::Send(const std::vector<AnalyticsQueue::Stored>& batch) {
     _requestCut = false;
   }
   _watchWake.notify_one();
+  HostResolver::Result resolved = _resolver.Resolve(_address.host, [this] { return RequestDeadline(); });
+  if (resolved.address.empty()) {
+    EndRequest();
+    why = resolved.error;
+    return false;
+  }
   // The library's timeouts bound each wait, not the request; the watchdog bounds the whole of it.
   auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()),
                        std::chrono::milliseconds(1));
@@ -165,32 +170,19 @@ bool AnalyticsSender::Send(const std::vector<AnalyticsQueue::Stored>& batch) {
   client.set_read_timeout(left);
   client.set_write_timeout(left);
   client.set_socket_options([this](int socket) { AdoptRequestSocket(socket); });
+  client.set_hostname_addr_map({{_address.host, resolved.address}});  // connect without a second look-up
   httplib::Headers headers;
   if (!_config.apiKey.empty()) headers.emplace("X-Api-Key", _config.apiKey);
   auto result = client.Post(_address.path, headers, body, "application/json");
   bool cut = EndRequest();
-  bool ok = result && result->status >= 200 && result->status < 300;
-  if (!ok) {
-    ++_failures;
-    if (!_reportedDown) {
-      _reportedDown = true;
-      std::string why = result ? "answered " + std::to_string(result->status)
-                        : cut  ? std::string("no complete answer before the request's deadline")
-                               : httplib::to_string(result.error());
-      Log::Warning("Analytics: the collector at " + _address.origin + " did not take events (" + why +
-                   "); they stay queued and are retried");
-    }
-    return false;
-  }
-  if (_reportedDown) {
-    _reportedDown = false;
-    Log::Info("Analytics: the collector at " + _address.origin + " takes events again");
-  }
-  return true;
+  if (result && result->status >= 200 && result->status < 300) return true;
+  why = result ? "answered " + std::to_string(result->status)
+        : cut  ? std::string("no complete answer before the request's deadline")
+               : httplib::to_string(result.error());
+  return false;
 }
 
 void AnalyticsSender::Run() {
-  double backoff = _config.minBackoffSeconds;
   for (;;) {
     bool stopping;
     std::chrono::steady_clock::time_point drainUntil;
@@ -200,22 +192,18 @@ void AnalyticsSender::Run() {
       drainUntil = _drainUntil;
     }
     if (stopping && std::chrono::steady_clock::now() >= drainUntil) return;
-    std::vector<AnalyticsQueue::Stored> batch = _queue.Oldest(_config.batchSize);
-    if (batch.empty()) {
+    std::optional<AnalyticsUpload::Batch> batch = _upload.Next();
+    if (!batch) {
       if (stopping) return;
       WaitFor(1.0);
       continue;
     }
-    if (Send(batch)) {
-      std::vector<int64_t> seqs;
-      for (auto& e : batch) seqs.push_back(e.seq);
-      if (_queue.Remove(seqs)) _delivered += static_cast<int64_t>(batch.size());
-      backoff = _config.minBackoffSeconds;
-      continue;
-    }
+    std::string why;
+    const bool acknowledged = Send(batch->body, why);
+    const double wait = _upload.Answered(*batch, acknowledged, why);
+    if (acknowledged) continue;
     if (stopping) return;  // the collector is down: what is queued waits for the next run
-    WaitFor(backoff);
-    backoff = std::min(backoff * 2.0, _config.maxBackoffSeconds);
+    WaitFor(wait);
   }
 }
 

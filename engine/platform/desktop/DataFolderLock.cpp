@@ -23,16 +23,29 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::filesystem::p
     error = "the data folder " + folder.string() + " cannot be written: " + std::strerror(errno);
     return nullptr;
   }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
     int why = errno;
     close(fd);
-    error = why == EWOULDBLOCK ? "the data folder " + folder.string() + " is in use by another running game"
-                               : "cannot lock the data folder " + folder.string() + ": " + std::strerror(why);
+    error = "cannot open the data folder " + folder.string() + ": " + std::strerror(why);
     return nullptr;
   }
-  return std::unique_ptr<DataFolderLock>(new DataFolderLock(fd));
+  for (int held : {folderFd, fd}) {
+    if (flock(held, LOCK_EX | LOCK_NB) != 0) {
+      int why = errno;
+      close(fd);
+      close(folderFd);
+      error = why == EWOULDBLOCK ? "the data folder " + folder.string() + " is in use by another running game"
+                                 : "cannot lock the data folder " + folder.string() + ": " + std::strerror(why);
+      return nullptr;
+    }
+  }
+  return std::unique_ptr<DataFolderLock>(new DataFolderLock(folderFd, fd));
 }
 
-DataFolderLock::~DataFolderLock() { close(_fd); }
+DataFolderLock::~DataFolderLock() {
+  close(_fileFd);
+  close(_folderFd);
+}
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
-/// One game at a time on a data folder: a lock on "<folder>/lock", held for the life of this object.
-/// The operating system drops it when the process ends, however it ends, so a killed game never
-/// leaves its folder locked. Taking it also shows that the folder can be created and written.
+/// One game at a time on a data folder: a lock on the folder itself and on "<folder>/lock", held for
+/// the life of this object. The folder's own lock holds however the file named "lock" is deleted or
+/// replaced while a game plays (that file's lock is what earlier versions of the game take). The
+/// operating system drops both when the process ends, however it ends, so a killed game never leaves
+/// its folder locked. Taking them also shows that the folder can be created and written.
 
 #include <filesystem>
 #include <memory>
@@ -19,8 +21,9 @@ class DataFolderLock {
   DataFolderLock& operator=(const DataFolderLock&) = delete;
 
  private:
-  explicit DataFolderLock(int fd) : _fd(fd) {}
-  int _fd;
+  DataFolderLock(int folderFd, int fileFd) : _folderFd(folderFd), _fileFd(fileFd) {}
+  int _folderFd;
+  int _fileFd;
 };
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class QueuedAnalytics final : public AnalyticsClient {
+class QueuedAnalytics final : public RecordingAnalyticsClient {
  public:
   /// A client on the queue at `queuePath`; if no queue file can be used at all, the error is
   /// logged and events are kept in memory for this run.
@@ -21,20 +21,17 @@ class QueuedAnalytics final : public AnalyticsClient {
 
   void Initialize() override;
   bool IsInitialized() const override { return _initialized; }
-  void ProgressionEvent(ProgressionStatus status, const std::string& text) override;
-  void DesignEvent(const std::string& text, float value) override;
-  void DesignEvent(const std::string& text, const std::map<std::string, std::string>& fields, bool merge) override;
   void Shutdown() override;
 
   AnalyticsQueue& Queue() { return *_queue; }
-  const std::string& Session() const { return _factory.Session(); }
+
+ protected:
+  void Record(const AnalyticsEvent& event) override;
 
  private:
   QueuedAnalytics(std::unique_ptr<AnalyticsQueue> queue, AnalyticsConfig config);
-  void Push(const AnalyticsEvent& event);
 
   AnalyticsConfig _config;
-  AnalyticsEventFactory _factory;
   std::unique_ptr<AnalyticsQueue> _queue;
   std::unique_ptr<AnalyticsSender> _sender;
   bool _initialized = false;

@@ -65,6 +65,8 @@ std::string SqliteStatement::Text(int column) const {
 
 bool SqliteStatement::IsNull(int column) const { return sqlite3_column_type(_stmt, column) == SQLITE_NULL; }
 
+int SqliteStatement::Type(int column) const { return sqlite3_column_type(_stmt, column); }
+
 SqliteDatabase::~SqliteDatabase() {
   if (_db) sqlite3_close_v2(_db);
 }

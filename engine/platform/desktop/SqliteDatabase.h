@@ -36,6 +36,8 @@ class SqliteStatement {
   int64_t Int(int column) const;
   std::string Text(int column) const;
   bool IsNull(int column) const;
+  /// The stored value's type: SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
+  int Type(int column) const;
   int LastResult() const { return _lastResult; }
 
  private:

@@ -17,7 +17,17 @@ const SqliteSchema kSchema{
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT);",
     {{"prefs", {"key", "int_value", "text_value"}}},
 };
+
+const char* TypeName(int sqliteType) {
+  switch (sqliteType) {
+    case SQLITE_FLOAT: return "a real number";
+    case SQLITE_BLOB: return "a blob";
+    case SQLITE_TEXT: return "a text in the integer column";
+    case SQLITE_NULL: return "no value";
+    default: return "an integer in the text column";
+  }
 }
+}  // namespace
 
 std::unique_ptr<PreferenceStore> SqlitePreferenceStore::Open(const std::filesystem::path& path) {
   std::string error;
@@ -36,26 +46,32 @@ void SqlitePreferenceStore::Load() {
   SqliteStatement select(_db->Handle(), "SELECT key, int_value, text_value FROM prefs");
   while (select.Step()) {
     std::string key = select.Text(0);
-    if (!select.IsNull(1)) {
+    const int intType = select.Type(1), textType = select.Type(2);
+    if (intType == SQLITE_INTEGER) {
       int64_t v = select.Int(1);
       if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
         Log::Warning("Preference '" + key + "' holds " + std::to_string(v) + ", outside 32 bits; ignored");
         continue;
       }
       _values[key] = static_cast<int32_t>(v);
-    } else if (!select.IsNull(2)) {
+    } else if (intType == SQLITE_NULL && textType == SQLITE_TEXT) {
       _values[key] = select.Text(2);
+    } else {
+      // A real number, a blob, or text where the integer belongs: another program wrote it, and
+      // reading it as a number would make up a value the game never stored.
+      Log::Warning("Preference '" + key + "' holds " + TypeName(intType == SQLITE_NULL ? textType : intType) +
+                   ", neither an integer nor a text; it reads as the default");
     }
   }
 }
 
-bool SqlitePreferenceStore::WritePending() {
+bool SqlitePreferenceStore::WriteChanged(const std::set<std::string>& changed) {
   sqlite3* h = _db->Handle();
   if (!_db->Exec("BEGIN IMMEDIATE")) return false;
   SqliteStatement put(h, "INSERT OR REPLACE INTO prefs(key, int_value, text_value) VALUES(?1, ?2, ?3)");
   SqliteStatement del(h, "DELETE FROM prefs WHERE key = ?1");
   bool ok = put.Ok() && del.Ok();
-  for (auto key = _pending.begin(); ok && key != _pending.end(); ++key) {
+  for (auto key = changed.begin(); ok && key != changed.end(); ++key) {
     auto value = _values.find(*key);
     if (value == _values.end()) {
       ok = del.Bind(1, *key).Run();
@@ -64,7 +80,6 @@ bool SqlitePreferenceStore::WritePending() {
     } else {
       ok = put.Bind(1, *key).BindNull(2).Bind(3, std::get<std::string>(value->second)).Run();
     }
-    if (!ok) Log::Error("Preference '" + *key + "' could not be written: " + _db->LastError());
   }
   if (ok) ok = _db->Exec("COMMIT");
   // SQLite may already have rolled back on its own (a full disk does that): roll back only what is open.
@@ -72,39 +87,11 @@ bool SqlitePreferenceStore::WritePending() {
   return ok;
 }
 
-void SqlitePreferenceStore::SetInt(const std::string& key, int32_t value) {
-  MemoryPreferenceStore::SetInt(key, value);
-  _pending.insert(key);
-}
-
-void SqlitePreferenceStore::SetString(const std::string& key, const std::string& value) {
-  MemoryPreferenceStore::SetString(key, value);
-  _pending.insert(key);
-}
-
-void SqlitePreferenceStore::DeleteKey(const std::string& key) {
-  MemoryPreferenceStore::DeleteKey(key);
-  _pending.insert(key);
-}
-
-bool SqlitePreferenceStore::Flush() {
-  ++_flushes;
-  if (_pending.empty()) return true;
+bool SqlitePreferenceStore::Write(const std::set<std::string>& changed, std::string& error) {
   std::string reopenError;
-  bool ok = _db->TryReopenWritable(kSchema, reopenError) && WritePending();
-  if (!ok) {
-    if (!_failing) {
-      Log::Error("The profile at " + _db->Path().string() + " could not be saved (" +
-                 (reopenError.empty() ? _db->LastError() : reopenError) +
-                 "); the changes are kept and saved at the next change that can be written");
-    }
-    _failing = true;
-    return false;
-  }
-  _pending.clear();
-  if (_failing) Log::Info("The profile at " + _db->Path().string() + " is saved again");
-  _failing = false;
-  return true;
+  if (_db->TryReopenWritable(kSchema, reopenError) && WriteChanged(changed)) return true;
+  error = reopenError.empty() ? _db->LastError() : reopenError;
+  return false;
 }
 
 }  // namespace engine

@@ -81,7 +81,7 @@ bool WebAnalyticsQueue::Push(const AnalyticsEvent& event) {
   return true;
 }
 
-std::vector<WebAnalyticsQueue::Stored> WebAnalyticsQueue::Oldest(int max) const {
+std::vector<WebAnalyticsQueue::Stored> WebAnalyticsQueue::Oldest(int max) {
   const size_t n = std::min(_events.size(), static_cast<size_t>(std::max(0, max)));
   return std::vector<Stored>(_events.begin(), _events.begin() + static_cast<std::ptrdiff_t>(n));
 }

@@ -13,33 +13,30 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/AnalyticsClient.h"
+#include "engine/platform/AnalyticsEventQueue.h"
 #include "engine/platform/web/BrowserStorage.h"
 
 namespace engine::web {
 
-class WebAnalyticsQueue {
+class WebAnalyticsQueue final : public AnalyticsEventQueue {
  public:
   static constexpr const char* kDefaultItem = "tradesfolk.analytics";
-
-  struct Stored {
-    int64_t seq;
-    std::string id;
-    std::string body;  // the event as JSON
-  };
+  /// The page's capacity: a thousand events fit a site's share of browser storage many times over.
+  static constexpr int64_t kBrowserCapacity = 1000;
+  using Stored = StoredEvent;
 
   /// The queue kept in `storage` under `item`; `storage` must outlive it.
   WebAnalyticsQueue(BrowserStorage& storage, int64_t capacity, std::string item = kDefaultItem);
 
   /// Stores the event; false when the queue is full (counted as dropped) or the browser refused the
   /// write (logged; the event is not kept).
-  bool Push(const AnalyticsEvent& event);
+  bool Push(const AnalyticsEvent& event) override;
   /// Up to `max` of the oldest events, oldest first.
-  std::vector<Stored> Oldest(int max) const;
+  std::vector<Stored> Oldest(int max) override;
   /// Removes delivered events; false when the browser refused the write (they are sent again later).
-  bool Remove(const std::vector<int64_t>& seqs);
-  int64_t Count() const { return static_cast<int64_t>(_events.size()); }
-  int64_t Dropped() const { return _dropped; }
+  bool Remove(const std::vector<int64_t>& seqs) override;
+  int64_t Count() const override { return static_cast<int64_t>(_events.size()); }
+  int64_t Dropped() const override { return _dropped; }
   int64_t Capacity() const { return _capacity; }
 
  private:

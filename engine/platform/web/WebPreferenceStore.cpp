@@ -42,7 +42,7 @@ void WebPreferenceStore::Load() {
       Log::Error("The profile in browser storage ('" + _item + "') " + problem + " and could not be moved aside (" +
                  error + "); this run starts a new profile");
     }
-    _replaceItem = true;  // the next Flush writes a new profile even if nothing is set before it
+    RewriteAtNextFlush();  // a new profile, even if nothing is set before it
     return;
   }
   for (const auto& [key, value] : root["values"].items()) {
@@ -74,38 +74,8 @@ std::string WebPreferenceStore::Serialise() const {
   return root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void WebPreferenceStore::SetInt(const std::string& key, int32_t value) {
-  MemoryPreferenceStore::SetInt(key, value);
-  _pending.insert(key);
-}
-
-void WebPreferenceStore::SetString(const std::string& key, const std::string& value) {
-  MemoryPreferenceStore::SetString(key, value);
-  _pending.insert(key);
-}
-
-void WebPreferenceStore::DeleteKey(const std::string& key) {
-  MemoryPreferenceStore::DeleteKey(key);
-  _pending.insert(key);
-}
-
-bool WebPreferenceStore::Flush() {
-  ++_flushes;
-  if (_pending.empty() && !_replaceItem) return true;
-  std::string error;
-  if (!_storage.SetItem(_item, Serialise(), error)) {
-    if (!_failing) {
-      Log::Error("The profile could not be saved in browser storage (" + error +
-                 "); the changes are kept and saved at the next change that can be written");
-    }
-    _failing = true;
-    return false;
-  }
-  _pending.clear();
-  _replaceItem = false;
-  if (_failing) Log::Info("The profile is saved in browser storage again");
-  _failing = false;
-  return true;
+bool WebPreferenceStore::Write(const std::set<std::string>& /*changed*/, std::string& error) {
+  return _storage.SetItem(_item, Serialise(), error);  // the whole profile, changed or not
 }
 
 }  // namespace engine::web

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <future>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/desktop/AnalyticsQueue.h"
 #include "engine/platform/desktop/QueuedAnalytics.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackCollector.h"
+#include "support/SilentResolver.h"
 #include "support/SlowCollector.h"
+#include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -45,6 +53,54 @@ TEST(AnalyticsQueueTest, KeepsEventsInOrderUntilRemovedAndCountsWhatAFullQueueDr
   EXPECT_EQ(q->Count(), 2) << "the queue is on disk";
   EXPECT_EQ(q->Dropped(), 2) << "and so is the drop count";
   EXPECT_NE(q->Oldest(1)[0].body.find("\"value\":1.0"), std::string::npos);
+}
+
+TEST(AnalyticsQueueTest, EventsAFullDiskRefusesWaitInMemoryUpToTheirCapAndWhatIsPastItIsCountedAsDropped) {
+  test::SmallFileSystem disk(1024 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  std::string error;
+  engine::AnalyticsEventFactory events;
+  {
+    auto q = engine::AnalyticsQueue::Open(disk / "analytics.db", 100, error, /*unsavedCapacity=*/5);
+    ASSERT_TRUE(q) << error;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(q->Push(events.Design("Money balance changed.", static_cast<float>(i))));
+    disk.Fill();
+    // Eight events while the disk is full: five wait in memory, three are past the cap.
+    for (int i = 3; i < 11; ++i) q->Push(events.Design("Money balance changed.", static_cast<float>(i)));
+    EXPECT_EQ(q->Dropped(), 3);
+    EXPECT_EQ(q->Count() + q->Unsaved(), 8);
+    disk.Free();
+    ASSERT_TRUE(q->Push(events.Design("Money balance changed.", 11.0f)));
+    EXPECT_EQ(q->Count(), 9) << "the five kept in memory are written before the new one";
+  }
+  auto q = engine::AnalyticsQueue::Open(disk / "analytics.db", 100, error);
+  ASSERT_TRUE(q) << error;
+  EXPECT_EQ(q->Dropped(), 3) << "the drop count is on disk";
+  std::vector<std::string> values;
+  for (const auto& stored : q->Oldest(20)) {
+    values.push_back(nlohmann::json::parse(stored.body)["value"].dump());
+  }
+  EXPECT_EQ(values, (std::vector<std::string>{"0.0", "1.0", "2.0", "3.0", "4.0", "5.0", "6.0", "7.0", "11.0"}));
+}
+
+TEST(AnalyticsQueueTest, EventsStillInMemoryAreWrittenWhenTheQueueClosesOnceTheDiskHasRoom) {
+  test::SmallFileSystem disk(1024 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  std::string error;
+  engine::AnalyticsEventFactory events;
+  {
+    auto q = engine::AnalyticsQueue::Open(disk / "analytics.db", 100, error, /*unsavedCapacity=*/10);
+    ASSERT_TRUE(q) << error;
+    ASSERT_TRUE(q->Push(events.Design("Money balance changed.", 0.0f)));
+    disk.Fill();
+    for (int i = 1; i < 5; ++i) q->Push(events.Design("Money balance changed.", static_cast<float>(i)));
+    EXPECT_EQ(q->Unsaved(), 4) << "the full disk must refuse them, or the test shows nothing";
+    disk.Free();
+  }
+  auto q = engine::AnalyticsQueue::Open(disk / "analytics.db", 100, error);
+  ASSERT_TRUE(q) << error;
+  EXPECT_EQ(q->Count(), 5);
+  EXPECT_EQ(q->Dropped(), 0);
 }
 
 TEST(AnalyticsQueueTest, ADamagedQueueIsMovedAsideAndANewOneStarted) {
@@ -97,6 +153,17 @@ TEST(AnalyticsSenderTest, DeliversInOrderAndWithTheKeyWhichIsNeverLogged) {
   client->Shutdown();
   for (auto& line : log.Lines()) EXPECT_EQ(line.text.find("secret-key-123"), std::string::npos) << line.text;
   EXPECT_EQ(static_cast<engine::QueuedAnalytics&>(*client).Queue().Count(), 0) << "delivered events leave the queue";
+}
+
+TEST(AnalyticsSenderTest, ACollectorNamedByItsHostNameIsLookedUpAndReached) {
+  test::TempDir dir;
+  test::LoopbackCollector collector;
+  auto client =
+      engine::QueuedAnalytics::Open(dir / "a.db", FastConfig("http://localhost:" + std::to_string(collector.Port())));
+  client->Initialize();
+  client->ProgressionEvent(engine::ProgressionStatus::Start, "Level 0 started");
+  EXPECT_TRUE(collector.WaitForEvents(1));
+  client->Shutdown();
 }
 
 TEST(AnalyticsSenderTest, WhileTheCollectorIsDownEventsQueueUpAndArriveInOrderOnceItIsBack) {
@@ -218,10 +285,59 @@ INSTANTIATE_TEST_SUITE_P(Collectors, ShutdownWithASlowCollectorTest,
                          ::testing::Values(SlowCollectorCase{"Dripping", 200ms}, SlowCollectorCase{"Silent", 0ms}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Runs in a forked child with the silent name server: its report is "skip <why>" or "stopped <seconds>".
+std::string StopWhileTheNameServerIsSilent(const std::filesystem::path& queue, double drainSeconds) {
+  test::SilentResolver resolver;
+  if (!resolver.Active()) return "skip " + resolver.Why();
+  auto config = FastConfig("http://collector.example:8080/events");
+  config.requestTimeoutSeconds = 5.0;
+  config.shutdownDrainSeconds = drainSeconds;
+  auto client = engine::QueuedAnalytics::Open(queue, config);
+  client->Initialize();
+  client->DesignEvent("Game level changed.", 1.0f);
+  if (!WaitUntil([&] { return resolver.Asked(); }, 5s)) return "skip the sender never asked the name server";
+  auto start = std::chrono::steady_clock::now();
+  client->Shutdown();
+  return "stopped " + std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+TEST(AnalyticsSenderTest, ANameServerThatNeverAnswersDoesNotHoldTheExitPastTheDrain) {
+  test::TempDir dir;
+  const double drain = 1.0;
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    std::string text = StopWhileTheNameServerIsSilent(dir / "a.db", drain);
+    (void)!write(report[1], text.data(), text.size());
+    _exit(0);  // the look-up may still be waiting on its thread: it does not hold the process either
+  }
+  close(report[1]);
+  // Far past the drain, well short of the minute the look-up itself takes.
+  pollfd wait{report[0], POLLIN, 0};
+  const bool answered = poll(&wait, 1, 20000) == 1;
+  std::string text(512, '\0');
+  ssize_t n = answered ? read(report[0], text.data(), text.size()) : 0;
+  text.resize(static_cast<size_t>(std::max<ssize_t>(n, 0)));
+  close(report[0]);
+  if (!answered) kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(answered) << "shutting down waited for the name server";
+  if (text.rfind("skip ", 0) == 0) GTEST_SKIP() << text.substr(5);
+  ASSERT_EQ(text.rfind("stopped ", 0), 0u) << text;
+  const double seconds = std::stod(text.substr(8));
+  EXPECT_LT(seconds, drain + 0.75) << "shutting down took " << seconds << " s";
+}
+
 TEST(CollectorUrlTest, AcceptsHttpAddressesOnly) {
   EXPECT_EQ(engine::ParseCollectorUrl("http://127.0.0.1:9000/v1/batch").path, "/v1/batch");
   EXPECT_EQ(engine::ParseCollectorUrl("http://127.0.0.1:9000").path, "/events");
   EXPECT_EQ(engine::ParseCollectorUrl("http://127.0.0.1:9000").origin, "http://127.0.0.1:9000");
+  EXPECT_EQ(engine::ParseCollectorUrl("http://127.0.0.1:9000").host, "127.0.0.1");
+  EXPECT_EQ(engine::ParseCollectorUrl("https://collector.example/v1").host, "collector.example");
+  EXPECT_EQ(engine::ParseCollectorUrl("http://[::1]:9000/v1").host, "::1");
   EXPECT_FALSE(engine::ParseCollectorUrl("ftp://x").error.empty());
   EXPECT_FALSE(engine::ParseCollectorUrl("127.0.0.1:9000").error.empty());
   EXPECT_FALSE(engine::ParseCollectorUrl("http://user:pw@host/").error.empty());

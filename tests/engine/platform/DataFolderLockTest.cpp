@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/platform/desktop/DataFolderLock.h"
 #include "support/SmallFileSystem.h"
@@ -21,6 +22,37 @@ TEST(DataFolderLockTest, ASecondGameOnTheFolderIsRefusedUntilTheFirstEnds) {
   first.reset();
   EXPECT_TRUE(engine::DataFolderLock::Acquire(dir / "data", error)) << error;
 }
+
+struct LockFileChange {
+  const char* name;
+  std::function<void(const std::filesystem::path& lockFile)> change;
+};
+
+class LockFileChangedTest : public testing::TestWithParam<LockFileChange> {};
+
+// The folder stays taken whatever becomes of the file named "lock" while a game plays.
+TEST_P(LockFileChangedTest, ASecondGameIsStillRefused) {
+  test::TempDir dir;
+  std::string error;
+  auto first = engine::DataFolderLock::Acquire(dir / "data", error);
+  ASSERT_TRUE(first) << error;
+  ASSERT_TRUE(std::filesystem::exists(dir / "data" / "lock")) << "the test changes the lock file the game made";
+  GetParam().change(dir / "data" / "lock");
+  EXPECT_FALSE(engine::DataFolderLock::Acquire(dir / "data", error)) << "a second game plays the same folder";
+  EXPECT_NE(error.find("in use by another running game"), std::string::npos) << error;
+  first.reset();
+  EXPECT_TRUE(engine::DataFolderLock::Acquire(dir / "data", error)) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LockFileChangedTest,
+    testing::Values(LockFileChange{"Deleted", [](const std::filesystem::path& f) { std::filesystem::remove(f); }},
+                    LockFileChange{"Replaced",
+                                   [](const std::filesystem::path& f) {
+                                     std::ofstream(f.string() + ".new") << "another file";
+                                     std::filesystem::rename(f.string() + ".new", f);
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataFolderLockTest, AKilledGameLeavesTheFolderFree) {
   test::TempDir dir;

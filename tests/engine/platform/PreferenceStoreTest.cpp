@@ -81,6 +81,38 @@ TEST(SqlitePreferenceStoreTest, AValueOfTheWrongTypeReadsAsTheFallbackWarnsOnceA
   EXPECT_EQ(engine::SqlitePreferenceStore::Open(path)->GetString("GAME_LEVEL"), "seven") << "reading changed nothing";
 }
 
+struct StoredTypeCase {
+  const char* name;
+  const char* intValue;  // SQL for the integer column, as another program could have written it
+  const char* textValue;
+  int32_t read;  // what the level reads as, with a default of 4
+  bool warned;
+};
+
+class StoredTypeTest : public testing::TestWithParam<StoredTypeCase> {};
+
+TEST_P(StoredTypeTest, OnlyAnIntegerIsReadAsTheLevelAndAnyOtherTypeIsWarnedOfByName) {
+  test::TempDir dir;
+  auto path = dir / "prefs.db";
+  RunSql(path, std::string("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT);"
+                           "INSERT INTO prefs VALUES('GAME_LEVEL', ") +
+                   GetParam().intValue + ", " + GetParam().textValue + ");");
+  test::LogCapture log;
+  auto store = engine::SqlitePreferenceStore::Open(path);
+  EXPECT_EQ(store->GetInt("GAME_LEVEL", 4), GetParam().read);
+  EXPECT_EQ(log.HasContaining(engine::LogLevel::Warning, "'GAME_LEVEL'"), GetParam().warned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, StoredTypeTest,
+                         testing::Values(StoredTypeCase{"Integer", "3", "NULL", 3, false},
+                                         StoredTypeCase{"Real", "2.5", "NULL", 4, true},
+                                         StoredTypeCase{"WholeReal", "CAST(2 AS REAL) + 0.0", "NULL", 2, false},
+                                         StoredTypeCase{"TextInTheIntegerColumn", "'two'", "NULL", 4, true},
+                                         StoredTypeCase{"Blob", "x'0102'", "NULL", 4, true},
+                                         StoredTypeCase{"BlobInTheTextColumn", "NULL", "x'0102'", 4, true},
+                                         StoredTypeCase{"Null", "NULL", "NULL", 4, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SqlitePreferenceStoreTest, ADamagedFileIsMovedAsideUntouchedAndTheGameStartsWithDefaults) {
   test::TempDir dir;
   auto path = dir / "prefs.db";

@@ -37,15 +37,15 @@ EM_JS(void, TradesfolkFetchPost, (int request, const char* url, const char* body
   };
   try {
     var options = {method : 'POST', headers : headers, body : UTF8ToString(body)};
-    // The deadline aborts the request; the answer names it instead of the abort's own message.
-    if (typeof AbortController !== 'undefined') {
-      var controller = new AbortController();
-      options.signal = controller.signal;
-      timer = setTimeout(function() {
-        answer(0, 'no answer within ' + (timeoutMs / 1000) + ' s');
-        controller.abort();
-      }, timeoutMs);
-    }
+    // At the deadline the request counts as failed, named as such rather than by the abort's own
+    // message; the abort frees the connection where the browser can abort (a late answer is ignored
+    // where it cannot).
+    var controller = typeof AbortController !== 'undefined' ? new AbortController() : null;
+    if (controller) options.signal = controller.signal;
+    timer = setTimeout(function() {
+      answer(0, 'no answer within ' + (timeoutMs / 1000) + ' s');
+      if (controller) controller.abort();
+    }, timeoutMs);
     fetch(UTF8ToString(url), options)
         .then(function(response) { answer(response.status, ''); })
         .catch(function(e) { answer(0, String(e)); });

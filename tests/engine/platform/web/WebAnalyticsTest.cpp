@@ -15,7 +15,6 @@ using engine::web::MemoryBrowserStorage;
 using engine::web::PostRequest;
 using engine::web::PostResult;
 using engine::web::WebAnalytics;
-using engine::web::WebAnalyticsConfig;
 using engine::web::WebAnalyticsQueue;
 
 /// The browser's network held still: requests and timers wait until the test answers or fires them.
@@ -61,15 +60,16 @@ class HeldNetwork final : public BrowserNetwork {
 };
 
 struct WebAnalyticsFixture : ::testing::Test {
-  WebAnalyticsConfig Config() {
-    WebAnalyticsConfig c;
+  engine::AnalyticsConfig Config() {
+    engine::AnalyticsConfig c;
     c.collectorUrl = "http://127.0.0.1:9/events";
+    c.queueCapacity = WebAnalyticsQueue::kBrowserCapacity;
     c.batchSize = 3;
     c.minBackoffSeconds = 0.5;
     c.maxBackoffSeconds = 3.0;
     return c;
   }
-  std::unique_ptr<WebAnalytics> Client(WebAnalyticsConfig config) {
+  std::unique_ptr<WebAnalytics> Client(engine::AnalyticsConfig config) {
     auto client = std::make_unique<WebAnalytics>(storage, network, std::move(config));
     client->Initialize();
     return client;
@@ -83,7 +83,7 @@ struct WebAnalyticsFixture : ::testing::Test {
 };
 
 TEST_F(WebAnalyticsFixture, EventsAreStoredBeforeTheCallReturnsAndSurviveAReload) {
-  WebAnalyticsConfig offline = Config();
+  engine::AnalyticsConfig offline = Config();
   offline.collectorUrl.clear();
   {
     auto client = Client(offline);
@@ -146,7 +146,7 @@ TEST_F(WebAnalyticsFixture, FailuresAreRetriedWithABackoffThatDoublesUpToItsCapA
 }
 
 TEST_F(WebAnalyticsFixture, AFullQueueRefusesNewEventsAndCountsThemInTheNextBatch) {
-  WebAnalyticsConfig config = Config();
+  engine::AnalyticsConfig config = Config();
   config.queueCapacity = 2;
   auto client = Client(config);
   Levels(*client, 4);
@@ -184,7 +184,7 @@ TEST_F(WebAnalyticsFixture, AnAcknowledgedBatchThatCannotBeRemovedIsSentAgain) {
 }
 
 TEST_F(WebAnalyticsFixture, TheApiKeyTravelsWithEachRequest) {
-  WebAnalyticsConfig config = Config();
+  engine::AnalyticsConfig config = Config();
   config.apiKey = "k-123";
   auto client = Client(config);
   Levels(*client, 1);
@@ -193,7 +193,7 @@ TEST_F(WebAnalyticsFixture, TheApiKeyTravelsWithEachRequest) {
 
 TEST_F(WebAnalyticsFixture, EventsQueuedByAnEarlierPageLoadAreSentWhenTheClientStarts) {
   {
-    WebAnalyticsConfig offline = Config();
+    engine::AnalyticsConfig offline = Config();
     offline.collectorUrl.clear();
     Levels(*Client(offline), 2);
   }

@@ -61,7 +61,7 @@ TEST(WebPreferenceStoreTest, AFlushTheBrowserRefusesKeepsTheChangesForTheNextFlu
   storage.SetQuota(0);
   ASSERT_TRUE(store->Flush());
   EXPECT_EQ(store->PendingCount(), 0u);
-  EXPECT_TRUE(log.HasContaining(engine::LogLevel::Info, "saved in browser storage again"));
+  EXPECT_TRUE(log.HasContaining(engine::LogLevel::Info, "is saved again"));
   auto reloaded = WebPreferenceStore::Open(storage);
   EXPECT_EQ(reloaded->GetInt("GAME_LEVEL"), 3);
   EXPECT_EQ(reloaded->GetString("PLAYER_NICKNAME"), "A rather long nickname");
