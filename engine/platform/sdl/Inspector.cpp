@@ -207,7 +207,7 @@ void Inspector::Record(Engine& engine) {
   s.scene = static_cast<float>(_previousRenderStats.sceneMilliseconds);
   s.ui = static_cast<float>(_previousRenderStats.uiMilliseconds);
   s.rest = std::max(0.0f, s.work - s.crowd - s.buildings - s.scene - s.ui);
-  _previousRenderStats = engine.Renderer().Stats();
+  _previousRenderStats = engine.RenderBackend().Stats();
 
   _history[_next] = s;
   _workPlot[_next] = s.work;
@@ -238,7 +238,7 @@ void Inspector::Draw(Engine& engine) {
   if (open && ImGui::BeginTabBar("tabs")) {
     if (ImGui::BeginTabItem("Stats")) {
       DrawFramePanel();
-      DrawRenderPanel(engine.Renderer().Stats());
+      DrawRenderPanel(engine.RenderBackend().Stats());
       DrawStatPanels();
       ImGui::EndTabItem();
     }
