@@ -224,7 +224,7 @@ int RunGame(engine::EngineOptions options, const app::StorageOptions& storage, i
   }
   if (!show.screenshot.empty()) {
     std::string error;
-    if (!e.Renderer().SaveScreenshot(show.screenshot, error)) {
+    if (!e.RenderBackend().SaveScreenshot(show.screenshot, error)) {
       fmt::print(stderr, "screenshot: {}\n", error);
       status = 1;
     } else {

@@ -93,8 +93,8 @@ class Engine {
   Screen& GetScreen() { return _screen; }
   AppSettings& Settings() { return _settings; }
   AssetDatabase& Assets() { return _assets; }
-  RenderBackend& Renderer() { return *_renderer; }
-  void SetRenderBackend(std::unique_ptr<RenderBackend> renderer) { _renderer = std::move(renderer); }
+  engine::RenderBackend& RenderBackend() { return *_renderer; }
+  void SetRenderBackend(std::unique_ptr<engine::RenderBackend> renderer) { _renderer = std::move(renderer); }
   /// The font UI text is drawn with, once a renderer has loaded one (none headless); the layout
   /// pass measures text with it. Not owned: the renderer clears it before the font goes.
   const FontAtlas* UiFont() const { return _uiFont; }
@@ -147,7 +147,7 @@ class Engine {
   RoutineRunner _routines{_time};
   DelayScheduler _delays{_time};
   std::unique_ptr<JobSystem> _jobs;
-  std::unique_ptr<RenderBackend> _renderer;
+  std::unique_ptr<engine::RenderBackend> _renderer;
   AssetDatabase _assets;
   std::unique_ptr<PreferenceStore> _preferences;
   std::unique_ptr<AnalyticsClient> _analytics;

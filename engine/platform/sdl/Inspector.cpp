@@ -217,7 +217,7 @@ void Inspector::Record(Engine& engine) {
     s.rest -= static_cast<float>(section.milliseconds);
   }
   s.rest = std::max(0.0f, s.rest);
-  _previousRenderStats = engine.Renderer().Stats();
+  _previousRenderStats = engine.RenderBackend().Stats();
 
   _workPlot[_next] = s.work;
   _next = (_next + 1) % kHistory;
@@ -247,7 +247,7 @@ void Inspector::Draw(Engine& engine) {
   if (open && ImGui::BeginTabBar("tabs")) {
     if (ImGui::BeginTabItem("Stats")) {
       DrawFramePanel();
-      DrawRenderPanel(engine.Renderer().Stats());
+      DrawRenderPanel(engine.RenderBackend().Stats());
       DrawStatPanels();
       ImGui::EndTabItem();
     }

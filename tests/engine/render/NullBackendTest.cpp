@@ -51,7 +51,7 @@ TEST_F(NullBackendTest, RenderersKeepTheirOwnMaterialInstanceAndPropertyBlock) {
   a.SetEnabled(false);
   EXPECT_FALSE(a.IsActiveAndEnabled());
   Step();
-  EXPECT_EQ(static_cast<engine::NullRenderBackend&>(engine.Renderer()).FramesRendered(), 1);
+  EXPECT_EQ(static_cast<engine::NullRenderBackend&>(engine.RenderBackend()).FramesRendered(), 1);
 }
 
 TEST_F(NullBackendTest, TheMainCameraMapsWorldPointsToScreenPixels) {
