@@ -71,4 +71,7 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodej
 # The whole program, every target: exceptions are caught at the loading boundary (JSON parsing), and
 # the coroutine header comes from the compatibility folder.
 add_compile_options(-fexceptions "SHELL:-isystem ${WEB_COMPAT_INCLUDE}" -Wno-deprecated-experimental-coroutine)
+# WebAssembly SIMD (every browser that has WebGL2 and is still updated runs it): the crowd's loops
+# over positions and velocities are vectorised, as SSE2 does for them on the desktop.
+add_compile_options(-msimd128)
 add_link_options(-fexceptions)
