@@ -6,8 +6,10 @@
   - the frame time of the first level with its crowd made 200, 1,000 and 5,000 workers strong, the
     autopilot playing, with the engine's null renderer on both sides, so that the figure is the game's
     frame (the crowd's jobs, the scene, the UI's layout) and not SwiftShader's drawing: on the page,
-    the time inside the browser's frame callback (?render=0); on the desktop, the headless game's
-    frame, with the shipped job system and with the inline one the page has. Ratios are web / desktop.
+    the time inside the browser's frame callback (?render=0), served cross-origin isolated (the threads
+    variant) and not (one thread); on the desktop, the headless game's frame, with the shipped job
+    system and with the inline one. Ratios are web / desktop: "ratio" the isolated page against the
+    shipped jobs, "ratio 1:1" the one-thread page against the inline jobs.
     The drawn page's own frame time (WebGL through SwiftShader) is printed beside it at 200 and 1,000.
     The 5k row is the most a level may hold: 5,000 workers with the ones its buildings add;
   - a phone's budget: Green Hollow and Grand Harbor drawn, the autopilot playing, under Chromium's CPU
@@ -71,16 +73,18 @@ def crowd_assets(folder, workers):
 
 def page_with_assets(page, build, assets, folder):
     os.makedirs(folder)
-    for name in ("index.html", "tradesfolk.js", "tradesfolk.wasm"):
-        shutil.copy(os.path.join(page, name), folder)
+    for name in ("index.html", "tradesfolk.js", "tradesfolk.wasm", "tradesfolk-threads.js", "tradesfolk-threads.wasm",
+                 "tradesfolk-threads.worker.js"):
+        if os.path.exists(os.path.join(page, name)):
+            shutil.copy(os.path.join(page, name), folder)
     env = dict(os.environ, NODE_PATH=os.environ.get("NODE_PATH", "/usr/share/nodejs"))
     subprocess.run(["python3", PACKAGER, os.path.join(folder, "assets.data"), "--preload", assets + "@/assets",
                     os.path.join(build, "fonts") + "@/fonts", "--js-output=" + os.path.join(folder, "assets.js"),
                     "--no-node"], check=True, env=env, capture_output=True)
 
 
-def web_frames(folder, frames, render):
-    server = PageServer(folder, isolated=True)
+def web_frames(folder, frames, render, isolated=True):
+    server = PageServer(folder, isolated=isolated)
     browser = Browser()
     try:
         browser.navigate(server.url + "?autoplay=1&frames=%d&render=%d" % (frames, 1 if render else 0))
@@ -149,8 +153,8 @@ def main():
     load_ms, (simd, threads) = first_frame(page)
     print("page load to first frame: %.0f ms (median of 3)" % load_ms, flush=True)
 
-    print("%8s %12s %14s %14s %8s %10s %14s" % ("workers", "web p50 ms", "desktop tbb", "desktop inline", "ratio",
-                                              "ratio 1:1", "web drawn p50"))
+    print("%8s %12s %14s %14s %14s %8s %10s %14s" % ("workers", "web p50 ms", "web 1 thread", "desktop tbb",
+                                                   "desktop inline", "ratio", "ratio 1:1", "web drawn p50"))
     ratios = {}
     work = tempfile.mkdtemp(prefix="tradesfolk-web-bench-")
     try:
@@ -160,12 +164,14 @@ def main():
             folder = os.path.join(work, "page-%d" % workers)
             page_with_assets(page, args.web, assets, folder)
             web = web_frames(folder, args.frames, render=False)
+            one_thread = web_frames(folder, args.frames, render=False, isolated=False)
             drawn = "%.3f" % web_frames(folder, args.frames, render=True) if workers <= 1000 else "-"
             shipped = desktop_frames(args.desktop, assets, args.frames, "tbb")
             inline = desktop_frames(args.desktop, assets, args.frames, "inline")
             ratios[workers] = web / shipped
-            print("%8d %12.3f %14.3f %14.3f %8.2f %10.2f %14s" % (workers, web, shipped, inline, web / shipped,
-                                                                  web / inline, drawn), flush=True)
+            print("%8d %12.3f %14.3f %14.3f %14.3f %8.2f %10.2f %14s" % (workers, web, one_thread, shipped, inline,
+                                                                        web / shipped, one_thread / inline, drawn),
+                  flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("%-14s %9s %14s %16s" % ("level", "throttle", "frame p50 ms", "page work p50 ms"))

@@ -71,7 +71,18 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodej
 # The whole program, every target: exceptions are caught at the loading boundary (JSON parsing), and
 # the coroutine header comes from the compatibility folder.
 add_compile_options(-fexceptions "SHELL:-isystem ${WEB_COMPAT_INCLUDE}" -Wno-deprecated-experimental-coroutine)
-# WebAssembly SIMD (every browser that has WebGL2 and is still updated runs it): the crowd's loops
-# over positions and velocities are vectorised, as SSE2 does for them on the desktop.
-add_compile_options(-msimd128)
+# WebAssembly SIMD (every browser that has WebGL2 and is still updated runs it): what the compiler
+# vectorises uses it, as SSE2 on the desktop. Off only to measure what it buys.
+option(TRADESFOLK_WEB_SIMD "Build the page with WebAssembly SIMD" ON)
+if(TRADESFOLK_WEB_SIMD)
+  add_compile_options(-msimd128)
+endif()
+# The page's threads variant: Emscripten's pthreads (web workers over one shared memory), which a
+# browser runs only on a cross-origin isolated page. scripts/build_web.sh builds it beside the
+# one-thread page, which loads it when the page is isolated.
+option(TRADESFOLK_WEB_THREADS "Build the page's threads variant (pthreads)" OFF)
+if(TRADESFOLK_WEB_THREADS)
+  add_compile_options(-pthread)
+  add_link_options(-pthread -sPTHREAD_POOL_SIZE=4)
+endif()
 add_link_options(-fexceptions)

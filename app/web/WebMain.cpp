@@ -89,7 +89,12 @@ int main() {
 #else
   constexpr int kSimd = 0;
 #endif
-  engine::Log::Info(fmt::format("Page build: simd={} threads=0", kSimd));
+#ifdef __EMSCRIPTEN_PTHREADS__
+  constexpr int kThreads = 1;
+#else
+  constexpr int kThreads = 0;
+#endif
+  engine::Log::Info(fmt::format("Page build: simd={} threads={}", kSimd, kThreads));
   // Where the start-up's time goes, in ms since the page started loading (shown with the first frame).
   std::string startup = fmt::format("main {:.0f}", emscripten_get_now());
   auto mark = [&startup](const char* step) { startup += fmt::format(", {} {:.0f}", step, emscripten_get_now()); };

@@ -18,7 +18,9 @@ Builds the page (scripts/build_web.sh), serves it on 127.0.0.1 and checks, as a 
     graphics again and the next frames draw the town (no reload, no error);
   - a game controller's stick (the Gamepad API) moves the leader; with two fingers down, the second
     finger's drag does not take the joystick from the first;
-  - the autopilot's first trade pick vibrates the phone (navigator.vibrate is called).
+  - the autopilot's first trade pick vibrates the phone (navigator.vibrate is called);
+  - served cross-origin isolated (COOP and COEP), the page runs its threads variant and plays; served
+    without them, the one-thread game.
 The screenshots are kept as <output>/web-page*.png.
   page_test.py --build <web build folder> --output <folder for the screenshot>
 """
@@ -316,6 +318,23 @@ def vibrate_on_trade_pick(browser, server):
         browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
 
 
+def threads_when_isolated(page, output):
+    server = PageServer(page, isolated=True)
+    browser = Browser(WIDTH, HEIGHT)
+    try:
+        browser.navigate(server.url)
+        started = browser.wait_for_console("Level 0 started", 90)
+        built = [line for _, line in browser.console if "Page build:" in line]
+        check(started is not None and built and "threads=1" in built[0],
+              "a cross-origin isolated page runs the threads variant and plays", built[0] if built else "no build line")
+        browser.pump(1.0)
+        ground, _, _ = classify(browser.screenshot())
+        check(ground > 0.2, "the threads variant draws the level", "%.0f%% ground" % (100 * ground))
+    finally:
+        browser.close()
+        server.close()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, help="the web build folder (made when missing)")
@@ -327,6 +346,9 @@ def main():
     browser = Browser(WIDTH, HEIGHT)
     try:
         play(browser, server.url, args.output)
+        built = [line for _, line in browser.console if "Page build:" in line]
+        check(built and "threads=0" in built[0] and "simd=1" in built[0],
+              "without isolation the page runs the one-thread game, built with SIMD", built[0] if built else "")
         context_lost_and_restored(browser, args.output)
         gamepad_and_second_finger(browser)
         stalled_collector(browser, server)
@@ -338,6 +360,7 @@ def main():
         browser.close()
         server.close()
     broken_level(page, args.build, args.output)
+    threads_when_isolated(page, args.output)
     print("%d failed" % len(failures) if failures else "all checks passed")
     return 1 if failures else 0
 
