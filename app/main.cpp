@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <numeric>
@@ -20,39 +19,27 @@
 #include <thread>
 #include <vector>
 
-#include "CharacterAnimationFiles.h"
-#include "CrowdStats.h"
+#include "DesktopPlatform.h"
 #include "GameStart.h"
 #include "SampleScenes.h"
-#include "Source/Building.h"
-#include "Source/Controllers/CrowdController.h"
 #include "Source/Controllers/GameController.h"
-#include "Source/Controllers/UIController.h"
+#include "Source/CrowdStats.h"
 #include "Source/Level.h"
-#include "Source/PlayerProfile.h"
+#include "Source/RunSummary.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/DataFolderLock.h"
-#include "engine/platform/QueuedAnalytics.h"
-#include "engine/platform/SqlitePreferenceStore.h"
-#include "engine/audio/NullAudioDevice.h"
 #include "engine/platform/sdl/Inspector.h"
-#include "engine/platform/sdl/SdlAudioDevice.h"
 #include "engine/platform/sdl/SdlFrameLoop.h"
-#include "engine/platform/sdl/SdlHaptics.h"
 #include "engine/platform/sdl/SdlWindow.h"
-#include "engine/render/GraphicsDevice.h"
-#include "engine/render/gl/GlComputeDevice.h"
 #include "engine/render/gl/GlRenderBackend.h"
 
 namespace {
 
-/// The name of the game's data folder and of its log, and the prefix of its environment variables.
+/// The name of the game's data folder and of its log.
 constexpr const char* kApplicationName = "tradesfolk";
-constexpr const char* kEnvironmentPrefix = "TRADESFOLK";
 
 /// The assets folder: the one given, else "assets" beside the executable, else the source tree's.
 std::filesystem::path FindAssets(const std::string& given, const char* argv0) {
@@ -79,26 +66,14 @@ struct FrameTimes {
 /// The longest run `--frames` asks for: about 190 days at 60 frames a second.
 constexpr int kMaxFrames = 1'000'000'000;
 
-/// A fingerprint of the crowd's records (FNV-1a over their bytes): two runs with the same seed and
-/// frame count print the same one.
-uint64_t CrowdDigest(const std::vector<Source::Structs_and_enums::PointTransformData>& records) {
-  uint64_t h = 1469598103934665603ull;
-  for (const auto& r : records) {
-    unsigned char bytes[sizeof(r)];
-    std::memcpy(bytes, &r, sizeof(r));
-    for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
-  }
-  return h;
-}
-
 /// Counts the levels won: a level object seen completed that was not counted yet.
 class WinCounter {
  public:
   int Wins() const { return _wins; }
   void Watch(engine::Engine& e) {
     auto* game = Source::Controllers::GameController::Instance(e);
-    Source::Level* level = game ? game->_currentLevelObject.Get() : nullptr;
-    if (!level || !level->_isCompleted || level->GetGameObject().InstanceId() == _counted) return;
+    Source::Level* level = game ? game->CurrentLevel() : nullptr;
+    if (!level || !level->IsCompleted() || level->GetGameObject().InstanceId() == _counted) return;
     _counted = level->GetGameObject().InstanceId();
     ++_wins;
   }
@@ -153,36 +128,6 @@ int RunSandbox(const std::string& name, engine::EngineOptions options, int frame
   return 0;
 }
 
-/// How the game is shown: in a window (with its size, an optional screenshot) or headless.
-struct ShowOptions {
-  bool window = false;
-  int width = 540;
-  int height = 960;
-  std::string screenshot;
-  bool inspector = false;   // the desktop inspector open from the start
-  int stopAfterWins = 0;    // headless: stop once this many levels are won (0: run every frame)
-  std::string recordInput;  // a file to write what is played to, as an input script
-  std::string audioDevice;  // "sdl" or "none"; empty: SDL's device in the window, none headless
-  bool mute = false;        // the master mute, for this run only
-  // Points kept clear at the left, top, right and bottom, as on a phone with a notch.
-  float insets[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-};
-
-/// Opens the run's sound device. A device asked for by name must open; the window's default may
-/// fail (no sound card) and the game plays on, silent.
-bool OpenAudio(engine::Engine& e, const ShowOptions& show) {
-  const std::string device = show.audioDevice.empty() ? (show.window ? "sdl" : "none") : show.audioDevice;
-  if (device == "sdl") {
-    std::string error = e.Audio().SetDevice(std::make_unique<engine::SdlAudioDevice>());
-    if (!error.empty() && !show.audioDevice.empty()) {
-      fmt::print(stderr, "cannot open the sound device: {}\n", error);
-      return false;
-    }
-  }
-  if (show.mute) e.Audio().SetMuted(true);
-  return true;
-}
-
 /// Reads "L,T,R,B", four numbers of points of at least 0; false with `error` naming what is wrong.
 bool ParseInsets(const std::string& text, float (&insets)[4], std::string& error) {
   std::stringstream in(text);
@@ -213,95 +158,16 @@ bool ParseInsets(const std::string& text, float (&insets)[4], std::string& error
   return true;
 }
 
-int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFolder, const std::string& analyticsUrl,
-            int frames, app::Autopilot autopilot, const engine::InputScript* script, const ShowOptions& show) {
+int RunGame(engine::EngineOptions options, const app::StorageOptions& storage, int frames, app::Autopilot autopilot,
+            const engine::InputScript* script, const app::ShowOptions& show) {
   engine::Engine e(options);
-  // The window comes first: the game reads the screen's size and refresh rate when it starts.
-  std::unique_ptr<engine::SdlWindow> window;
-  engine::gl::GlRenderBackend* gl = nullptr;
-  // On every way out, the GL objects go while their context (the window) still exists.
-  struct ReleaseRenderer {
-    engine::Engine& engine;
-    ~ReleaseRenderer() { engine.SetRenderBackend(std::make_unique<engine::NullRenderBackend>()); }
-  };
-  std::optional<ReleaseRenderer> releaseRenderer;
-  // The sound device closes before the window, which shuts SDL down.
-  struct CloseAudio {
-    engine::Engine& engine;
-    ~CloseAudio() { engine.Audio().SetDevice(std::make_unique<engine::NullAudioDevice>()); }
-  };
-  std::optional<CloseAudio> closeAudio;
-  if (show.window) {
-    std::string error;
-    engine::WindowOptions w;
-    w.title = "Tradesfolk";
-    w.width = show.width;
-    w.height = show.height;
-    w.insetLeft = show.insets[0];
-    w.insetTop = show.insets[1];
-    w.insetRight = show.insets[2];
-    w.insetBottom = show.insets[3];
-    window = engine::SdlWindow::Create(w, error);
-    if (!window) {
-      fmt::print(stderr, "cannot open the game window: {}\n", error);
-      return 1;
-    }
-    window->UpdateScreen(e);
-    e.SetHaptics(std::make_unique<engine::SdlHaptics>());
-    auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
-    if (std::string failed = backend->Initialise(); !failed.empty()) {
-      fmt::print(stderr, "cannot start the renderer: {}\n", failed);
-      return 1;
-    }
-    gl = backend.get();
-    e.SetRenderBackend(std::move(backend));
-    releaseRenderer.emplace(e);
-    // The crowd plays animations baked into textures: bake any that are missing or out of date, with
-    // the GL compute kernel when the context has one.
-    std::unique_ptr<engine::gl::GlComputeDevice> compute;
-    if (engine::gl::GlComputeDevice::Supported()) {
-      compute = std::make_unique<engine::gl::GlComputeDevice>();
-      engine::GraphicsDevice::SetCurrent(compute.get());
-    }
-    CharacterAnimationFiles::Prepare(e.Assets().Root());
-    engine::GraphicsDevice::SetCurrent(nullptr);
-  }
-  if (!OpenAudio(e, show)) return 1;
-  closeAudio.emplace(e);
-  // After the window, so that it goes first, while the window's GL context still exists.
-  std::unique_ptr<engine::Inspector> inspector;
-  if (window) {
-    std::string error;
-    inspector = engine::Inspector::Create(*window, error);
-    if (inspector) {
-      engine::Inspector* shown = inspector.get();
-      shown->SetShown(show.inspector);
-      window->SetEventFilter([shown](const SDL_Event& event) { return shown->Swallows(event); });
-      window->SetKeyHandler([shown](int key) { shown->HandleKey(key); });
-      shown->AddStatProvider("Crowd", [&e](engine::StatSink& sink) { app::WriteCrowdStats(e.GetScene(), sink); });
-    } else {
-      fmt::print(stderr, "the game runs without the inspector: {}\n", error);
-    }
-  }
-  // Held to the end of the run: a second game on the same folder would overwrite this one's progress.
-  std::unique_ptr<engine::DataFolderLock> folderLock;
-  if (dataFolder.empty()) {
-    engine::Log::Warning(
-        "Temporary profile: nothing of this run is saved, and its analytics events are dropped at exit");
-    e.SetPreferences(std::make_unique<engine::MemoryPreferenceStore>());
-    e.SetAnalytics(std::make_unique<engine::MemoryAnalytics>());
-  } else {
-    std::string error;
-    folderLock = engine::DataFolderLock::Acquire(dataFolder, error);
-    if (!folderLock) {
-      fmt::print(stderr, "{}; nothing could be saved (pass --temporary-profile to play without saving)\n", error);
-      return 3;
-    }
-    engine::Log::Info("Data folder: " + dataFolder.string());
-    e.SetPreferences(engine::SqlitePreferenceStore::Open(dataFolder / "prefs.db"));
-    engine::AnalyticsConfig analytics = engine::AnalyticsConfig::FromEnvironment(kEnvironmentPrefix);
-    if (!analyticsUrl.empty()) analytics.collectorUrl = analyticsUrl;
-    e.SetAnalytics(engine::QueuedAnalytics::Open(dataFolder / "analytics.db", analytics));
+  int exitCode = 0;
+  std::unique_ptr<app::DesktopPlatform> platform = app::DesktopPlatform::Open(e, show, storage, exitCode);
+  if (!platform) return exitCode;
+  engine::SdlWindow* window = platform->Window();
+  engine::Inspector* inspector = platform->Inspector();
+  if (inspector) {
+    inspector->AddStatProvider("Crowd", [&e](engine::StatSink& sink) { Source::WriteCrowdStats(e.GetScene(), sink); });
   }
 
   if (std::string failed = app::StartGame(e, autopilot, script); !failed.empty()) {
@@ -342,30 +208,10 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     times = Run(e, frames, show.stopAfterWins, e.Audio().DeviceInfo().name != "null");
   }
 
-  using Source::Controllers::GameController;
-  GameController* game = GameController::Instance(e);
-  if (game && game->GetPlayerProfile() && game->_currentLevelObject) {
-    fmt::print("level {} \"{}\" | money {} | crowd {}/{} | frames {} | game time {:.2f} s\n",
-               game->GetPlayerProfile()->GameLevel(), game->_currentLevelObject->levelName,
-               game->GetPlayerProfile()->Money(),
-               game->crowdController ? game->crowdController->GetCurrentActiveCrowdCount() : 0,
-               game->crowdController ? game->crowdController->crowdLimit : 0, e.Stats().frames, e.GetTime().GameTime());
-  }
-  if (game && game->crowdController) {
-    fmt::print("seed {} | crowd digest {:016x}\n", options.seed.value_or(0),
-               CrowdDigest(game->crowdController->GetCrowdPoints()));
-    fmt::print("{}\n", app::CrowdStatsLine(e.GetScene()));
-  }
-  for (Source::Building* b : e.GetScene().FindAll<Source::Building>()) {
-    std::string demand;
-    for (auto& w : b->_workers)
-      demand += fmt::format(" {} {}/{}", engine::EnumName(w.Color), w.CurrentCount(), w.TargetCount());
-    fmt::print("building \"{}\"{}{}\n", b->GetGameObject().Name(), demand,
-               b->IsBuildingComplete() ? " | complete" : "");
-  }
+  for (const std::string& line : Source::RunSummaryLines(e, options.seed.value_or(0))) fmt::print("{}\n", line);
   times.Print();
   int status = 0;
-  if (gl) {
+  if (engine::gl::GlRenderBackend* gl = platform->Gl()) {
     const engine::RenderStats& stats = gl->Stats();
     fmt::print("render: {} draw calls | {} instances | crowd {} in {} draws | UI {} draws | GL errors {}\n",
                stats.drawCalls, stats.instances, stats.crowdInstances, stats.crowdDrawCalls, stats.uiDrawCalls,
@@ -400,7 +246,7 @@ int main(int argc, char** argv) {
   bool autoplayInWindow = false;
   std::string inputScriptFile;
   int frames = 0;
-  ShowOptions show;
+  app::ShowOptions show;
   std::string sandbox, assets, dataDir, analyticsUrl;
   std::string jobs = engine::JobBackendName(engine::DefaultJobBackend());
   bool listScenes = false;
@@ -509,12 +355,14 @@ int main(int argc, char** argv) {
   }
   if (frames == 0 && (headless || !show.screenshot.empty())) frames = headless ? 300 : 120;
 
-  std::filesystem::path data =
+  app::StorageOptions storage;
+  storage.dataFolder =
       temporaryProfile ? std::filesystem::path() : engine::ResolveDataFolder(dataDir, kApplicationName);
-  if (data.empty() && !temporaryProfile) {
+  storage.analyticsUrl = analyticsUrl;
+  if (storage.dataFolder.empty() && !temporaryProfile) {
     fmt::print(stderr, "no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir\n");
     return 2;
   }
   options.assetsRoot = FindAssets(assets, argv[0]);
-  return RunGame(options, data, analyticsUrl, frames, autopilot, inputScript ? &*inputScript : nullptr, show);
+  return RunGame(options, storage, frames, autopilot, inputScript ? &*inputScript : nullptr, show);
 }

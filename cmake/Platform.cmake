@@ -1,10 +1,11 @@
 # The one place that chooses the platform and its third-party libraries.
 #
 #   desktop  SDL2 window, GL 3.3 core through libepoxy, SQLite stores, cpp-httplib uploads, oneTBB jobs
-#   web      Emscripten: html5 window and WebGL2, browser storage, fetch uploads, inline jobs
+#   web      Emscripten: html5 window and WebGL2, browser storage, fetch uploads, inline jobs (its
+#            threads variant, TRADESFOLK_WEB_THREADS, the thread pool on web workers)
 #
-# The engine's CMakeLists picks its backend source files from TRADESFOLK_PLATFORM; nothing else in the
-# build (or in the code) asks which platform it is on.
+# The engine's CMakeLists adds the platform's folder (engine/platform/desktop or engine/platform/web)
+# from TRADESFOLK_PLATFORM; nothing else in the build (or in the code) asks which platform it is on.
 
 if(EMSCRIPTEN)
   set(TRADESFOLK_PLATFORM web)
@@ -12,6 +13,32 @@ else()
   set(TRADESFOLK_PLATFORM desktop)
 endif()
 message(STATUS "Tradesfolk platform: ${TRADESFOLK_PLATFORM}")
+
+# The job systems the platform can run, and the one the executables use: tbb (shipped), threads (a
+# std::thread pool, clean under ThreadSanitizer, which Debian's oneTBB is not built for) or inline
+# (one thread, for debugging). The page runs the inline one; its threads variant, for a cross-origin
+# isolated page, the thread pool.
+option(TRADESFOLK_WEB_THREADS "Build the page's threads variant (pthreads)" OFF)
+if(TRADESFOLK_PLATFORM STREQUAL "web" AND TRADESFOLK_WEB_THREADS)
+  set(TRADESFOLK_JOB_BACKENDS threads inline)
+  set(TRADESFOLK_JOBS_DEFAULT threads)
+elseif(TRADESFOLK_PLATFORM STREQUAL "web")
+  set(TRADESFOLK_JOB_BACKENDS inline)
+  set(TRADESFOLK_JOBS_DEFAULT inline)
+else()
+  set(TRADESFOLK_JOB_BACKENDS tbb threads inline)
+  if(CMAKE_BUILD_TYPE STREQUAL "Tsan")
+    set(TRADESFOLK_JOBS_DEFAULT threads)
+  else()
+    set(TRADESFOLK_JOBS_DEFAULT tbb)
+  endif()
+endif()
+set(TRADESFOLK_JOBS ${TRADESFOLK_JOBS_DEFAULT} CACHE STRING "Job system backend: tbb, threads or inline")
+set_property(CACHE TRADESFOLK_JOBS PROPERTY STRINGS ${TRADESFOLK_JOB_BACKENDS})
+if(NOT TRADESFOLK_JOBS IN_LIST TRADESFOLK_JOB_BACKENDS)
+  message(FATAL_ERROR "TRADESFOLK_JOBS is '${TRADESFOLK_JOBS}', but the ${TRADESFOLK_PLATFORM} build has only "
+                      "these job systems: ${TRADESFOLK_JOB_BACKENDS}")
+endif()
 
 if(TRADESFOLK_PLATFORM STREQUAL "desktop")
   find_package(Threads REQUIRED)
@@ -80,7 +107,6 @@ endif()
 # The page's threads variant: Emscripten's pthreads (web workers over one shared memory), which a
 # browser runs only on a cross-origin isolated page. scripts/build_web.sh builds it beside the
 # one-thread page, which loads it when the page is isolated.
-option(TRADESFOLK_WEB_THREADS "Build the page's threads variant (pthreads)" OFF)
 if(TRADESFOLK_WEB_THREADS)
   add_compile_options(-pthread)
   add_link_options(-pthread -sPTHREAD_POOL_SIZE=4)

@@ -17,24 +17,17 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "CharacterAnimationFiles.h"
 #include "GameStart.h"
 #include "Source/Controllers/GameController.h"
 #include "Source/Controllers/PlayerController.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
-#include "engine/platform/web/WebAnalytics.h"
-#include "engine/platform/web/WebPreferenceStore.h"
-#include "engine/platform/web/emscripten/FetchNetwork.h"
-#include "engine/platform/web/emscripten/LocalStorage.h"
-#include "engine/platform/web/emscripten/WebAudioDevice.h"
 #include "engine/platform/web/emscripten/WebFrameLoop.h"
-#include "engine/platform/web/emscripten/WebHaptics.h"
 #include "engine/platform/web/emscripten/WebPage.h"
-#include "engine/platform/web/emscripten/WebWindow.h"
-#include "engine/render/gl/GlRenderBackend.h"
+#include "web/WebPlatform.h"
 
 namespace {
 
@@ -46,15 +39,6 @@ engine::Engine* pageEngine = nullptr;
 
 float LeaderCoordinate(float engine::Vec3::*axis) {
   return pageEngine ? Source::Controllers::GameController::PlayerPosition(*pageEngine).*axis : 0.0f;
-}
-
-// Draws with WebGL2: a new renderer makes every GPU object it needs (shaders, meshes, textures, the
-// crowd's animation textures) as it goes, so the same call serves the start and a context given back.
-std::string StartRenderer(engine::Engine& e) {
-  auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
-  if (std::string failed = backend->Initialise(); !failed.empty()) return failed;
-  e.SetRenderBackend(std::move(backend));
-  return {};
 }
 
 // "mean | p50 | p95 | max" of a frame time series, in ms.
@@ -100,39 +84,16 @@ int main() {
   auto mark = [&startup](const char* step) { startup += fmt::format(", {} {:.0f}", step, emscripten_get_now()); };
   engine::EngineOptions options;
   options.assetsRoot = "/assets";  // the packed assets folder
+  // The threads variant's pool: the caller and the 4 workers started with the page, at most one a core.
+  if (kThreads) options.jobThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 5u));
   // Everything below lives on main's stack for as long as the page is open: the frame loop never
   // returns to main.
   engine::Engine e(options);
   pageEngine = &e;
   std::string error;
-  std::unique_ptr<web::WebWindow> window = web::WebWindow::Create(web::WebWindowOptions{}, error);
-  if (!window) return Fail("Tradesfolk needs WebGL2, and " + error + ".");
-  window->UpdateScreen(e);
-  e.SetHaptics(std::make_unique<web::WebHaptics>());
-  const bool drawn = web::PageParameter("render") != "0";
-  if (drawn) {
-    if (std::string failed = StartRenderer(e); !failed.empty()) return Fail("Cannot start the renderer: " + failed);
-    // WebGL2 has no compute shaders: the crowd's animation textures are baked on the CPU at start-up
-    // into the page's in-memory file system, instead of shipping megabytes of baked files.
-    mark("renderer");
-    CharacterAnimationFiles::Prepare(e.Assets().Root());
-    mark("animations");
-  }
-
-  std::unique_ptr<web::BrowserStorage> storage;
-  if (web::LocalStorage::Available()) {
-    storage = std::make_unique<web::LocalStorage>();
-  } else {
-    engine::Log::Warning("This browser keeps no storage for the page (a private window?): progress is not saved");
-    storage = std::make_unique<web::MemoryBrowserStorage>();
-  }
-  web::FetchNetwork network;
-  e.SetPreferences(web::WebPreferenceStore::Open(*storage));
-  web::WebAnalyticsConfig analytics;
-  analytics.collectorUrl = web::PageParameter("analytics");
-  e.SetAnalytics(std::make_unique<web::WebAnalytics>(*storage, network, analytics));
-  // Sound: suspended until the player first touches the page.
-  e.Audio().SetDevice(std::make_unique<web::WebAudioDevice>());
+  std::unique_ptr<app::WebPlatform> platform = app::WebPlatform::Open(e, error);
+  if (!platform) return Fail(error);
+  mark("platform");
 
   // ?autoplay=1 lets an autopilot play: ?autopilot=sighted the one that plays from the screen, else the full one.
   app::Autopilot autopilot = app::Autopilot::None;
@@ -151,10 +112,10 @@ int main() {
   }
   std::vector<double> times, ownTimes;
   web::WebFrameLoopOptions loop;
-  if (drawn) {
+  if (platform->Drawn()) {
     // The lost context's objects are let go while every call on them does nothing.
     loop.dropGraphics = [&e] { e.SetRenderBackend(std::make_unique<engine::NullRenderBackend>()); };
-    loop.rebuildGraphics = [&e] { return StartRenderer(e); };
+    loop.rebuildGraphics = [&e] { return app::WebPlatform::StartRenderer(e); };
   }
   loop.timeGpuWaits = timedFrames > 0;
   loop.afterFrame = [timedFrames, &times, &ownTimes, startup](int frame, double ms, double gpuWaitMs) {
@@ -171,5 +132,5 @@ int main() {
     engine::Log::Info("frame ms: " + Spread(times));
     engine::Log::Info("page work ms: " + Spread(ownTimes));
   };
-  web::RunWebFrameLoop(e, *window, std::move(loop));
+  web::RunWebFrameLoop(e, platform->Window(), std::move(loop));
 }

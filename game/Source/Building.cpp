@@ -235,8 +235,6 @@ void Building::CrowdCheck(std::vector<PointTransformData>& data) {
       }
     }
   }
-  // The records were changed in place in the crowd's own array; anything else is stored back.
-  if (GameController* game = GameController::Instance(GetEngine()); !liveArray && game) game->SetCrowdPoints(data);
   WorkersCheck();
 }
 

@@ -86,6 +86,8 @@ class Building final : public engine::Component {
   int32_t RemainCount(Source::Enums::EWorkerTypes color);
   /// The demand records still needing workers, in order (the records themselves).
   std::vector<WorkersData*> GetNeededWorkers();
+  /// Every demand record: one a trade, with how many of its workers are inside and wanted.
+  const std::vector<WorkersData>& Workers() const { return _workers; }
   bool IsSpawningBuilding() const { return !_spawn.empty(); }
   bool IsBuildingComplete() const { return isCompletedBuildingForm && _enoughWorkers; }
   bool IsBuildingAlmostComplete() const { return isCompletedBuildingForm; }
@@ -97,7 +99,8 @@ class Building final : public engine::Component {
     _currentMoney = money;
   }
 
-  /// The intake check, run on the crowd's live array after every steering step.
+  /// The intake check, run on the crowd's live array after every steering step (the crowd hands
+  /// its own records, and they are changed in place).
   void CrowdCheck(std::vector<PointTransformData>& data);
   /// The completion check, run at the end of every intake check.
   void WorkersCheck();

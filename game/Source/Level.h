@@ -39,6 +39,8 @@ class Level final : public engine::Component, public engine::FieldChecks {
   std::vector<engine::Ref<Building>> _completedBuildings;
   bool _isCompleted = false;
 
+  /// Whether the level is won (its win screen shows, or the next level is on its way).
+  bool IsCompleted() const { return _isCompleted; }
   std::vector<std::string> GetTaskStrings() const;
   std::vector<bool> GetTasksCompletionState() const;
   /// The id of the target's building description; none past the end of the table.

@@ -16,39 +16,57 @@ PlayerProfile PlayerProfile::LoadProfile(engine::PreferenceStore& store, engine:
 PlayerProfile::PlayerProfile(engine::PreferenceStore& store, engine::AnalyticsClient& analytics, int32_t moneyValue,
                              std::string nicknameValue, int32_t gameLevelValue, int32_t countryValue)
     : _store(&store), _analytics(&analytics) {
-  SetMoney(moneyValue);
-  SetNickname(nicknameValue);
-  SetGameLevel(gameLevelValue);
-  SetCountryID(countryValue);
+  // All four written, then stored at once: one write of the profile, not one a key.
+  WriteMoney(moneyValue);
+  WriteNickname(nicknameValue);
+  WriteGameLevel(gameLevelValue);
+  WriteCountryID(countryValue);
+  _store->Flush();
 }
 
 PlayerProfile::PlayerProfile(engine::PreferenceStore& store, engine::AnalyticsClient& analytics)
     : PlayerProfile(store, analytics, 50, "Player1", 0, 1) {}
 
 void PlayerProfile::SetMoney(int32_t value) {
-  _analytics->DesignEvent("Money balance changed.", static_cast<float>(value));
-  money = value;
-  _store->SetInt(MONEY_KEY, value);
+  WriteMoney(value);
   _store->Flush();
 }
 
 void PlayerProfile::SetNickname(const std::string& value) {
-  nickname = value;
-  _store->SetString(NICKNAME_KEY, value);
+  WriteNickname(value);
   _store->Flush();
 }
 
 void PlayerProfile::SetGameLevel(int32_t value) {
-  _analytics->DesignEvent("Game level changed.", static_cast<float>(value));
-  gameLevel = value;
-  _store->SetInt(GAME_LEVEL_KEY, value);
+  WriteGameLevel(value);
   _store->Flush();
 }
 
 void PlayerProfile::SetCountryID(int32_t value) {
+  WriteCountryID(value);
+  _store->Flush();
+}
+
+void PlayerProfile::WriteMoney(int32_t value) {
+  _analytics->DesignEvent("Money balance changed.", static_cast<float>(value));
+  money = value;
+  _store->SetInt(MONEY_KEY, value);
+}
+
+void PlayerProfile::WriteNickname(const std::string& value) {
+  nickname = value;
+  _store->SetString(NICKNAME_KEY, value);
+}
+
+void PlayerProfile::WriteGameLevel(int32_t value) {
+  _analytics->DesignEvent("Game level changed.", static_cast<float>(value));
+  gameLevel = value;
+  _store->SetInt(GAME_LEVEL_KEY, value);
+}
+
+void PlayerProfile::WriteCountryID(int32_t value) {
   countryID = value;
   _store->SetInt(COUNTRY_KEY, value);
-  _store->Flush();
 }
 
 }  // namespace Source

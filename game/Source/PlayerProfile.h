@@ -1,7 +1,7 @@
 #pragma once
 /// The player's stored record: money, nickname, game level and country. Every change is written
-/// to the preference store and flushed at once; money and level changes are also reported to
-/// analytics.
+/// to the preference store and flushed at once (a new profile's four values in one flush); money
+/// and level changes are also reported to analytics.
 
 #include <cstdint>
 #include <string>
@@ -40,6 +40,12 @@ class PlayerProfile {
   void SetCountryID(int32_t value);
 
  private:
+  /// The value, in the profile and in the store (with the change's analytics event), not flushed.
+  void WriteMoney(int32_t value);
+  void WriteNickname(const std::string& value);
+  void WriteGameLevel(int32_t value);
+  void WriteCountryID(int32_t value);
+
   engine::PreferenceStore* _store;
   engine::AnalyticsClient* _analytics;
   int32_t money = 0;

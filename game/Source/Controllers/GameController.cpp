@@ -87,6 +87,11 @@ engine::Vec3 GameController::PlayerPosition(engine::Engine& engine) {
 // until a win writes the next one.
 int GameController::StoredLevel() const { return _playerProfile ? std::max(_playerProfile->GameLevel(), 0) : 0; }
 
+int GameController::LevelInList(int level) const {
+  const int count = gameSettings ? static_cast<int>(gameSettings->levelsList.size()) : 0;
+  return std::clamp(level, 0, std::max(count - 1, 0));
+}
+
 void GameController::Awake() {
   engine::Engine& e = GetEngine();
   e.Settings().vSyncCount = 0;
@@ -148,11 +153,10 @@ void GameController::StartLevel() {
   }
   const auto& levels = gameSettings->levelsList;
   const int played = PlayedLevel();
-  int index = played;
-  if (index < 0 || index >= static_cast<int>(levels.size())) {
+  const int index = LevelInList(played);
+  if (index != played) {
     // A stored level outside the list (an edited or older save) is played as the nearest level;
     // the stored value itself is left alone.
-    index = std::clamp(index, 0, static_cast<int>(levels.size()) - 1);
     engine::Log::Error(
         fmt::format("GameController: the stored game level {} is not in the level list (0 to {}); "
                     "playing level {}",
@@ -201,12 +205,9 @@ void GameController::NextLevel() {
     onReplayEnded.Invoke();
     return;
   }
-  int count = gameSettings ? static_cast<int>(gameSettings->levelsList.size()) : 0;
   // Counted from the level that was played (the stored value clamped to the list, as StartLevel
   // does), so that no stored value can overflow or take several wins to come back into the list.
-  int played = std::clamp(StoredLevel(), 0, std::max(count - 1, 0));
-  int next = std::min(played + 1, std::max(count - 1, 0));
-  _playerProfile->SetGameLevel(next);
+  _playerProfile->SetGameLevel(LevelInList(LevelInList(StoredLevel()) + 1));
   StartLevel();
 }
 
@@ -317,10 +318,6 @@ EWorkerTypes GameController::GetPlayerPickupType() const {
 
 void GameController::ChangeTargetBuilding(Building* data, const engine::Vec3& position, int id) {
   if (crowdController) crowdController->SetCurrentBuilding(data, position, id);
-}
-
-void GameController::SetCrowdPoints(std::vector<PointTransformData> points) {
-  if (crowdController) crowdController->SetCrowdPoints(std::move(points));
 }
 
 std::vector<GameController::PointTransformData>& GameController::GetCrowdPoints() {

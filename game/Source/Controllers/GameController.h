@@ -70,6 +70,8 @@ class GameController final : public engine::Component {
   static PlayerProfile* GetProfile(engine::Engine& engine);
   static engine::Vec3 PlayerPosition(engine::Engine& engine);
   PlayerProfile* GetPlayerProfile() const { return _playerProfile.get(); }
+  /// The level being played, or null before the first one starts and between two.
+  Level* CurrentLevel() const { return _currentLevelObject.Get(); }
 
   void StartLevel();
   void RestartLVL();
@@ -99,7 +101,6 @@ class GameController final : public engine::Component {
   void ResetPlayerPickupType(const Building& finished);
   Source::Enums::EWorkerTypes GetPlayerPickupType() const;
   void ChangeTargetBuilding(Building* data, const engine::Vec3& position, int id);
-  void SetCrowdPoints(std::vector<PointTransformData> points);
   std::vector<PointTransformData>& GetCrowdPoints();
   void AddCrowdLimit(int value);
   void EnableUserInput(bool value);
@@ -116,6 +117,9 @@ class GameController final : public engine::Component {
   /// isEnabled off, the new state, the pointer target, and (when `show`) Show(true).
   void MoveTutorial(ETutorialState state, engine::GameObject* pointTo, bool show);
   int StoredLevel() const;
+  /// `level` as an index into the level list: past its end the last level, before it the first
+  /// (0 when the list is empty).
+  int LevelInList(int level) const;
   /// While the first level's tutorial asks for builders at the house: when the leader's standing with
   /// its builders changes, says which message is true now and points the arrow at what the leader
   /// can do (the house, the builders' pickup zone, or nothing while it gathers free builders).

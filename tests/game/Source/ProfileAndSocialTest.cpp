@@ -21,6 +21,20 @@ TEST_F(ProfileTest, SetMoneyReportsAndFlushesEvenWhenTheValueIsUnchanged) {
   EXPECT_EQ(store.GetInt("PLAYER_MONEY"), 250);
 }
 
+TEST_F(ProfileTest, LoadingAFreshProfileStoresItsFourDefaultsInOneFlush) {
+  engine::MemoryPreferenceStore store;
+  engine::MemoryAnalytics analytics;
+  auto profile = Source::PlayerProfile::LoadProfile(store, analytics);
+  EXPECT_EQ(store.FlushCount(), 1) << "one write of the profile, not one a key";
+  EXPECT_EQ(store.GetInt("PLAYER_MONEY"), 250);
+  EXPECT_EQ(store.GetString("PLAYER_NICKNAME"), "Player1");
+  EXPECT_EQ(store.GetInt("GAME_LEVEL"), 0);
+  EXPECT_EQ(store.GetInt("COUNTRY_ID"), 1);
+  ASSERT_EQ(analytics.Events().size(), 2u) << "money and level are reported, as when they change";
+  EXPECT_EQ(test::Describe(analytics.Events()[0]), "Money balance changed.=250");
+  EXPECT_EQ(test::Describe(analytics.Events()[1]), "Game level changed.=0");
+}
+
 TEST_F(ProfileTest, StoredValuesWinOverTheDefaults) {
   engine::MemoryPreferenceStore store;
   store.SetInt("PLAYER_MONEY", 7);

@@ -9,7 +9,7 @@ class Scene;
 class StatSink;
 }  // namespace engine
 
-namespace app {
+namespace Source {
 
 /// Writes the rows for the scene's crowd controller; one row saying so when there is none.
 void WriteCrowdStats(engine::Scene& scene, engine::StatSink& sink);
@@ -18,4 +18,4 @@ void WriteCrowdStats(engine::Scene& scene, engine::StatSink& sink);
 /// "crowd states: members 60 (...) | Disabled 0 | FreeRide 41 | FollowPlayer 9 | ...".
 std::string CrowdStatsLine(engine::Scene& scene);
 
-}  // namespace app
+}  // namespace Source

@@ -1,4 +1,4 @@
-#include "CrowdStats.h"
+#include "Source/CrowdStats.h"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/StatSink.h"
 
-namespace app {
+namespace Source {
 
 void WriteCrowdStats(engine::Scene& scene, engine::StatSink& sink) {
   using Source::Structs_and_enums::EFollowState;
@@ -48,4 +48,4 @@ std::string CrowdStatsLine(engine::Scene& scene) {
   return line;
 }
 
-}  // namespace app
+}  // namespace Source
