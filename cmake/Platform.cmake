@@ -1,7 +1,8 @@
 # The one place that chooses the platform and its third-party libraries.
 #
 #   desktop  SDL2 window, GL 3.3 core through libepoxy, SQLite stores, cpp-httplib uploads, oneTBB jobs
-#   web      Emscripten: html5 window and WebGL2, browser storage, fetch uploads, inline jobs
+#   web      Emscripten: html5 window and WebGL2, browser storage, fetch uploads, inline jobs (its
+#            threads variant, TRADESFOLK_WEB_THREADS, the thread pool on web workers)
 #
 # The engine's CMakeLists adds the platform's folder (engine/platform/desktop or engine/platform/web)
 # from TRADESFOLK_PLATFORM; nothing else in the build (or in the code) asks which platform it is on.
@@ -15,8 +16,13 @@ message(STATUS "Tradesfolk platform: ${TRADESFOLK_PLATFORM}")
 
 # The job systems the platform can run, and the one the executables use: tbb (shipped), threads (a
 # std::thread pool, clean under ThreadSanitizer, which Debian's oneTBB is not built for) or inline
-# (one thread, for debugging). The page has no threads: its only job system is the inline one.
-if(TRADESFOLK_PLATFORM STREQUAL "web")
+# (one thread, for debugging). The page runs the inline one; its threads variant, for a cross-origin
+# isolated page, the thread pool.
+option(TRADESFOLK_WEB_THREADS "Build the page's threads variant (pthreads)" OFF)
+if(TRADESFOLK_PLATFORM STREQUAL "web" AND TRADESFOLK_WEB_THREADS)
+  set(TRADESFOLK_JOB_BACKENDS threads inline)
+  set(TRADESFOLK_JOBS_DEFAULT threads)
+elseif(TRADESFOLK_PLATFORM STREQUAL "web")
   set(TRADESFOLK_JOB_BACKENDS inline)
   set(TRADESFOLK_JOBS_DEFAULT inline)
 else()
@@ -92,4 +98,17 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodej
 # The whole program, every target: exceptions are caught at the loading boundary (JSON parsing), and
 # the coroutine header comes from the compatibility folder.
 add_compile_options(-fexceptions "SHELL:-isystem ${WEB_COMPAT_INCLUDE}" -Wno-deprecated-experimental-coroutine)
+# WebAssembly SIMD (every browser that has WebGL2 and is still updated runs it): what the compiler
+# vectorises uses it, as SSE2 on the desktop. Off only to measure what it buys.
+option(TRADESFOLK_WEB_SIMD "Build the page with WebAssembly SIMD" ON)
+if(TRADESFOLK_WEB_SIMD)
+  add_compile_options(-msimd128)
+endif()
+# The page's threads variant: Emscripten's pthreads (web workers over one shared memory), which a
+# browser runs only on a cross-origin isolated page. scripts/build_web.sh builds it beside the
+# one-thread page, which loads it when the page is isolated.
+if(TRADESFOLK_WEB_THREADS)
+  add_compile_options(-pthread)
+  add_link_options(-pthread -sPTHREAD_POOL_SIZE=4)
+endif()
 add_link_options(-fexceptions)

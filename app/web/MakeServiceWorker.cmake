@@ -1,6 +1,9 @@
 # Writes sw.js from its template: the cache is named after a hash of the page's files, so a browser
 # that has an older build cached swaps it for the new one on the next visit.
-set(FILES index.html manifest.webmanifest icon.svg tradesfolk.js tradesfolk.wasm assets.js assets.data)
+set(FILES index.html manifest.webmanifest icon.svg icon-192.png icon-512.png tradesfolk.js tradesfolk.wasm assets.js assets.data)
+if(EXISTS ${OUT}/tradesfolk-threads.js)
+  list(APPEND FILES tradesfolk-threads.js tradesfolk-threads.wasm tradesfolk-threads.worker.js)
+endif()
 set(HASHES "")
 foreach(file ${FILES})
   file(SHA256 ${OUT}/${file} hash)

@@ -17,6 +17,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameStart.h"
@@ -41,6 +42,14 @@ float LeaderCoordinate(float engine::Vec3::*axis) {
   return pageEngine ? Source::Controllers::GameController::PlayerPosition(*pageEngine).*axis : 0.0f;
 }
 
+// "mean | p50 | p95 | max" of a frame time series, in ms.
+std::string Spread(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  const double mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
+  return fmt::format("mean {:.3f} | p50 {:.3f} | p95 {:.3f} | max {:.3f}", mean, times[times.size() / 2],
+                     times[times.size() * 95 / 100], times.back());
+}
+
 int Fail(const std::string& message) {
   web::ShowPageError(message);
   return 1;
@@ -61,8 +70,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE int TradesfolkLeaderCanMove() {
 int main() {
   Visual::Art::RegisterGameArt();
   web::LogToBrowserConsole();
+#ifdef __wasm_simd128__
+  constexpr int kSimd = 1;
+#else
+  constexpr int kSimd = 0;
+#endif
+#ifdef __EMSCRIPTEN_PTHREADS__
+  constexpr int kThreads = 1;
+#else
+  constexpr int kThreads = 0;
+#endif
+  engine::Log::Info(fmt::format("Page build: simd={} threads={}", kSimd, kThreads));
+  // Where the start-up's time goes, in ms since the page started loading (shown with the first frame).
+  std::string startup = fmt::format("main {:.0f}", emscripten_get_now());
+  auto mark = [&startup](const char* step) { startup += fmt::format(", {} {:.0f}", step, emscripten_get_now()); };
   engine::EngineOptions options;
   options.assetsRoot = "/assets";  // the packed assets folder
+  // The threads variant's pool: the caller and the 4 workers started with the page, at most one a core.
+  if (kThreads) options.jobThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 5u));
   // Everything below lives on main's stack for as long as the page is open: the frame loop never
   // returns to main.
   engine::Engine e(options);
@@ -70,6 +95,7 @@ int main() {
   std::string error;
   std::unique_ptr<app::WebPlatform> platform = app::WebPlatform::Open(e, error);
   if (!platform) return Fail(error);
+  mark("platform");
 
   // ?autoplay=1 lets an autopilot play: ?autopilot=sighted the one that plays from the screen, else the full one.
   app::Autopilot autopilot = app::Autopilot::None;
@@ -79,27 +105,34 @@ int main() {
   if (std::string failed = app::StartGame(e, autopilot); !failed.empty()) {
     return Fail("Cannot start the game: " + failed);
   }
+  mark("game");
   // Frames to time, from the address; the first ones (loading, shader warm-up) are left out.
   const std::string framesParameter = web::PageParameter("frames");
   const int timedFrames = std::max(0, std::atoi(framesParameter.c_str()));
   if (!framesParameter.empty() && timedFrames == 0) {
     engine::Log::Warning("?frames=" + framesParameter + " is not a positive number of frames; no frames are timed");
   }
-  std::vector<double> times;
+  std::vector<double> times, ownTimes;
   web::WebFrameLoopOptions loop;
-  loop.afterFrame = [timedFrames, &times](int frame, double ms) {
+  if (platform->Drawn()) {
+    // The lost context's objects are let go while every call on them does nothing.
+    loop.dropGraphics = [&e] { e.SetRenderBackend(std::make_unique<engine::NullRenderBackend>()); };
+    loop.rebuildGraphics = [&e] { return app::WebPlatform::StartRenderer(e); };
+  }
+  loop.timeGpuWaits = timedFrames > 0;
+  loop.afterFrame = [timedFrames, &times, &ownTimes, startup](int frame, double ms, double gpuWaitMs) {
     if (frame == 1) {
       web::ShowPageReady();
-      engine::Log::Info(fmt::format("First frame {:.0f} ms after the page started loading", emscripten_get_now()));
+      engine::Log::Info(fmt::format("First frame {:.0f} ms after the page started loading ({}, first frame took {:.0f})",
+                                    emscripten_get_now(), startup, ms));
     }
     if (timedFrames == 0 || frame <= 30 || static_cast<int>(times.size()) >= timedFrames) return;
     times.push_back(ms);
+    ownTimes.push_back(ms - gpuWaitMs);
     if (static_cast<int>(times.size()) < timedFrames) return;
-    std::vector<double> s = times;
-    std::sort(s.begin(), s.end());
-    const double mean = std::accumulate(s.begin(), s.end(), 0.0) / static_cast<double>(s.size());
-    engine::Log::Info(fmt::format("frame ms: mean {:.3f} | p50 {:.3f} | p95 {:.3f} | max {:.3f}", mean, s[s.size() / 2],
-                                  s[s.size() * 95 / 100], s.back()));
+    // The page's own work is the frame less its waits on the GPU (a software one here, drawing).
+    engine::Log::Info("frame ms: " + Spread(times));
+    engine::Log::Info("page work ms: " + Spread(ownTimes));
   };
   web::RunWebFrameLoop(e, platform->Window(), std::move(loop));
 }

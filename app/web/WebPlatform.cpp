@@ -15,6 +15,13 @@ namespace app {
 
 namespace web = engine::web;
 
+std::string WebPlatform::StartRenderer(engine::Engine& e) {
+  auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
+  if (std::string failed = backend->Initialise(); !failed.empty()) return failed;
+  e.SetRenderBackend(std::move(backend));
+  return {};
+}
+
 std::unique_ptr<WebPlatform> WebPlatform::Open(engine::Engine& e, std::string& error) {
   std::unique_ptr<WebPlatform> platform(new WebPlatform());
   std::string windowError;
@@ -26,12 +33,11 @@ std::unique_ptr<WebPlatform> WebPlatform::Open(engine::Engine& e, std::string& e
   platform->_window->UpdateScreen(e);
   e.SetHaptics(std::make_unique<web::WebHaptics>());
   if (web::PageParameter("render") != "0") {
-    auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
-    if (std::string failed = backend->Initialise(); !failed.empty()) {
+    if (std::string failed = StartRenderer(e); !failed.empty()) {
       error = "Cannot start the renderer: " + failed;
       return nullptr;
     }
-    e.SetRenderBackend(std::move(backend));
+    platform->_drawn = true;
     // WebGL2 has no compute shaders: the crowd's animation textures are baked on the CPU at start-up
     // into the page's in-memory file system, instead of shipping megabytes of baked files.
     CharacterAnimationFiles::Prepare(e.Assets().Root());

@@ -25,6 +25,12 @@ class WebPlatform {
   static std::unique_ptr<WebPlatform> Open(engine::Engine& engine, std::string& error);
 
   engine::web::WebWindow& Window() { return *_window; }
+  /// Whether the page draws (a renderer was started), which a lost WebGL context interrupts.
+  bool Drawn() const { return _drawn; }
+  /// Starts a WebGL2 renderer in `engine`: it makes every GPU object it needs (shaders, meshes,
+  /// textures, the crowd's animation textures) as it goes, so the same call serves the start and a
+  /// context the browser gave back. Returns an error text, empty on success.
+  static std::string StartRenderer(engine::Engine& engine);
 
  private:
   WebPlatform() = default;
@@ -32,6 +38,7 @@ class WebPlatform {
   std::unique_ptr<engine::web::WebWindow> _window;
   std::unique_ptr<engine::web::BrowserStorage> _storage;
   engine::web::FetchNetwork _network;
+  bool _drawn = false;
 };
 
 }  // namespace app

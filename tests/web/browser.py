@@ -68,8 +68,13 @@ class Browser:
         from_child_read, from_child_write = os.pipe()
 
         def pipes():
-            os.dup2(to_child_read, 3)
-            os.dup2(from_child_write, 4)
+            # Moved out of the way first: from a plain shell the pipe's read end is already fd 3, and
+            # dup2 onto itself would leave its close-on-exec flag set (Chromium then finds no pipe).
+            read_end, write_end = os.dup(to_child_read), os.dup(from_child_write)
+            os.dup2(read_end, 3)
+            os.dup2(write_end, 4)
+            os.set_inheritable(3, True)
+            os.set_inheritable(4, True)
 
         args = [self.chromium, "--headless", "--no-sandbox", "--remote-debugging-pipe",
                 "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
@@ -79,7 +84,7 @@ class Browser:
                 "--no-first-run", "--no-default-browser-check", "--disable-extensions",
                 "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
                 "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height), "about:blank"]
-        # The pipes' other ends are opened close-on-exec, so only 3 and 4 (dup2 clears the flag) reach it.
+        # The pipes' other ends are opened close-on-exec, so only 3 and 4 reach it.
         # Chromium's own log (a GPU process that crashed or was stopped says why there): kept beside the
         # profile and shown by `log_tail` when a check fails.
         self.log_path = os.path.join(self.profile, "chromium.log")

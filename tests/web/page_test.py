@@ -9,11 +9,18 @@ Builds the page (scripts/build_web.sh), serves it on 127.0.0.1 and checks, as a 
   - the screenshot shows the level's ground, the first building's plot and the tutorial's text;
   - the profile is read back from browser storage after a reload, and that level shows the HUD: its
     name and the money at the top of the screen;
+  - Chromium finds the page installable (no installability errors);
   - a collector that takes the connection and never answers is given up after the request's deadline,
     with a warning that names it;
   - once loaded, the page starts again with the server gone (the service worker's copy);
   - a level file that does not load is named in an error on the page, not a blank canvas;
-  - the autopilot's first trade pick vibrates the phone (navigator.vibrate is called).
+  - when the browser takes the WebGL context away mid-level and gives it back, the page makes its
+    graphics again and the next frames draw the town (no reload, no error);
+  - a game controller's stick (the Gamepad API) moves the leader; with two fingers down, the second
+    finger's drag does not take the joystick from the first;
+  - the autopilot's first trade pick vibrates the phone (navigator.vibrate is called);
+  - served cross-origin isolated (COOP and COEP), the page runs its threads variant and plays; served
+    without them, the one-thread game.
 The screenshots are kept as <output>/web-page*.png.
   page_test.py --build <web build folder> --output <folder for the screenshot>
 """
@@ -135,6 +142,64 @@ def play(browser, url, output):
     check(not webgl, "WebGL reports no errors", webgl[0] if webgl else "")
 
 
+def context_lost_and_restored(browser, output):
+    """WEBGL_lose_context takes the page's context away mid-level, then gives it back."""
+    browser.evaluate("window.tradesfolkLoseContext = document.getElementById('canvas').getContext('webgl2')"
+                     ".getExtension('WEBGL_lose_context'); window.tradesfolkLoseContext.loseContext(); true")
+    check(browser.wait_for("document.getElementById('canvas').getContext('webgl2').isContextLost()", 10),
+          "the browser took the WebGL context away")
+    browser.pump(1.0)  # frames come and go with no context
+    browser.evaluate("window.tradesfolkLoseContext.restoreContext(); true")
+    rebuilt = browser.wait_for_console("the graphics were made again", 30)
+    check(rebuilt is not None, "when the context is back the page makes its graphics again")
+    browser.pump(1.5)
+    check(error_shown(browser) == "", "no error is shown after the context came back", error_shown(browser))
+    png = browser.screenshot()
+    with open(os.path.join(output, "web-page-context-restored.png"), "wb") as f:
+        f.write(png)
+    ground, plot, _ = classify(png)
+    check(ground > 0.2 and plot > 0.03, "the frames after the context came back draw the town again",
+          "%.0f%% ground, %.1f%% plot" % (100 * ground, 100 * plot))
+
+
+def leader_moves(browser, seconds):
+    """How far the leader went (dx, dz) in `seconds` of the page's frames."""
+    before = browser.evaluate("Module.leaderPosition()")
+    browser.pump(seconds)
+    after = browser.evaluate("Module.leaderPosition()")
+    return after[0] - before[0], after[1] - before[1]
+
+
+def gamepad_and_second_finger(browser):
+    # A controller in the browser's standard layout, its left stick pushed fully right.
+    browser.evaluate("window.tradesfolkPad = {id: 'test pad', index: 0, connected: true, mapping: 'standard', "
+                     "timestamp: 1, axes: [1, 0, 0, 0], buttons: Array.from({length: 17}, () => "
+                     "({pressed: false, touched: false, value: 0}))};"
+                     "navigator.getGamepads = function () { return [window.tradesfolkPad]; }; true")
+    dx, dz = leader_moves(browser, 1.5)
+    check(dx > 2 and abs(dz) < dx, "a game controller's stick pushed right moves the leader east",
+          "moved (%.1f, %.1f)" % (dx, dz))
+    browser.evaluate("navigator.getGamepads = function () { return []; }; true")
+    browser.pump(0.3)
+    # Finger 1 drags down (south, back down the lane); finger 2 then goes down and drags up and left.
+    first = {"x": WIDTH / 2, "y": 400, "id": 1}
+    browser.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[first])
+    for i in range(1, 6):
+        first = dict(first, y=400 + 12 * i)
+        browser.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=[first])
+        browser.pump(0.03)
+    second = {"x": 300, "y": 700, "id": 2}
+    browser.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[first, second])
+    for i in range(1, 11):
+        second = dict(second, x=300 - 15 * i, y=700 - 25 * i)
+        browser.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=[first, second])
+        browser.pump(0.03)
+    dx, dz = leader_moves(browser, 1.0)
+    browser.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+    check(dz < -2 and abs(dx) < -dz, "a second finger's drag does not take the joystick from the first",
+          "moved (%.1f, %.1f) while the first finger pointed south" % (dx, dz))
+
+
 def hud(png):
     """Shares of the top eighth of the screen in the HUD's white letters and in its money's yellow."""
     width, height, rows = decode_png(png)
@@ -201,6 +266,9 @@ def reload_keeps_profile(browser, server, output):
           "%.1f%% white, %.2f%% money yellow in the top band" % (100 * white, 100 * money))
     check(ready and browser.wait_for("navigator.serviceWorker.controller !== null", 20),
           "the service worker has the page under its control")
+    errors = browser.call("Page.getInstallabilityErrors").get("installabilityErrors", [])
+    check(not errors, "Chromium finds the page installable (its manifest, icons and service worker)",
+          "; ".join(e.get("errorId", "") for e in errors))
     server.close()
     browser.reload()
     check(browser.wait_for_console("Level 1 started", 60) is not None, "with the server gone, the page starts from its copy")
@@ -256,6 +324,23 @@ def vibrate_on_trade_pick(browser, server):
         browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
 
 
+def threads_when_isolated(page, output):
+    server = PageServer(page, isolated=True)
+    browser = Browser(WIDTH, HEIGHT)
+    try:
+        browser.navigate(server.url)
+        started = browser.wait_for_console("Level 0 started", 90)
+        built = [line for _, line in browser.console if "Page build:" in line]
+        check(started is not None and built and "threads=1" in built[0],
+              "a cross-origin isolated page runs the threads variant and plays", built[0] if built else "no build line")
+        browser.pump(1.0)
+        ground, _, _ = classify(browser.screenshot())
+        check(ground > 0.2, "the threads variant draws the level", "%.0f%% ground" % (100 * ground))
+    finally:
+        browser.close()
+        server.close()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True, help="the web build folder (made when missing)")
@@ -267,6 +352,11 @@ def main():
     browser = Browser(WIDTH, HEIGHT)
     try:
         play(browser, server.url, args.output)
+        built = [line for _, line in browser.console if "Page build:" in line]
+        check(built and "threads=0" in built[0] and "simd=1" in built[0],
+              "without isolation the page runs the one-thread game, built with SIMD", built[0] if built else "")
+        context_lost_and_restored(browser, args.output)
+        gamepad_and_second_finger(browser)
         stalled_collector(browser, server)
         reload_keeps_profile(browser, server, args.output)
         vibrate_on_trade_pick(browser, server)
@@ -276,6 +366,7 @@ def main():
         browser.close()
         server.close()
     broken_level(page, args.build, args.output)
+    threads_when_isolated(page, args.output)
     print("%d failed" % len(failures) if failures else "all checks passed")
     return 1 if failures else 0
 

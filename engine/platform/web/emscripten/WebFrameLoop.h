@@ -4,6 +4,7 @@
 /// shows the frame when the callback returns, so there is no swap and no wait.
 
 #include <functional>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -14,8 +15,18 @@ namespace engine::web {
 class WebWindow;
 
 struct WebFrameLoopOptions {
-  /// Called after each frame with the frame's number (from 1) and the time the frame took, in ms.
-  std::function<void(int frame, double milliseconds)> afterFrame;
+  /// Called after each frame with the frame's number (from 1), the time the frame took and, of that,
+  /// the time spent waiting on the GPU (both in ms; the wait is 0 unless `timeGpuWaits`).
+  std::function<void(int frame, double milliseconds, double gpuWaitMilliseconds)> afterFrame;
+  /// Times the WebGL calls that wait for the GPU to finish what it was given (glGetError, read-backs):
+  /// with a software GPU that is its drawing, which a phone's GPU does apart from the page's work.
+  bool timeGpuWaits = false;
+  /// Called on the first frame after the browser took the WebGL context away: lets go of the GPU
+  /// objects while no call on them can fail (the game waits, like a hidden page, until it is back).
+  std::function<void()> dropGraphics;
+  /// Called when the context is back: makes every GPU object again; returns an error text, empty on
+  /// success.
+  std::function<std::string()> rebuildGraphics;
 };
 
 /// Starts the loop and leaves main() without returning to it (the page keeps running): objects on

@@ -154,8 +154,23 @@ EM_BOOL HandleResize(int, const EmscriptenUiEvent*, void* data) {
 
 EM_BOOL HandleContextLost(int, const void*, void* data) {
   Self(data)->OnContextLost();
+  return EM_TRUE;  // the default prevented: the browser may then give the context back
+}
+
+EM_BOOL HandleContextRestored(int, const void*, void* data) {
+  Self(data)->OnContextRestored();
   return EM_TRUE;
 }
+
+// A restored context starts with no extension enabled: they are asked for again, as when it was made.
+// clang-format off
+EM_JS(void, TradesfolkEnableExtensionsAgain, (int handle), {
+  var context = GL.contexts[handle];
+  if (!context) return;
+  context.initExtensionsDone = false;
+  GL.initExtensions(context);
+});
+// clang-format on
 
 // Installs the window's page callbacks for `self`, or removes every one of them when `self` is null:
 // one list, so that what is installed is what is removed.
@@ -176,6 +191,7 @@ void ListenToPage(const char* canvas, void* self) {
   emscripten_set_visibilitychange_callback(self, EM_TRUE, installed(HandleVisibility));
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, installed(HandleResize));
   emscripten_set_webglcontextlost_callback(canvas, self, EM_TRUE, installed(HandleContextLost));
+  emscripten_set_webglcontextrestored_callback(canvas, self, EM_TRUE, installed(HandleContextRestored));
 }
 
 }  // namespace
@@ -247,6 +263,13 @@ void WebWindow::OnKey(const char* code, bool down, bool& handled) {
   if (handled) _keys.push_back(KeyChange{key, down});
 }
 
+void WebWindow::OnContextRestored() {
+  TradesfolkEnableExtensionsAgain(_context);
+  emscripten_webgl_make_context_current(_context);
+  _contextLost = false;
+  _contextRestored = true;
+}
+
 void WebWindow::OnFocusLost() {
   _releaseAll = true;
   _mouseLeft = true;
@@ -282,6 +305,32 @@ void WebWindow::PumpEvents(Engine& engine) {
   }
   if (_mouseLeft) input.Pointers().ForgetMouse();
   _mouseLeft = false;
+  ReadGamepad(engine);
+}
+
+void WebWindow::ReadGamepad(Engine& engine) {
+  Gamepad& pad = engine.Input().GetGamepad();
+  // The Gamepad API has no events for the sticks: their state is sampled once a frame.
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) {
+    pad.SetConnected(false);
+    return;
+  }
+  const int count = emscripten_get_num_gamepads();
+  for (int i = 0; i < count; ++i) {
+    EmscriptenGamepadEvent state;
+    if (emscripten_get_gamepad_status(i, &state) != EMSCRIPTEN_RESULT_SUCCESS || !state.connected) continue;
+    pad.SetConnected(true);
+    // The standard layout: axes 0 and 1 are the left stick (y grows downwards; the game's forward
+    // is up), buttons 0, 1 and 9 are A, B and Start.
+    auto axis = [&](int a) { return a < state.numAxes ? static_cast<float>(state.axis[a]) : 0.0f; };
+    auto button = [&](int b) { return b < state.numButtons && state.digitalButton[b] != 0; };
+    pad.SetLeftStick(Vec2(axis(0), -axis(1)));
+    pad.SetDown(GamepadButton::A, button(0));
+    pad.SetDown(GamepadButton::B, button(1));
+    pad.SetDown(GamepadButton::Start, button(9));
+    return;
+  }
+  pad.SetConnected(false);
 }
 
 void WebWindow::UpdateScreen(Engine& engine) {

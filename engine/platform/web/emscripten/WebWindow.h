@@ -12,10 +12,14 @@
 ///  [X] "the screen never sleeps" through the Wake Lock API where the browser offers it, taken again
 ///      when the page comes back into view
 ///  [X] losing focus or the page going into the background lets go of every key, the mouse and every finger
-///  [ ] game controllers (the Gamepad API): not wired
+///  [X] the WebGL context taken away by the browser and given back: ContextLost() while it is gone,
+///      TakeContextRestored() once when it is back (with its extensions enabled again)
+///  [X] game controllers through the Gamepad API: the first connected one, in the browser's standard
+///      layout, sets the engine's Gamepad each frame (left stick, A, B, Start)
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/Keyboard.h"
@@ -54,8 +58,10 @@ class WebWindow {
   /// The display's refresh rate as measured so far (60 until enough frames were seen).
   float RefreshRate() const { return _refreshRate; }
   const std::string& CanvasSelector() const { return _options.canvas; }
-  /// Whether the WebGL context was lost (the page must be reloaded).
+  /// Whether the WebGL context is lost: nothing can be drawn until the browser gives it back.
   bool ContextLost() const { return _contextLost; }
+  /// True once after the browser gave a lost context back: every GPU object must be made again.
+  bool TakeContextRestored() { return std::exchange(_contextRestored, false); }
 
   // Called by the html5 callbacks.
   void OnPointer(PointerPhase phase, int id, double cssX, double cssY, bool isMouse);
@@ -65,9 +71,12 @@ class WebWindow {
   void OnMouseLeave();
   void OnResize() { _resized = true; }
   void OnContextLost() { _contextLost = true; }
+  void OnContextRestored();
 
  private:
   WebWindow() = default;
+  /// Reads the first connected game controller into the engine's Gamepad (disconnected when none).
+  static void ReadGamepad(Engine& engine);
   /// A CSS-pixel point on the canvas in drawing-buffer pixels, y up.
   Vec2 ToPixels(double cssX, double cssY) const;
 
@@ -89,6 +98,7 @@ class WebWindow {
   bool _releaseAll = false;
   bool _resized = false;
   bool _contextLost = false;
+  bool _contextRestored = false;
   int _appliedSleep = 1;
   std::vector<double> _intervals;
   float _refreshRate = 60.0f;
