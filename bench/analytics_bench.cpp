@@ -11,8 +11,8 @@
 
 #include "Source/PlayerProfile.h"
 #include "engine/core/Log.h"
-#include "engine/platform/QueuedAnalytics.h"
-#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/desktop/QueuedAnalytics.h"
+#include "engine/platform/desktop/SqlitePreferenceStore.h"
 
 namespace {
 

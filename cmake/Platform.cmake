@@ -3,8 +3,8 @@
 #   desktop  SDL2 window, GL 3.3 core through libepoxy, SQLite stores, cpp-httplib uploads, oneTBB jobs
 #   web      Emscripten: html5 window and WebGL2, browser storage, fetch uploads, inline jobs
 #
-# The engine's CMakeLists picks its backend source files from TRADESFOLK_PLATFORM; nothing else in the
-# build (or in the code) asks which platform it is on.
+# The engine's CMakeLists adds the platform's folder (engine/platform/desktop or engine/platform/web)
+# from TRADESFOLK_PLATFORM; nothing else in the build (or in the code) asks which platform it is on.
 
 if(EMSCRIPTEN)
   set(TRADESFOLK_PLATFORM web)
@@ -12,6 +12,27 @@ else()
   set(TRADESFOLK_PLATFORM desktop)
 endif()
 message(STATUS "Tradesfolk platform: ${TRADESFOLK_PLATFORM}")
+
+# The job systems the platform can run, and the one the executables use: tbb (shipped), threads (a
+# std::thread pool, clean under ThreadSanitizer, which Debian's oneTBB is not built for) or inline
+# (one thread, for debugging). The page has no threads: its only job system is the inline one.
+if(TRADESFOLK_PLATFORM STREQUAL "web")
+  set(TRADESFOLK_JOB_BACKENDS inline)
+  set(TRADESFOLK_JOBS_DEFAULT inline)
+else()
+  set(TRADESFOLK_JOB_BACKENDS tbb threads inline)
+  if(CMAKE_BUILD_TYPE STREQUAL "Tsan")
+    set(TRADESFOLK_JOBS_DEFAULT threads)
+  else()
+    set(TRADESFOLK_JOBS_DEFAULT tbb)
+  endif()
+endif()
+set(TRADESFOLK_JOBS ${TRADESFOLK_JOBS_DEFAULT} CACHE STRING "Job system backend: tbb, threads or inline")
+set_property(CACHE TRADESFOLK_JOBS PROPERTY STRINGS ${TRADESFOLK_JOB_BACKENDS})
+if(NOT TRADESFOLK_JOBS IN_LIST TRADESFOLK_JOB_BACKENDS)
+  message(FATAL_ERROR "TRADESFOLK_JOBS is '${TRADESFOLK_JOBS}', but the ${TRADESFOLK_PLATFORM} build has only "
+                      "these job systems: ${TRADESFOLK_JOB_BACKENDS}")
+endif()
 
 if(TRADESFOLK_PLATFORM STREQUAL "desktop")
   find_package(Threads REQUIRED)

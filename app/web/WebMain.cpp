@@ -19,22 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "CharacterAnimationFiles.h"
 #include "GameStart.h"
 #include "Source/Controllers/GameController.h"
 #include "Source/Controllers/PlayerController.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
-#include "engine/platform/web/WebAnalytics.h"
-#include "engine/platform/web/WebPreferenceStore.h"
-#include "engine/platform/web/emscripten/FetchNetwork.h"
-#include "engine/platform/web/emscripten/LocalStorage.h"
-#include "engine/platform/web/emscripten/WebAudioDevice.h"
 #include "engine/platform/web/emscripten/WebFrameLoop.h"
-#include "engine/platform/web/emscripten/WebHaptics.h"
 #include "engine/platform/web/emscripten/WebPage.h"
-#include "engine/platform/web/emscripten/WebWindow.h"
-#include "engine/render/gl/GlRenderBackend.h"
+#include "web/WebPlatform.h"
 
 namespace {
 
@@ -74,34 +66,8 @@ int main() {
   engine::Engine e(options);
   pageEngine = &e;
   std::string error;
-  std::unique_ptr<web::WebWindow> window = web::WebWindow::Create(web::WebWindowOptions{}, error);
-  if (!window) return Fail("Tradesfolk needs WebGL2, and " + error + ".");
-  window->UpdateScreen(e);
-  e.SetHaptics(std::make_unique<web::WebHaptics>());
-  if (web::PageParameter("render") != "0") {
-    auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
-    if (std::string failed = backend->Initialise(); !failed.empty())
-      return Fail("Cannot start the renderer: " + failed);
-    e.SetRenderBackend(std::move(backend));
-    // WebGL2 has no compute shaders: the crowd's animation textures are baked on the CPU at start-up
-    // into the page's in-memory file system, instead of shipping megabytes of baked files.
-    CharacterAnimationFiles::Prepare(e.Assets().Root());
-  }
-
-  std::unique_ptr<web::BrowserStorage> storage;
-  if (web::LocalStorage::Available()) {
-    storage = std::make_unique<web::LocalStorage>();
-  } else {
-    engine::Log::Warning("This browser keeps no storage for the page (a private window?): progress is not saved");
-    storage = std::make_unique<web::MemoryBrowserStorage>();
-  }
-  web::FetchNetwork network;
-  e.SetPreferences(web::WebPreferenceStore::Open(*storage));
-  web::WebAnalyticsConfig analytics;
-  analytics.collectorUrl = web::PageParameter("analytics");
-  e.SetAnalytics(std::make_unique<web::WebAnalytics>(*storage, network, analytics));
-  // Sound: suspended until the player first touches the page.
-  e.Audio().SetDevice(std::make_unique<web::WebAudioDevice>());
+  std::unique_ptr<app::WebPlatform> platform = app::WebPlatform::Open(e, error);
+  if (!platform) return Fail(error);
 
   // ?autoplay=1 lets an autopilot play: ?autopilot=sighted the one that plays from the screen, else the full one.
   app::Autopilot autopilot = app::Autopilot::None;
@@ -133,5 +99,5 @@ int main() {
     engine::Log::Info(fmt::format("frame ms: mean {:.3f} | p50 {:.3f} | p95 {:.3f} | max {:.3f}", mean, s[s.size() / 2],
                                   s[s.size() * 95 / 100], s.back()));
   };
-  web::RunWebFrameLoop(e, *window, std::move(loop));
+  web::RunWebFrameLoop(e, platform->Window(), std::move(loop));
 }

@@ -47,7 +47,6 @@ bool ParseJobBackend(const std::string& text, JobBackend& out) {
   return true;
 }
 
-// CreateJobSystem is in the platform's backend list: JobBackends.cpp on the desktop, the web's own
-// in engine/platform/web (the browser build has no threads).
+// CreateJobSystem is in engine/platform/JobBackends.cpp, which builds only the backends the platform has.
 
 }  // namespace engine

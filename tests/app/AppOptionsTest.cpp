@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/desktop/SqlitePreferenceStore.h"
 #include "support/TempDir.h"
 
 namespace {

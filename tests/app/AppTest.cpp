@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppRun.h"
-#include "engine/platform/AnalyticsQueue.h"
-#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/desktop/AnalyticsQueue.h"
+#include "engine/platform/desktop/SqlitePreferenceStore.h"
 #include "support/LoopbackCollector.h"
 #include "support/TempDir.h"
 

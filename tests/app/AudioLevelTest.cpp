@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppRun.h"
-#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/desktop/SqlitePreferenceStore.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -33,8 +33,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSettings.h"
 #include "engine/loop/Engine.h"
-#include "engine/platform/QueuedAnalytics.h"
-#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/desktop/QueuedAnalytics.h"
+#include "engine/platform/desktop/SqlitePreferenceStore.h"
 #include "support/TempDir.h"
 
 #if defined(__SANITIZE_ADDRESS__)

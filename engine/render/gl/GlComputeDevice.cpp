@@ -6,27 +6,6 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/TexelCodec.h"
 
-#if defined(__EMSCRIPTEN__)
-
-namespace engine::gl {
-
-// WebGL2 has no compute shaders, no immutable storage queries and no texture read-back by
-// glGetTexImage: the web build runs kernels on the CPU device, and this one is never installed.
-GlComputeDevice::~GlComputeDevice() = default;
-bool GlComputeDevice::Supported() { return false; }
-bool GlComputeDevice::CreateTexture(RenderTexture&) { return false; }
-void GlComputeDevice::ReleaseTexture(RenderTexture&) {}
-void GlComputeDevice::ClearTexture(RenderTexture&, const Vec4&) {}
-void GlComputeDevice::ReadTexture(RenderTexture&, std::vector<uint8_t>&) {}
-void GlComputeDevice::UploadBuffer(ComputeBuffer&) {}
-void GlComputeDevice::ReleaseBuffer(ComputeBuffer&) {}
-GLuint GlComputeDevice::ProgramFor(ComputeShader&, int) { return 0; }
-void GlComputeDevice::Dispatch(ComputeShader&, int, int, int, int) {}
-
-}  // namespace engine::gl
-
-#else
-
 namespace engine::gl {
 
 namespace {
@@ -237,5 +216,3 @@ void GlComputeDevice::Dispatch(ComputeShader& shader, int kernel, int x, int y, 
 }
 
 }  // namespace engine::gl
-
-#endif  // __EMSCRIPTEN__

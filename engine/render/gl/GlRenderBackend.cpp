@@ -34,15 +34,6 @@ double MillisecondsSince(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-#if !defined(__EMSCRIPTEN__)
-void GLAPIENTRY OnDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
-                               const void* user) {
-  if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH) {
-    static_cast<GlRenderBackend*>(const_cast<void*>(user))->ReportError(std::string("GL: ") + message);
-  }
-}
-#endif
-
 const char* DefinesFor(ShaderKind kind) {
   switch (kind) {
     case ShaderKind::Crowd: return "#define CROWD\n";
@@ -108,13 +99,7 @@ void GlRenderBackend::ReportError(const std::string& message) {
 }
 
 std::string GlRenderBackend::Initialise() {
-#if !defined(__EMSCRIPTEN__)
-  if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug")) {
-    glEnable(GL_DEBUG_OUTPUT);
-    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-    glDebugMessageCallback(OnDebugMessage, this);
-  }
-#endif
+  InstallDebugOutput(*this);
   for (ShaderKind kind :
        {ShaderKind::Lit, ShaderKind::Unlit, ShaderKind::Crowd, ShaderKind::BlobShadow, ShaderKind::Ground}) {
     for (int depth = 0; depth < 2; ++depth) {

@@ -4,8 +4,8 @@
 #include <future>
 #include <thread>
 
-#include "engine/platform/AnalyticsQueue.h"
-#include "engine/platform/QueuedAnalytics.h"
+#include "engine/platform/desktop/AnalyticsQueue.h"
+#include "engine/platform/desktop/QueuedAnalytics.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackCollector.h"
 #include "support/SlowCollector.h"

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "engine/platform/DataFolderLock.h"
+#include "engine/platform/desktop/DataFolderLock.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempDir.h"
 

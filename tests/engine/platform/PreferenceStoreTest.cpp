@@ -5,9 +5,9 @@
 #include <fstream>
 #include <functional>
 
-#include "engine/platform/AnalyticsQueue.h"
+#include "engine/platform/desktop/AnalyticsQueue.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/desktop/SqlitePreferenceStore.h"
 #include "support/LogCapture.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempDir.h"

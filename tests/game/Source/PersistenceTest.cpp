@@ -11,9 +11,9 @@
 
 #include "GameFixture.h"
 #include "Source/PlayerOptions.h"
-#include "engine/platform/AnalyticsQueue.h"
-#include "engine/platform/QueuedAnalytics.h"
-#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/desktop/AnalyticsQueue.h"
+#include "engine/platform/desktop/QueuedAnalytics.h"
+#include "engine/platform/desktop/SqlitePreferenceStore.h"
 #include "support/LoopbackCollector.h"
 #include "support/TempDir.h"
 

@@ -9,7 +9,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/PreferenceStore.h"
-#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/desktop/SqlitePreferenceStore.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

@@ -13,8 +13,8 @@
 #include "Source/PlayerProfile.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
-#include "engine/platform/QueuedAnalytics.h"
-#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/desktop/QueuedAnalytics.h"
+#include "engine/platform/desktop/SqlitePreferenceStore.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;

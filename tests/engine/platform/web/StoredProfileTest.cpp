@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/desktop/SqlitePreferenceStore.h"
 #include "engine/platform/web/WebPreferenceStore.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

@@ -4,7 +4,7 @@
 #include "GameFixture.h"
 #include "Source/UI/TaskView.h"
 #include "Source/UI/WinScreenView.h"
-#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/desktop/SqlitePreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"

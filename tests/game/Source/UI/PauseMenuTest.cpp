@@ -23,7 +23,7 @@
 #include "engine/input/InputSettings.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/PreferenceStore.h"
-#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/desktop/SqlitePreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FocusGroup.h"

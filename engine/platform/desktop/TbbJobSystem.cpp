@@ -1,4 +1,4 @@
-#include "engine/jobs/TbbJobSystem.h"
+#include "engine/platform/desktop/TbbJobSystem.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "engine/platform/PreferenceStore.h"
-#include "engine/platform/SqliteDatabase.h"
+#include "engine/platform/desktop/SqliteDatabase.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/platform/desktop/SqlitePreferenceStore.h"
 
 #include <sqlite3.h>
 

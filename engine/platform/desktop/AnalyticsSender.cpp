@@ -1,4 +1,4 @@
-#include "engine/platform/AnalyticsSender.h"
+#include "engine/platform/desktop/AnalyticsSender.h"
 
 #include <httplib.h>
 #include <sys/socket.h>

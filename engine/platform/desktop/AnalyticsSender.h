@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/platform/AnalyticsQueue.h"
+#include "engine/platform/desktop/AnalyticsQueue.h"
 
 namespace engine {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/platform/AnalyticsClient.h"
-#include "engine/platform/SqliteDatabase.h"
+#include "engine/platform/desktop/SqliteDatabase.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/AnalyticsQueue.h"
+#include "engine/platform/desktop/AnalyticsQueue.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/QueuedAnalytics.h"
+#include "engine/platform/desktop/QueuedAnalytics.h"
 
 #include "engine/core/Log.h"
 

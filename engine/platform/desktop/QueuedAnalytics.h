@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "engine/platform/AnalyticsClient.h"
-#include "engine/platform/AnalyticsQueue.h"
-#include "engine/platform/AnalyticsSender.h"
+#include "engine/platform/desktop/AnalyticsQueue.h"
+#include "engine/platform/desktop/AnalyticsSender.h"
 
 namespace engine {
 
