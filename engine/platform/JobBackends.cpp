@@ -36,6 +36,7 @@ class AddressSpaceReserve {
   AddressSpaceReserve() {
 #if !defined(__EMSCRIPTEN__)
     _at = mmap(nullptr, kAddressSpaceForTheGame, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    _held = _at != MAP_FAILED;
 #endif
   }
   ~AddressSpaceReserve() {
@@ -45,10 +46,11 @@ class AddressSpaceReserve {
   }
   AddressSpaceReserve(const AddressSpaceReserve&) = delete;
   AddressSpaceReserve& operator=(const AddressSpaceReserve&) = delete;
-  bool Held() const { return _at != MAP_FAILED; }
+  bool Held() const { return _held; }
 
  private:
   void* _at = MAP_FAILED;
+  bool _held = true;  // a page's memory is its own: nothing to hold there
 };
 
 /// How many of `wanted` threads can run at once beside the game, found by starting them side by side
