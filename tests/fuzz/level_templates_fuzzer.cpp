@@ -8,34 +8,13 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzedGame.h"
 #include "LevelWithTemplates.h"
-#include "engine/core/Log.h"
 #include "engine/platform/AnalyticsClient.h"
-
-namespace {
-
-engine::Engine& Game() {
-  static engine::Engine* e = [] {
-    engine::Log::SetConsoleEnabled(false);
-    engine::EngineOptions options;
-    options.jobs = engine::JobBackend::Inline;
-    options.seed = 1;
-    options.assetsRoot = TRADESFOLK_TEST_DATA;
-    auto* engine = new engine::Engine(options);
-    auto scene = engine->Assets().LoadTemplate("game/scenes/main.json");
-    if (!scene) __builtin_trap();  // the fixture itself must load
-    engine->Instantiate(*scene.Value());
-    engine->Step(0.02f);
-    return engine;
-  }();
-  return *e;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fuzz::LevelWithTemplates files(TRADESFOLK_TEST_DATA);  // its folder goes at exit
-  engine::Engine& e = Game();
+  engine::Engine& e = fuzz::FuzzedGame();
   auto settings = files.Load(std::string(reinterpret_cast<const char*>(data), size));
   if (!settings.Ok()) return 0;
   fuzz::LevelWithTemplates::PlayIfSmall(e, settings.Value());
