@@ -2,8 +2,11 @@
 
 #include <fstream>
 
+#include "GameFixture.h"
 #include "LevelChecker.h"
+#include "Source/Configuration/GameSettings.h"
 #include "engine/assets/AssetDatabase.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -120,5 +123,32 @@ INSTANTIATE_TEST_SUITE_P(
                       "the level levels/level.json would make 108,073 scene objects, over the limit of 100,000 "
                       "objects a level; the most from the labels and later stages of 'Plot' = 18,011 objects"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class LevelFootprintGameTest : public test::GameFixture {};
+
+// A level list set in code skips the settings' check: the game checks the level before it starts it.
+TEST_F(LevelFootprintGameTest, ALevelSetInCodeThatWouldMakeTooManyObjectsIsNotStarted) {
+  StartGame();
+  test::TempDir assets;
+  Write(assets / "templates/characters/heavy.json", EighteenThousandObjects());
+  Write(assets / "settings/character_types.json", R"({"type": "CharacterTypes", "fields": {"Types": [
+      {"Type": "BUILDER", "CharacterTemplate": {"template": "templates/characters/heavy.json"}}]}})");
+  Write(assets / "levels/level.json",
+        LevelWith(R"("crowdSpawnDescriptions": [{"type": "BUILDER", "count": 6}])"));
+  engine::AssetDatabase db(assets.Path());
+  auto trades = db.LoadAsset<Source::Configuration::CharacterTypes>("settings/character_types.json");
+  auto level = db.LoadTemplate("levels/level.json");
+  ASSERT_TRUE(trades.Ok() && level.Ok());
+  Game().gameSettings->characterTypes = engine::AssetRef<Source::Configuration::CharacterTypes>(trades.Value());
+  Game().gameSettings->levelsList = {engine::TemplateRef<Source::Level>(level.Value())};
+  test::LogCapture log;
+  Game().RestartLVL();
+  Step(2);
+  EXPECT_TRUE(log.HasContaining(engine::LogLevel::Error,
+                                "GameController: not starting the level levels/level.json would make 108,019 scene "
+                                "objects, over the limit of 100,000 objects a level; the most from 6 workers × "
+                                "18,003 objects of template 'templates/characters/heavy.json' = 108,018"));
+  EXPECT_EQ(Game().crowdController->GetCurrentActiveCrowdCount(), 0);
+}
 
 }  // namespace
