@@ -20,6 +20,7 @@ using nlohmann::json;
 struct AssetDatabase::LoadContext {
   std::vector<std::string> building;  // templates whose structure is being read (instance chain)
   std::vector<std::string> addedTemplates, addedAssets;
+  std::set<const Template*> checking;  // templates whose references are being resolved
 };
 
 namespace {
@@ -153,7 +154,17 @@ class CheckingResolver final : public ReferenceResolver {
   }
 
   std::string ResolveTemplate(const json& value, TemplateSlot& slot) override {
-    return LoadTemplateRef(_db, _ctx, value, slot, _template.resolvedTemplates[&value]);
+    std::shared_ptr<const Template> loaded;
+    std::string error = LoadTemplateRef(_db, _ctx, value, slot, loaded);
+    if (!error.empty()) return error;
+    // A template still being checked is this one or one whose check led here: holding it would
+    // close a circle of templates that keep each other alive.
+    if (_ctx.checking.count(loaded.get())) {
+      _template.resolvedBackReferences[&value] = loaded;
+    } else {
+      _template.resolvedTemplates[&value] = loaded;
+    }
+    return {};
   }
 
   std::string ResolveAsset(const json& value, AssetSlot& slot) override {
@@ -473,7 +484,10 @@ Result<std::shared_ptr<const Template>> AssetDatabase::BuildTemplate(const std::
     ctx.addedTemplates.push_back(name);
   }
   CheckingResolver resolver(*this, ctx, *t, ids);
-  if (auto e = CheckComponents(t->Root(), name, resolver)) return *e;
+  ctx.checking.insert(t.get());
+  auto problem = CheckComponents(t->Root(), name, resolver);
+  ctx.checking.erase(t.get());
+  if (problem) return *problem;
   return std::shared_ptr<const Template>(t);
 }
 

@@ -31,9 +31,15 @@ class CreatedObjects final : public ReferenceResolver {
     return slot.AssignFrom(*target, named) ? std::string() : "the referenced object has no fitting component";
   }
   std::string ResolveTemplate(const json& value, TemplateSlot& slot) override {
-    auto it = _template.resolvedTemplates.find(&value);
-    if (it == _template.resolvedTemplates.end()) return "template reference was not resolved at load";
-    slot.Assign(it->second);
+    if (auto it = _template.resolvedTemplates.find(&value); it != _template.resolvedTemplates.end()) {
+      slot.Assign(it->second);
+      return {};
+    }
+    auto back = _template.resolvedBackReferences.find(&value);
+    if (back == _template.resolvedBackReferences.end()) return "template reference was not resolved at load";
+    std::shared_ptr<const Template> named = back->second.lock();
+    if (!named) return "the template it names was unloaded";
+    slot.Assign(named);
     return {};
   }
   std::string ResolveAsset(const json& value, AssetSlot& slot) override {

@@ -69,6 +69,10 @@ class Template {
   // Filled by the loader: what each "template" / "asset" value of the document resolved to, so
   // that instantiation needs no further loading.
   std::map<const nlohmann::json*, std::shared_ptr<const Template>> resolvedTemplates;
+  /// The same for values naming a template whose loading led to this one (itself, a stage that
+  /// upgrades back to an earlier one): held weakly, so templates that name each other in a circle
+  /// do not keep each other alive once their database lets them go.
+  std::map<const nlohmann::json*, std::weak_ptr<const Template>> resolvedBackReferences;
   std::map<const nlohmann::json*, std::shared_ptr<Asset>> resolvedAssets;
 
  private:

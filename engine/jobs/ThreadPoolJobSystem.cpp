@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 #include "engine/core/Assert.h"
 
@@ -27,10 +28,17 @@ uint64_t Cursor(uint32_t loop, uint32_t batch) { return (static_cast<uint64_t>(l
 ThreadPoolJobSystem::ThreadPoolJobSystem(int threads, std::chrono::microseconds spin)
     : _threadCount(std::max(1, threads)), _spin(spin), _stretches(new Stretch[static_cast<size_t>(_threadCount)]) {
   _workers.reserve(static_cast<size_t>(_threadCount - 1));
-  for (int i = 1; i < _threadCount; ++i) _workers.emplace_back([this, i] { WorkerLoop(i); });
+  try {
+    for (int i = 1; i < _threadCount; ++i) _workers.emplace_back([this, i] { WorkerLoop(i); });
+  } catch (const std::system_error&) {
+    Stop();  // the threads that did start end before the error leaves
+    throw;
+  }
 }
 
-ThreadPoolJobSystem::~ThreadPoolJobSystem() {
+ThreadPoolJobSystem::~ThreadPoolJobSystem() { Stop(); }
+
+void ThreadPoolJobSystem::Stop() {
   {
     std::lock_guard lock(_mutex);
     _stopping.store(true);

@@ -41,6 +41,8 @@ class ThreadPoolJobSystem final : public JobSystem {
     std::atomic<uint64_t> next{0};
     std::atomic<uint64_t> end{0};
   };
+  /// Ends the threads and waits for them.
+  void Stop();
   void WorkerLoop(int worker);
   /// Runs batches of loop `loop` for `worker`: its own stretch first, then the others'.
   void RunBatches(uint32_t loop, int worker);

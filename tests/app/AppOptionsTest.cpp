@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AppRun.h"
 #include "engine/platform/desktop/SqlitePreferenceStore.h"
 #include "support/TempDir.h"
@@ -103,6 +105,71 @@ TEST(AppOptionsTest, TheLongestRunStartsPlayingWithoutSettingMemoryAsideForEvery
     waitpid(pid, nullptr, 0);
   }
   EXPECT_TRUE(won) << (ended ? "the run ended early:\n" : "no level won:\n") << ReadAll(output);
+#endif
+}
+
+// Under a gigabyte of address space, far below the 5.8 GB its workers would take, the game refuses a
+// level whose workers would make 90 million objects, by name and at once.
+TEST(AppOptionsTest, ALevelThatWouldMakeNinetyMillionObjectsIsRefusedByNameUnderAGigabyte) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#else
+  test::TempDir dir;
+  {
+    // The shipped assets with a builder of 18,003 objects (two children of 9,000 empty ones, each
+    // file inside the loader's limits) and 4,992 builders on the first level.
+    const auto assets = dir / "assets";
+    std::filesystem::copy(TRADESFOLK_ASSETS, assets, std::filesystem::copy_options::recursive);
+    const nlohmann::json empties(9000, nlohmann::json::object());
+    nlohmann::json builder = {{"name", "Builder"},
+                              {"children", {{{"children", empties}}, {{"children", empties}}}}};
+    std::ofstream(assets / "templates/characters/builder.json") << builder.dump();
+    nlohmann::json level = nlohmann::json::parse(std::ifstream(assets / "levels/level_0.json"));
+    for (auto& component : level["components"]) {
+      if (component["type"] != "Level") continue;
+      component["fields"]["crowdSpawnDescriptions"] = {{{"type", "BUILDER"}, {"count", 4992}}};
+      for (auto& b : component["fields"]["buildings"]) b["addCrowdCount"] = 0;
+    }
+    std::ofstream(assets / "levels/level_0.json") << level.dump(1);
+    const auto output = dir / "bomb.log";
+    pid_t pid = StartApp({"--headless", "--temporary-profile", "--frames", "30", "--assets", assets.string()}, output,
+                         rlim_t{1} << 30);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(ExitStatus(pid), 1) << ReadAll(output);
+    EXPECT_NE(ReadAll(output).find("$.fields.levelsList[0]: the level levels/level_0.json would make "),
+              std::string::npos)
+        << ReadAll(output);
+    EXPECT_NE(ReadAll(output).find("the most from 4,992 workers × 18,003 objects of template "
+                                   "'templates/characters/builder.json' = 89,870,976"),
+              std::string::npos)
+        << ReadAll(output);
+  }
+#endif
+}
+
+// 160 MB holds the headless game (it plays in 60) but not beside a worker thread's stack for each
+// core: it says so and plays with fewer threads, down to none.
+TEST(AppOptionsTest, WithTooLittleAddressSpaceForItsWorkerThreadsTheGamePlaysWithFewer) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#else
+  test::TempDir dir;
+  const int workers = static_cast<int>(std::thread::hardware_concurrency()) - 1;
+  if (workers < 1) GTEST_SKIP() << "one core: the game starts no worker threads";
+  for (const char* jobs : {"tbb", "threads"}) {
+    SCOPED_TRACE(jobs);
+    const auto output = dir / (std::string(jobs) + ".log");
+    pid_t pid = StartApp({"--headless", "--temporary-profile", "--frames", "30", "--jobs", jobs}, output,
+                         rlim_t{160} << 20);
+    ASSERT_GT(pid, 0);
+    const int status = ExitStatus(pid);
+    const std::string text = ReadAll(output);
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_NE(text.find("could not start " + std::to_string(workers) + " worker threads: "), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(", running with fewer"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nlevel 0 \""), std::string::npos) << "the level is played\n" << text;
+  }
 #endif
 }
 

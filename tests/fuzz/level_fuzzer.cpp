@@ -9,34 +9,16 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzedGame.h"
 #include "Source/Configuration/GameSettings.h"
 #include "Source/Controllers/GameController.h"
 #include "Source/Level.h"
-#include "Visual/Art/GameArt.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/AnalyticsClient.h"
 
 namespace {
-
-engine::Engine& Game() {
-  static engine::Engine* e = [] {
-    engine::Log::SetConsoleEnabled(false);
-    Visual::Art::RegisterGameArt();
-    engine::EngineOptions options;
-    options.jobs = engine::JobBackend::Inline;
-    options.seed = 1;
-    options.assetsRoot = TRADESFOLK_TEST_DATA;
-    auto* engine = new engine::Engine(options);
-    auto scene = engine->Assets().LoadTemplate("game/scenes/main.json");
-    if (!scene) __builtin_trap();  // the fixture itself must load
-    engine->Instantiate(*scene.Value());
-    engine->Step(0.02f);
-    return engine;
-  }();
-  return *e;
-}
 
 // Levels whose starting crowd is larger are instantiated without the game's crowd. Separation is
 // near-linear even for a crowd on one spot, so this is no longer about time-outs: it keeps the
@@ -61,7 +43,7 @@ int64_t StartingCrowd(const engine::Template& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  engine::Engine& e = Game();
+  engine::Engine& e = fuzz::FuzzedGame();
   std::string text(reinterpret_cast<const char*>(data), size);
   auto result = e.Assets().LoadTemplateFromText("game/levels/fuzz.json", text);
   if (!result.Ok()) return 0;

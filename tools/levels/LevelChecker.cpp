@@ -1,5 +1,6 @@
 #include "LevelChecker.h"
 
+#include "JsonTextEditor.h"
 #include "LevelPlan.h"
 
 #include <algorithm>
@@ -443,23 +444,28 @@ namespace {
 
 struct AreaNode {
   json* node;
+  const JsonTextEditor::Node* text;  // where the object lies in the file
   std::string id;
   std::string path;  // JSON path of the BoundsData component
 };
 
-void FindAreas(json& node, const std::string& path, std::vector<AreaNode>& areas, std::set<std::string>& ids) {
+/// Walks the document and the file's text side by side (they hold the same values).
+void FindAreas(json& node, const JsonTextEditor::Node& text, const std::string& path, std::vector<AreaNode>& areas,
+               std::set<std::string>& ids) {
   if (!node.is_object()) return;
   if (node.contains("id") && node["id"].is_string()) ids.insert(node["id"].get<std::string>());
   if (node.contains("components") && node["components"].is_array()) {
     for (size_t i = 0; i < node["components"].size(); ++i) {
       if (node["components"][i].value("type", std::string()) == "BoundsData") {
-        areas.push_back({&node, node.value("id", std::string()), path + ".components[" + std::to_string(i) + "]"});
+        areas.push_back(
+            {&node, &text, node.value("id", std::string()), path + ".components[" + std::to_string(i) + "]"});
       }
     }
   }
-  if (node.contains("children") && node["children"].is_array()) {
-    for (size_t i = 0; i < node["children"].size(); ++i) {
-      FindAreas(node["children"][i], path + ".children[" + std::to_string(i) + "]", areas, ids);
+  const JsonTextEditor::Node* children = text.Find("children");
+  if (children && node.contains("children") && node["children"].is_array()) {
+    for (size_t i = 0; i < node["children"].size() && i < children->elements.size(); ++i) {
+      FindAreas(node["children"][i], children->elements[i], path + ".children[" + std::to_string(i) + "]", areas, ids);
     }
   }
 }
@@ -492,17 +498,21 @@ std::vector<LoadError> RebuildNeighbors(const std::filesystem::path& assetsRoot,
   }
   if (auto loaded = e.Assets().LoadTemplate(file); !loaded) return {loaded.Error()};
   json doc = *parsed.Value();
+  // The links are written into the author's text where they go; every other byte stays.
+  JsonTextEditor editor(text.Value());
+  if (!editor.Ok()) return {LoadError{file, "$", "the file's text could not be followed to edit it in place"}};
 
   // Every area needs an id to be referred to; unnamed ones get one.
   std::vector<AreaNode> areas;
   std::set<std::string> ids;
-  FindAreas(doc, "$", areas, ids);
+  FindAreas(doc, editor.Root(), "$", areas, ids);
   int next = 1;
   for (AreaNode& a : areas) {
     if (!a.id.empty()) continue;
     while (ids.count("area-" + std::to_string(next))) ++next;
     a.id = "area-" + std::to_string(next++);
     (*a.node)["id"] = a.id;
+    editor.Insert(*a.text, "id", JsonString(a.id));
     ids.insert(a.id);
   }
   auto t = e.Assets().LoadTemplateFromText(file, doc.dump());
@@ -518,16 +528,52 @@ std::vector<LoadError> RebuildNeighbors(const std::filesystem::path& assetsRoot,
   for (const AreaNode& a : areas) {
     auto* bd = objects[a.id]->GetComponent<BoundsData>();
     json links = json::array();
+    std::vector<std::string> linkIds;
     for (auto& c : bd->Connections) {
       auto it = idOf.find(c.Get());
-      if (it != idOf.end()) links.push_back({{"ref", it->second}});
+      if (it != idOf.end()) {
+        links.push_back({{"ref", it->second}});
+        linkIds.push_back(it->second);
+      }
     }
     if (links.empty()) problems.push_back({file, a.path, "No connection found"});
-    for (json& component : (*a.node)["components"]) {
+    json& components = (*a.node)["components"];
+    const JsonTextEditor::Node* componentsText = a.text->Find("components");
+    for (size_t i = 0; i < components.size(); ++i) {
+      json& component = components[i];
       if (component.value("type", std::string()) != "BoundsData") continue;
+      const JsonTextEditor::Node& componentText = componentsText->elements[i];
+      const JsonTextEditor::Node* fieldsText = componentText.Find("fields");
+      const JsonTextEditor::Node* old = fieldsText ? fieldsText->Find("Connections") : nullptr;
+      if (old && component["fields"]["Connections"] == links) continue;  // already right: left as written
+      if (old) {
+        editor.Replace(*old, JsonRefList(linkIds));
+      } else if (fieldsText) {
+        editor.Insert(*fieldsText, "Connections", JsonRefList(linkIds));
+      } else {
+        editor.Insert(componentText, "fields", JsonObjectOf("Connections", JsonRefList(linkIds)));
+      }
       if (!component.contains("fields")) component["fields"] = json::object();
       component["fields"]["Connections"] = links;
     }
+  }
+  // What is written must be what was worked out, and must load as the game loads it: else the file
+  // is left as it was.
+  const std::string written = editor.Result();
+  json reread;
+  try {
+    reread = json::parse(written);
+  } catch (const json::exception&) {
+  }
+  if (reread != doc) {
+    problems.push_back({file, "$", "the edited text does not hold the links worked out; the file is left as it was"});
+    return problems;
+  }
+  if (auto check = e.Assets().LoadTemplateFromText(file, written); !check) {
+    problems.push_back({file, check.Error().jsonPath,
+                        "with its links the level would not load (" + check.Error().message +
+                            "); the file is left as it was"});
+    return problems;
   }
   // Write next to the file, then move over it, so a failed write never leaves half a level.
   auto full = assetsRoot / file;
@@ -535,7 +581,7 @@ std::vector<LoadError> RebuildNeighbors(const std::filesystem::path& assetsRoot,
   tmp += ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << doc.dump(2) << "\n";
+    out << written;
     if (!out) {
       problems.push_back({file, "$", "cannot write " + tmp.string()});
       return problems;

@@ -1,6 +1,7 @@
 #include "Source/Configuration/GameSettings.h"
 
 #include "Source/Level.h"
+#include "Source/LevelFootprint.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 
@@ -16,6 +17,16 @@ void GameSettings::Reflect(engine::FieldVisitor& v) {
   v.Field("enemyRadius", enemyRadius);
   v.Field("maxFollowDistance", maxFollowDistance);
   v.Field("levelsList", levelsList);
+}
+
+std::optional<engine::Asset::FieldProblem> GameSettings::CheckFields() const {
+  for (size_t i = 0; i < levelsList.size(); ++i) {
+    if (!levelsList[i]) continue;
+    if (auto problem = LevelFootprint(*levelsList[i].Get(), characterTypes.Get()).Problem()) {
+      return FieldProblem{"levelsList[" + std::to_string(i) + "]", *problem};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace Source::Configuration

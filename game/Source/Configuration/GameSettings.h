@@ -2,6 +2,7 @@
 /// Movement constants of the leader and the crowd, and the ordered list of level templates.
 /// Every value is zero or empty until the settings file sets it.
 
+#include <optional>
 #include <vector>
 
 #include "Source/Configuration/CharacterTypes.h"
@@ -25,6 +26,8 @@ class GameSettings final : public engine::Asset {
   std::vector<engine::TemplateRef<Source::Level>> levelsList;
 
   void Reflect(engine::FieldVisitor& v) override;
+  /// Every level fits the objects a level may make, counted with this trade table.
+  std::optional<FieldProblem> CheckFields() const override;
 };
 
 }  // namespace Source::Configuration

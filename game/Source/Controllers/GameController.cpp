@@ -15,6 +15,7 @@
 #include "Source/Controllers/TutorialController.h"
 #include "Source/Controllers/UIController.h"
 #include "Source/Level.h"
+#include "Source/LevelFootprint.h"
 #include "Source/PlayerProfile.h"
 #include "Source/PlayerView.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -162,7 +163,13 @@ void GameController::StartLevel() {
                     "playing level {}",
                     played, levels.size() - 1, index));
   }
-  engine::GameObject& levelObject = e.Instantiate(*levels[static_cast<size_t>(index)].Get());
+  // The settings file checked its levels when it loaded; a list set in code is checked here.
+  const engine::Template& levelTemplate = *levels[static_cast<size_t>(index)].Get();
+  if (auto problem = LevelFootprint(levelTemplate, gameSettings->characterTypes.Get()).Problem()) {
+    engine::Log::Error("GameController: not starting " + *problem);
+    return;
+  }
+  engine::GameObject& levelObject = e.Instantiate(levelTemplate);
   _currentLevelObject = engine::Ref<Level>(levelObject.GetComponent<Level>());
   Level& level = *_currentLevelObject;
 

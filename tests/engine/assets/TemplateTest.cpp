@@ -227,4 +227,39 @@ TEST_F(TemplateTest, BadAssetsNameTheirOwnFile) {
   EXPECT_EQ(u.Error().ToString(), "settings/u.json: $.type: unknown asset type 'NoSuchAsset'");
 }
 
+// Stages that name each other in a circle, and one that names itself, instantiate each other
+// while their database holds them and are freed with it: no circle of templates keeps itself alive.
+TEST_F(TemplateTest, TemplatesThatNameEachOtherInACircleAreFreedWithTheirDatabase) {
+  test::TempDir dir;
+  auto stage = [](const std::string& next) {
+    return R"({"components": [{"type": "Gadget"}, {"type": "Widget", "fields": {"nextStage": {"template": ")" +
+           next + R"("}}}]})";
+  };
+  std::ofstream(dir / "a.json") << stage("b.json");
+  std::ofstream(dir / "b.json") << stage("a.json");
+  std::ofstream(dir / "self.json") << stage("self.json");
+  std::weak_ptr<const engine::Template> a, b, self;
+  {
+    engine::AssetDatabase db(dir.Path());
+    auto loadedA = db.LoadTemplate("a.json");
+    auto loadedB = db.LoadTemplate("b.json");
+    auto loadedSelf = db.LoadTemplate("self.json");
+    ASSERT_TRUE(loadedA.Ok() && loadedB.Ok() && loadedSelf.Ok());
+    a = loadedA.Value();
+    b = loadedB.Value();
+    self = loadedSelf.Value();
+    for (const auto& [from, to] : {std::pair{loadedA.Value(), loadedB.Value()}, std::pair{loadedB.Value(), loadedA.Value()},
+                                   std::pair{loadedSelf.Value(), loadedSelf.Value()}}) {
+      SCOPED_TRACE(from->Path());
+      auto* w = engine.Instantiate(*from).GetComponent<Widget>();
+      ASSERT_TRUE(w);
+      EXPECT_EQ(w->nextStage.Get(), to.get());
+    }
+    engine.GetScene().DestroyAllNow();
+  }
+  EXPECT_TRUE(a.expired());
+  EXPECT_TRUE(b.expired());
+  EXPECT_TRUE(self.expired());
+}
+
 }  // namespace

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <numeric>
 #include <set>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -254,6 +259,38 @@ TEST(ThreadPoolJobSystemTest, ThreadsThroughWithTheirOwnStretchTakeTheBatchesOfO
   for (int b = 0; b < batches; ++b) EXPECT_EQ(runs[static_cast<size_t>(b)].load(), 1) << "batch " << b;
   const std::set<int> workers(ranBy.begin(), ranBy.end());
   EXPECT_GE(workers.size(), 2u) << "the held thread ran none of the others";
+}
+
+/// In a child process: caps the address space at what the process maps now and room for a few
+/// threads' 8 MB stacks, not for 63, and starts a pool of 64. Exits 0 when it throws.
+void StartAPoolOfSixtyFourUnderACap() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  size_t mappedKb = 0;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmSize:", 0) == 0) mappedKb = std::stoul(line.substr(7));
+  }
+  const rlim_t limit = (mappedKb + 48 * 1024) * 1024;
+  const rlimit cap{limit, limit};
+  if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(2);
+  try {
+    engine::ThreadPoolJobSystem pool(64);
+  } catch (const std::system_error&) {
+    _exit(0);
+  }
+  _exit(3);  // all 63 started: the cap did not bite
+}
+
+// Short of address space for all its threads, the pool ends those that did start and reports the
+// failure as an exception the job system's maker can take (a pool that left them running would end
+// the process when its thread list is destroyed).
+TEST(ThreadPoolJobSystemTest, APoolWhoseThreadsCannotAllStartThrowsAndEndsThoseThatDid) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(StartAPoolOfSixtyFourUnderACap(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(FrameArrayTest, KeepsItsStorageBetweenFrames) {

@@ -90,6 +90,102 @@ TEST(LevelToolTest, NeighborsLinksAreasWithinHalfAMetreAndWritesTheLinksBack) {
                                               "levels/lonely.json: $.children[1].components[0]: No connection found"}));
 }
 
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(LevelToolTest, NeighborsKeepsTheAuthorsLayoutAndChangesOnlyTheLinksAndIds) {
+  test::TempDir assets;
+  // Laid out by hand: four-space indents, one-line objects, a tab, odd spacing. A, B and the unnamed
+  // area are 0.5 m apart in a row (B, A, unnamed); the last object is no area.
+  const std::string before = R"({
+    "name":   "Hand made",
+    "children": [
+        {"id": "A", "transform": {"position": [0, 0, 0]}, "components": [{"type": "BoundsData"}]},
+        {
+            "id": "B",
+            "transform": {"position": [10.5, 0, 2]},
+            "components": [
+                {
+                    "type": "BoundsData",
+                    "fields": {
+                        "Connections": [
+                        ]
+                    }
+                }
+            ]
+        },
+        {
+            "transform": {"position": [-10.5, 0, 0]},
+            "components": [
+                {"type": "BoundsData", "fields": {}}
+            ]
+        },
+	{"name": "Tabbed and unrelated",   "transform": {"position": [50, 0, 0]}}
+    ]
+}
+)";
+  // Written on one line where the value or its object was, else indented like the lines around it.
+  const std::string after = R"({
+    "name":   "Hand made",
+    "children": [
+        {"id": "A", "transform": {"position": [0, 0, 0]}, "components": [{"fields": {"Connections": [{"ref": "B"}, {"ref": "area-1"}]}, "type": "BoundsData"}]},
+        {
+            "id": "B",
+            "transform": {"position": [10.5, 0, 2]},
+            "components": [
+                {
+                    "type": "BoundsData",
+                    "fields": {
+                        "Connections": [
+                            {
+                                "ref": "A"
+                            }
+                        ]
+                    }
+                }
+            ]
+        },
+        {
+            "id": "area-1",
+            "transform": {"position": [-10.5, 0, 0]},
+            "components": [
+                {"type": "BoundsData", "fields": {"Connections": [{"ref": "A"}]}}
+            ]
+        },
+	{"name": "Tabbed and unrelated",   "transform": {"position": [50, 0, 0]}}
+    ]
+}
+)";
+  Write(assets / "levels/hand.json", before);
+  auto problems = tools::RebuildNeighbors(assets.Path(), assets / "levels/hand.json");
+  EXPECT_TRUE(problems.empty()) << Lines(problems).front();
+  EXPECT_EQ(ReadText(assets / "levels/hand.json"), after);
+  // Run again, nothing is left to change.
+  EXPECT_TRUE(tools::RebuildNeighbors(assets.Path(), assets / "levels/hand.json").empty());
+  EXPECT_EQ(ReadText(assets / "levels/hand.json"), after);
+}
+
+TEST(LevelToolTest, NeighborsRefusesToWriteALevelTheLoaderWouldRefuseAndLeavesTheFile) {
+  test::TempDir assets;
+  // 50 bytes under the loader's 4 MiB: the links of two areas take it over.
+  const std::string head = R"({"name": ")", tail = R"(", "children": [
+    {"id": "A", "components": [{"type": "BoundsData"}]},
+    {"id": "B", "transform": {"position": [10.5, 0, 0]}, "components": [{"type": "BoundsData"}]}]})";
+  const size_t limit = 4u << 20;
+  const std::string before = head + std::string(limit - 50 - head.size() - tail.size(), 'x') + tail;
+  Write(assets / "levels/full.json", before);
+  auto problems = Lines(tools::RebuildNeighbors(assets.Path(), assets / "levels/full.json"));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("levels/full.json: $: with its links the level would not load (text is "),
+            std::string::npos)
+      << problems[0];
+  EXPECT_NE(problems[0].find("bytes, more than the limit of 4194304); the file is left as it was"), std::string::npos)
+      << problems[0];
+  EXPECT_EQ(ReadText(assets / "levels/full.json"), before);
+}
+
 // A level for the finishability checks: one building (or a land plot selling it) whose two stages
 // come from templates, two linked areas and the start in the first. Each case changes one thing.
 struct FinishCase {
