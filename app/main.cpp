@@ -261,10 +261,10 @@ int RunGame(engine::EngineOptions options, const std::filesystem::path& dataFold
     std::unique_ptr<engine::gl::GlComputeDevice> compute;
     if (engine::gl::GlComputeDevice::Supported()) {
       compute = std::make_unique<engine::gl::GlComputeDevice>();
-      engine::GraphicsDevice::SetCurrent(compute.get());
+      e.Graphics().SetDevice(compute.get());
     }
-    CharacterAnimationFiles::Prepare(e.Assets().Root());
-    engine::GraphicsDevice::SetCurrent(nullptr);
+    CharacterAnimationFiles::Prepare(e.Graphics(), e.Assets().Root());
+    e.Graphics().SetDevice(nullptr);
   }
   if (!OpenAudio(e, show)) return 1;
   closeAudio.emplace(e);

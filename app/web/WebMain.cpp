@@ -85,7 +85,7 @@ int main() {
     e.SetRenderBackend(std::move(backend));
     // WebGL2 has no compute shaders: the crowd's animation textures are baked on the CPU at start-up
     // into the page's in-memory file system, instead of shipping megabytes of baked files.
-    CharacterAnimationFiles::Prepare(e.Assets().Root());
+    CharacterAnimationFiles::Prepare(e.Graphics(), e.Assets().Root());
   }
 
   std::unique_ptr<web::BrowserStorage> storage;

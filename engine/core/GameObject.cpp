@@ -7,7 +7,10 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string name) : _scene(&scene), _transform(*this) { SetName(std::move(name)); }
+GameObject::GameObject(Scene& scene, std::string name) : _scene(&scene), _transform(*this) {
+  SetName(std::move(name));
+  SetInstanceId(scene.NextInstanceId());
+}
 
 GameObject::~GameObject() = default;
 
@@ -20,6 +23,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component, uin
   Component& c = *component;
   c._gameObject = this;
   c._hooks = hooks;
+  c.SetInstanceId(_scene->NextInstanceId());
   _components.push_back(std::move(component));
   _scene->RegisterComponent(c);
   if (_activeInHierarchy) ActivateComponent(c);

@@ -85,6 +85,7 @@ class Scene {
 
   // Used by GameObject.
   void RegisterComponent(Component& component);
+  int32_t NextInstanceId() { return _nextInstanceId++; }
   void QueueStart(Component& component);
 
  private:
@@ -107,6 +108,7 @@ class Scene {
   std::vector<GameObject*> _destroyQueue;
   std::vector<Component*> _componentDestroyQueue;
   uint64_t _nextOrder = 1;
+  int32_t _nextInstanceId = 1;
   bool _needsCompaction = false;
 };
 

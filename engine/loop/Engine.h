@@ -43,6 +43,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SocialSdk.h"
+#include "engine/render/GraphicsContext.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/routines/DelayScheduler.h"
 #include "engine/routines/RoutineRunner.h"
@@ -95,6 +96,8 @@ class Engine {
   AssetDatabase& Assets() { return _assets; }
   RenderBackend& Renderer() { return *_renderer; }
   void SetRenderBackend(std::unique_ptr<RenderBackend> renderer) { _renderer = std::move(renderer); }
+  /// This engine's graphics state: the compute device, render textures, kernels, baked animations.
+  GraphicsContext& Graphics() { return _graphics; }
   /// The font UI text is drawn with, once a renderer has loaded one (none headless); the layout
   /// pass measures text with it. Not owned: the renderer clears it before the font goes.
   const FontAtlas* UiFont() const { return _uiFont; }
@@ -147,6 +150,7 @@ class Engine {
   RoutineRunner _routines{_time};
   DelayScheduler _delays{_time};
   std::unique_ptr<JobSystem> _jobs;
+  GraphicsContext _graphics;
   std::unique_ptr<RenderBackend> _renderer;
   AssetDatabase _assets;
   std::unique_ptr<PreferenceStore> _preferences;
