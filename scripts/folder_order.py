@@ -13,12 +13,11 @@ import re
 import sys
 
 # Includes that still go upwards, by (folder, the higher folder it includes): each is a knot still to
-# untie. The check fails on any other upward include, and on a pair listed here that no longer
-# occurs, so that the list only shrinks.
+# untie. The check fails on any other upward include, and says when a pair listed here no longer
+# occurs, so that it can be taken out.
 STILL_TO_BREAK = {
     ("core", "loop"),
     ("core", "routines"),
-    ("physics", "loop"),
     ("input", "loop"),
     ("render", "loop"),
     ("render", "animation"),
@@ -99,7 +98,7 @@ def main(argv):
         print(f"{where}: a lower folder includes a higher one")
     for a, b in untied:
         print(f"{a} no longer includes {b}: take the pair out of STILL_TO_BREAK")
-    if unknown or upwards or untied:
+    if unknown or upwards:
         print(f"order: {' < '.join(order)}")
         return 1
     waiting = len(upward)

@@ -18,6 +18,7 @@ Engine::Engine(EngineOptions options)
       _haptics(std::make_unique<engine::Haptics>()),
       _scene(std::make_unique<Scene>(*this)) {
   if (options.seed) _random.Seed(*options.seed);
+  _scene->ProvideService(_physics);
   _input.AddPointerHandler(_uiPointers, InputSystem::kUiPointerOrder);
 }
 
