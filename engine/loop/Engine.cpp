@@ -19,6 +19,7 @@ Engine::Engine(EngineOptions options)
       _scene(std::make_unique<Scene>(*this)) {
   if (options.seed) _random.Seed(*options.seed);
   _scene->ProvideService(_physics);
+  _scene->ProvideService(_input);
   _input.AddPointerHandler(_uiPointers, InputSystem::kUiPointerOrder);
 }
 
