@@ -18,7 +18,6 @@ import sys
 STILL_TO_BREAK = {
     ("core", "loop"),
     ("core", "routines"),
-    ("render", "loop"),
     ("render", "animation"),
     ("animation", "loop"),
     ("ui", "loop"),

@@ -20,6 +20,9 @@ Engine::Engine(EngineOptions options)
   if (options.seed) _random.Seed(*options.seed);
   _scene->ProvideService(_physics);
   _scene->ProvideService(_input);
+  _scene->ProvideService(_screen);
+  _scene->ProvideService(_time);
+  _scene->ProvideService(_random);
   _input.AddPointerHandler(_uiPointers, InputSystem::kUiPointerOrder);
 }
 
