@@ -19,7 +19,6 @@ STILL_TO_BREAK = {
     ("core", "loop"),
     ("core", "routines"),
     ("render", "animation"),
-    ("animation", "loop"),
     ("ui", "loop"),
 }
 

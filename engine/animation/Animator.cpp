@@ -8,7 +8,8 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/loop/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -95,7 +96,7 @@ void Animator::Awake() {
 void Animator::Update() {
   if (!_controller) return;
   if (const AnimationClip* clip = _controller->FindClip(_state); clip && clip->Length() > 0.0f) {
-    _normalizedTime += GetEngine().GetTime().DeltaTime() * speed / clip->Length();
+    _normalizedTime += GetGameObject().GetScene().Service<Time>().DeltaTime() * speed / clip->Length();
   }
   Evaluate();
 }
