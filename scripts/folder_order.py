@@ -19,7 +19,6 @@ STILL_TO_BREAK = {
     ("core", "loop"),
     ("core", "routines"),
     ("render", "animation"),
-    ("ui", "loop"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"engine/([^"]+)"')

@@ -23,6 +23,8 @@ Engine::Engine(EngineOptions options)
   _scene->ProvideService(_screen);
   _scene->ProvideService(_time);
   _scene->ProvideService(_random);
+  _scene->ProvideService(_uiFont);
+  _scene->ProvideService(_buttonClicked);
   _input.AddPointerHandler(_uiPointers, InputSystem::kUiPointerOrder);
 }
 

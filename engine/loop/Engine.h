@@ -48,6 +48,7 @@
 #include "engine/routines/DelayScheduler.h"
 #include "engine/routines/RoutineRunner.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiPointerHandler.h"
 
 namespace engine {
@@ -120,7 +121,7 @@ class Engine {
   engine::Haptics& Haptics() { return *_haptics; }
   void SetHaptics(std::unique_ptr<engine::Haptics> haptics) { _haptics = std::move(haptics); }
   /// Raised after any UI button takes a click (its own onClick has run): for a tap's sound.
-  Event& ButtonClicked() { return _buttonClicked; }
+  Event& ButtonClicked() { return _buttonClicked.event; }
 
   /// Creates the objects of a template under `parent` (see engine/assets/Instantiator.h).
   GameObject& Instantiate(const Template& source, Transform* parent = nullptr);
@@ -144,7 +145,7 @@ class Engine {
   Screen _screen;
   AppSettings _settings;
   InputSystem _input{_screen, _settings};
-  UiPointerHandler _uiPointers{*this};
+  UiPointerHandler _uiPointers{_scene};
   Physics _physics;
   TweenManager _tweens;
   RoutineRunner _routines{_time};
@@ -158,7 +159,7 @@ class Engine {
   std::unique_ptr<SocialSdk> _social;
   std::unique_ptr<AudioSystem> _audio;
   std::unique_ptr<engine::Haptics> _haptics;
-  Event _buttonClicked;
+  AnyButtonClicked _buttonClicked;
   FrameStats _stats;
   FrameProfiler _profiler;
   double _fixedAccumulator = 0.0;

@@ -3,7 +3,9 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/OrientationLayout.h"
@@ -97,7 +99,7 @@ void RectTransform::LayoutAll(Scene& scene) {
   for (VerticalLayoutGroup* group : scene.FindAll<VerticalLayoutGroup>()) {
     if (group->Enabled()) group->SizeChildren();
   }
-  const FontAtlas* font = scene.GetEngine().UiFont();
+  const FontAtlas* font = scene.Service<const FontAtlas*>();
   for (TextHeightFitter* fitter : scene.FindAll<TextHeightFitter>()) {
     if (fitter->Enabled()) fitter->Fit(font);
   }
@@ -113,13 +115,13 @@ ScreenRect RectTransform::ParentRect() const {
   // A screen-space canvas fills the screen whatever its own rectangle says.
   if (auto* canvas = GetGameObject().GetComponent<Canvas>();
       canvas && canvas->renderMode != CanvasRenderMode::WorldSpace) {
-    const Screen& s = GetEngine().GetScreen();
+    const Screen& s = GetGameObject().GetScene().Service<Screen>();
     return ScreenRect{0, 0, static_cast<float>(s.Width()), static_cast<float>(s.Height())};
   }
   if (Transform* parent = GetTransform().Parent()) {
     if (auto* rect = parent->GetGameObject().GetComponent<RectTransform>()) return rect->Rect();
   }
-  const Screen& s = GetEngine().GetScreen();
+  const Screen& s = GetGameObject().GetScene().Service<Screen>();
   return ScreenRect{0, 0, static_cast<float>(s.Width()), static_cast<float>(s.Height())};
 }
 
@@ -130,7 +132,7 @@ Vec2 RectTransform::Size() const {
 }
 
 float RectTransform::ScaleFactor() const {
-  const int64_t frame = GetEngine().GetTime().FrameCount();
+  const int64_t frame = GetGameObject().GetScene().Service<Time>().FrameCount();
   const Transform* parent = GetTransform().Parent();
   if (frame != _canvasFrame || parent != _canvasParent || (_canvas.IsSet() && !_canvas.Alive())) {
     _canvas = nullptr;
