@@ -16,8 +16,6 @@ import sys
 # untie. The check fails on any other upward include, and says when a pair listed here no longer
 # occurs, so that it can be taken out.
 STILL_TO_BREAK = {
-    ("core", "loop"),
-    ("core", "routines"),
     ("render", "animation"),
 }
 

@@ -2,8 +2,6 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
-#include "engine/loop/Engine.h"
-#include "engine/routines/RoutineRunner.h"
 
 namespace engine {
 
@@ -88,7 +86,7 @@ void GameObject::DeactivateComponent(Component& c) {
     c._live = false;
     c.OnDisable();
   }
-  if (c._routineCount > 0) GetEngine().Routines().StopAllOwnedBy(c);
+  c.StopAllRoutines();
 }
 
 void GameObject::SetComponentEnabled(Component& c, bool enabled) {

@@ -4,8 +4,6 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
-#include "engine/loop/Engine.h"
-#include "engine/routines/RoutineRunner.h"
 
 namespace engine {
 

@@ -25,6 +25,7 @@ Engine::Engine(EngineOptions options)
   _scene->ProvideService(_random);
   _scene->ProvideService(_uiFont);
   _scene->ProvideService(_buttonClicked);
+  _scene->ProvideService(_routines);
   _input.AddPointerHandler(_uiPointers, InputSystem::kUiPointerOrder);
 }
 
