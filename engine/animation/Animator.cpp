@@ -25,6 +25,11 @@ int Animator::StringToHash(std::string_view name) {
   return static_cast<int>(h);
 }
 
+float Animator::WalkBlend() const {
+  static const int speed = StringToHash("Speed");
+  return std::clamp(GetFloat(speed), 0.0f, 1.0f);
+}
+
 float Animator::GetFloat(int hash) const {
   auto it = _floats.find(hash);
   return it == _floats.end() ? 0.0f : it->second;

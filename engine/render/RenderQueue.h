@@ -22,7 +22,7 @@ class Material;
 class Scene;
 class MeshRenderer;
 class Renderer;
-class SkinnedMeshRenderer;
+class PosedMeshRenderer;
 class SpriteRenderer;
 
 /// Ground is lit like Lit, with a world-anchored pattern, and casts no shadow (it only receives them).
@@ -122,7 +122,7 @@ class RenderQueue {
   std::vector<CrowdInstance> _crowd;
   std::vector<std::string_view> _unknown;
   std::vector<MeshRenderer*> _renderers;  // this frame's, storage reused
-  std::vector<SkinnedMeshRenderer*> _skinned;
+  std::vector<PosedMeshRenderer*> _skinned;
   std::vector<SpriteRenderer*> _sprites;
 };
 
