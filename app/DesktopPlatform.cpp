@@ -76,10 +76,10 @@ bool DesktopPlatform::OpenWindow(const ShowOptions& show) {
   std::unique_ptr<engine::gl::GlComputeDevice> compute;
   if (engine::gl::GlComputeDevice::Supported()) {
     compute = std::make_unique<engine::gl::GlComputeDevice>();
-    engine::GraphicsDevice::SetCurrent(compute.get());
+    e.Graphics().SetDevice(compute.get());
   }
-  CharacterAnimationFiles::Prepare(e.Assets().Root());
-  engine::GraphicsDevice::SetCurrent(nullptr);
+  CharacterAnimationFiles::Prepare(e.Graphics(), e.Assets().Root());
+  e.Graphics().SetDevice(nullptr);
   return true;
 }
 

@@ -21,7 +21,7 @@
 #include "WindowBench.h"
 #include "engine/animation/AnimationLibrary.h"
 #include "engine/animation/Animator.h"
-#include "engine/animation/BakedAnimation.h"
+#include "engine/render/BakedAnimation.h"
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -52,13 +52,13 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-/// Median milliseconds to bake one character, over `runs` bakes.
-double BakeMs(const char* mesh, int runs) {
+/// Median milliseconds to bake one character on `device` (null: the CPU), over `runs` bakes.
+double BakeMs(const char* mesh, int runs, engine::GraphicsDevice* device) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     const auto t0 = Clock::now();
     std::string error;
-    if (!CharacterAnimationFiles::Bake(mesh, error)) {
+    if (!CharacterAnimationFiles::Bake(mesh, error, {}, device)) {
       fmt::print(stderr, "{}: {}\n", mesh, error);
       return -1.0;
     }
@@ -69,12 +69,15 @@ double BakeMs(const char* mesh, int runs) {
 
 enum class Mode { Static, Baked, CpuSkinned };
 
-/// Median frame time of `count` walking workers in a grid under the game's camera.
-double FrameMs(Mode mode, int count, int frames, engine::RenderStats& stats) {
+/// Median frame time of `count` walking workers in a grid under the game's camera, the crowd
+/// playing `bakes` (none: drawn unanimated).
+double FrameMs(Mode mode, int count, int frames, engine::RenderStats& stats,
+               const std::vector<std::shared_ptr<const engine::BakedAnimation>>& bakes) {
   engine::EngineOptions options;
   options.jobs = engine::JobBackend::Inline;
   options.seed = 5;
   engine::Engine e(options);
+  for (const auto& b : bakes) e.Graphics().BakedAnimations().Register(b);
   e.GetScreen().SetSize(kWidth, kHeight);
   auto backend = std::make_unique<engine::gl::GlRenderBackend>(e);
   if (std::string error = backend->Initialise(); !error.empty()) {
@@ -152,19 +155,16 @@ int main(int argc, char** argv) {
   engine::gl::GlComputeDevice gpu;
   const bool haveCompute = engine::gl::GlComputeDevice::Supported();
   for (const char* mesh : kMeshes) {
-    const double cpu = BakeMs(mesh, runs);
+    const double cpu = BakeMs(mesh, runs, nullptr);
     double onGpu = -1.0;
-    if (haveCompute) {
-      engine::GraphicsDevice::SetCurrent(&gpu);
-      onGpu = BakeMs(mesh, runs);
-      engine::GraphicsDevice::SetCurrent(nullptr);
-    }
+    if (haveCompute) onGpu = BakeMs(mesh, runs, &gpu);
     if (cpu < 0.0) return 1;
     totalCpu += cpu;
     fmt::print("{:<16} {:>12.2f} {:>12}\n", mesh, cpu, onGpu < 0.0 ? std::string("-") : fmt::format("{:.2f}", onGpu));
   }
 
   // The crowd plays what the shipped characters bake to.
+  std::vector<std::shared_ptr<const engine::BakedAnimation>> bakes;
   for (const char* mesh : kMeshes) {
     std::string error;
     auto baked = CharacterAnimationFiles::Bake(mesh, error);
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
       fmt::print(stderr, "cannot bake {}: {}\n", mesh, error);
       return 1;
     }
-    engine::BakedAnimationLibrary::Register(baked);
+    bakes.push_back(std::move(baked));
   }
   // "static" draws the same crowd unanimated (no bakes registered): what drawing alone costs, so the
   // animation's own share of each frame can be told apart from rasterising the characters.
@@ -180,15 +180,11 @@ int main(int argc, char** argv) {
              "ratio", "baked anim", "skinned anim", "ratio");
   double ratios[2] = {0.0, 0.0}, netRatios[2] = {0.0, 0.0};
   const int counts[2] = {1000, 5000};
-  std::vector<std::shared_ptr<const engine::BakedAnimation>> bakes;
-  for (const char* mesh : kMeshes) bakes.push_back(engine::BakedAnimationLibrary::Find(mesh));
   for (int k = 0; k < 2; ++k) {
     engine::RenderStats staticStats, bakedStats, skinnedStats;
-    engine::BakedAnimationLibrary::Clear();
-    const double still = FrameMs(Mode::Static, counts[k], quick ? 5 : 20, staticStats);
-    for (const auto& b : bakes) engine::BakedAnimationLibrary::Register(b);
-    const double baked = FrameMs(Mode::Baked, counts[k], quick ? 5 : 20, bakedStats);
-    const double skinned = FrameMs(Mode::CpuSkinned, counts[k], quick ? 3 : 8, skinnedStats);
+    const double still = FrameMs(Mode::Static, counts[k], quick ? 5 : 20, staticStats, {});
+    const double baked = FrameMs(Mode::Baked, counts[k], quick ? 5 : 20, bakedStats, bakes);
+    const double skinned = FrameMs(Mode::CpuSkinned, counts[k], quick ? 3 : 8, skinnedStats, bakes);
     if (still <= 0.0 || baked <= 0.0 || skinned <= 0.0) return 1;
     ratios[k] = skinned / baked;
     // The animation's share: the frame over the unanimated one (at least a tenth of a millisecond).

@@ -8,6 +8,7 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
 
 ENGINE_REGISTER_COMPONENT(AnimationClipTextureBaker)
 
@@ -45,6 +46,7 @@ void AnimationClipTextureBaker::Bake() {
     return;
   }
   const int vertexCount = static_cast<int>(skin->SharedMesh()->vertices.size());
+  engine::GraphicsContext& graphics = GetEngine().Graphics();
   const int width = engine::baking::NextPowerOfTwo(vertexCount);
   engine::MeshData bakeMesh;
   for (const auto& clip : clips) {
@@ -56,7 +58,7 @@ void AnimationClipTextureBaker::Bake() {
       continue;
     }
     const engine::baking::ClipTextures textures =
-        engine::baking::CreateClipTextures(o.Name(), clip->Name(), width, frames, "tanTex");
+        engine::baking::CreateClipTextures(graphics, o.Name(), clip->Name(), width, frames, "tanTex");
     std::vector<VertInfo> infoList;
     infoList.reserve(static_cast<size_t>(frames) * static_cast<size_t>(vertexCount));
     for (int i = 0; i < frames; ++i) {
@@ -65,8 +67,8 @@ void AnimationClipTextureBaker::Bake() {
       engine::baking::AppendPose(bakeMesh, infoList);
       if (onFrameBaked) onFrameBaked(*clip, i + 1, frames);
     }
-    engine::baking::RunKernel(*infoTexGen, vertexCount, frames, infoList, textures);
-    engine::baking::Keep(textures);
+    engine::baking::RunKernel(graphics, *infoTexGen, vertexCount, frames, infoList, textures);
+    engine::baking::Keep(graphics, textures);
   }
 }
 

@@ -3,10 +3,10 @@
 /// skinned mesh renderer on the object or its children is posed at F evenly spaced times, its
 /// baked mesh captured each time, and the kernel "CSMain" writes every vertex's position, normal
 /// and tangent at every time into "{object}.{clip}.posTex", ".normTex" and ".tanTex" (kept in the
-/// RenderTextureStore). A development tool: the game never runs it; tradesfolk-bake does.
+/// engine's RenderTextureStore). A development tool: the game never runs it; tradesfolk-bake does.
 ///
 ///   auto& baker = AnimationClipTextureBaker::AddInEditor(character);  // fills `clips`
-///   baker.infoTexGen = engine::baking::InfoTexGen();
+///   baker.infoTexGen = engine::baking::InfoTexGen(engine.Graphics());
 ///   baker.Bake();
 
 #include <functional>

@@ -9,6 +9,7 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
 
 ENGINE_REGISTER_COMPONENT(AnimationTextureBaker)
 
@@ -22,6 +23,7 @@ void AnimationTextureBaker::Start() {
     return;
   }
   const int vertexCount = static_cast<int>(skin->SharedMesh()->vertices.size());
+  engine::GraphicsContext& graphics = GetEngine().Graphics();
   const int width = engine::baking::NextPowerOfTwo(vertexCount);
   engine::MeshData bakeMesh;
   for (engine::AnimationState& state : animation->States()) {
@@ -33,7 +35,7 @@ void AnimationTextureBaker::Start() {
     }
     animation->Play(state.Name());
     const engine::baking::ClipTextures textures =
-        engine::baking::CreateClipTextures(o.Name(), state.Name(), width, frames, "tangentTex");
+        engine::baking::CreateClipTextures(graphics, o.Name(), state.Name(), width, frames, "tangentTex");
     std::vector<VertInfo> infoList;
     infoList.reserve(static_cast<size_t>(frames) * static_cast<size_t>(vertexCount));
     const float step = state.Length() / static_cast<float>(frames);
@@ -45,8 +47,8 @@ void AnimationTextureBaker::Start() {
       engine::baking::AppendPose(bakeMesh, infoList);
       time += step;
     }
-    engine::baking::RunKernel(*infoTexGen, vertexCount, frames, infoList, textures);
-    engine::baking::Keep(textures);
+    engine::baking::RunKernel(graphics, *infoTexGen, vertexCount, frames, infoList, textures);
+    engine::baking::Keep(graphics, textures);
   }
   _baked = true;
 }

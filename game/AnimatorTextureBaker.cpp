@@ -9,6 +9,7 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
 
 ENGINE_REGISTER_COMPONENT(AnimatorTextureBaker)
 
@@ -24,6 +25,7 @@ engine::Routine AnimatorTextureBaker::BakeRoutine() {
     co_return;
   }
   const int vertexCount = static_cast<int>(skin->SharedMesh()->vertices.size());
+  engine::GraphicsContext& graphics = GetEngine().Graphics();
   const int width = engine::baking::NextPowerOfTwo(vertexCount);
   engine::MeshData bakeMesh;
   animator->speed = 0.0f;
@@ -37,7 +39,7 @@ engine::Routine AnimatorTextureBaker::BakeRoutine() {
       continue;
     }
     const engine::baking::ClipTextures textures =
-        engine::baking::CreateClipTextures(o.Name(), clip->Name(), width, frames, "tangentTex");
+        engine::baking::CreateClipTextures(graphics, o.Name(), clip->Name(), width, frames, "tangentTex");
     animator->Play(clip->Name());
     co_await engine::NextFrame{};
     std::vector<VertInfo> infoList;
@@ -48,8 +50,8 @@ engine::Routine AnimatorTextureBaker::BakeRoutine() {
       skin->BakeMesh(bakeMesh);
       engine::baking::AppendPose(bakeMesh, infoList);
     }
-    engine::baking::RunKernel(*infoTexGen, vertexCount, frames, infoList, textures);
-    engine::baking::Keep(textures);
+    engine::baking::RunKernel(graphics, *infoTexGen, vertexCount, frames, infoList, textures);
+    engine::baking::Keep(graphics, textures);
   }
   _done = true;
 }

@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/MeshLibrary.h"
-#include "engine/render/RenderTextureStore.h"
+#include "engine/render/GraphicsContext.h"
 
 namespace {
 
@@ -104,7 +104,8 @@ std::filesystem::path CharacterAnimationFiles::BakedFile(const std::filesystem::
 }
 
 std::shared_ptr<engine::BakedAnimation> CharacterAnimationFiles::Bake(const std::string& mesh, std::string& error,
-                                                                      const Progress& progress) {
+                                                                      const Progress& progress,
+                                                                      engine::GraphicsDevice* device) {
   const engine::MeshData* data = engine::MeshLibrary::Find(mesh);
   if (!data || !data->IsSkinned()) {
     error = data ? "mesh '" + mesh + "' has no skeleton to animate" : "no mesh named '" + mesh + "'";
@@ -115,10 +116,12 @@ std::shared_ptr<engine::BakedAnimation> CharacterAnimationFiles::Bake(const std:
   options.jobs = engine::JobBackend::Inline;
   options.seed = 1;
   engine::Engine bakery(options);
+  engine::GraphicsContext& graphics = bakery.Graphics();
+  graphics.SetDevice(device);
   engine::GameObject& character = bakery.GetScene().CreateObject(mesh);
   character.AddComponent<engine::SkinnedMeshRenderer>().SetSharedMesh(data);
   auto& baker = character.AddComponent<AnimationClipTextureBaker>();
-  baker.infoTexGen = engine::baking::InfoTexGen();
+  baker.infoTexGen = engine::baking::InfoTexGen(graphics);
   if (progress) {
     baker.onFrameBaked = [&progress](const engine::AnimationClip& clip, int done, int frames) {
       progress(clip.Name(), done, frames);
@@ -137,9 +140,9 @@ std::shared_ptr<engine::BakedAnimation> CharacterAnimationFiles::Bake(const std:
     baker.Bake();
     const int frames = engine::baking::FrameCount(clip->Length());
     const std::string prefix = mesh + "." + clip->Name() + ".";
-    auto positions = engine::RenderTextureStore::Take(prefix + "posTex");
-    auto normals = engine::RenderTextureStore::Take(prefix + "normTex");
-    engine::RenderTextureStore::Take(prefix + "tanTex");  // the crowd shader needs no tangents
+    auto positions = graphics.RenderTextures().Take(prefix + "posTex");
+    auto normals = graphics.RenderTextures().Take(prefix + "normTex");
+    graphics.RenderTextures().Take(prefix + "tanTex");  // the crowd shader needs no tangents
     if (!positions || !normals || positions->Height() != frames || positions->Width() != animation->width) {
       error = "baking clip '" + clip->Name() + "' of '" + mesh + "' gave no textures of " +
               std::to_string(animation->width) + " × " + std::to_string(frames);
@@ -152,7 +155,8 @@ std::shared_ptr<engine::BakedAnimation> CharacterAnimationFiles::Bake(const std:
   return animation;
 }
 
-CharacterAnimationFiles::Prepared CharacterAnimationFiles::Prepare(const std::filesystem::path& assets) {
+CharacterAnimationFiles::Prepared CharacterAnimationFiles::Prepare(engine::GraphicsContext& graphics,
+                                                                   const std::filesystem::path& assets) {
   using Clock = std::chrono::steady_clock;
   const auto t0 = Clock::now();
   Prepared result;
@@ -179,7 +183,7 @@ CharacterAnimationFiles::Prepared CharacterAnimationFiles::Prepare(const std::fi
       }
     }
     if (!why.empty()) {
-      animation = Bake(c.mesh, error);
+      animation = Bake(c.mesh, error, {}, &graphics.Device());
       if (!animation) {
         engine::Log::Error("Cannot bake the animations of " + c.mesh + ": " + error);
         result.complete = false;
@@ -189,7 +193,7 @@ CharacterAnimationFiles::Prepared CharacterAnimationFiles::Prepare(const std::fi
       reasons.push_back(c.mesh + " (" + why + ")");
       ++result.baked;
     }
-    engine::BakedAnimationLibrary::Register(std::move(animation));
+    graphics.BakedAnimations().Register(std::move(animation));
   }
   if (!reasons.empty()) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();

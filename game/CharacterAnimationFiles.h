@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/BakedAnimation.h"
+#include "engine/render/BakedAnimation.h"
+
+namespace engine {
+class GraphicsContext;
+class GraphicsDevice;
+}  // namespace engine
 
 class CharacterAnimationFiles {
  public:
@@ -29,10 +34,12 @@ class CharacterAnimationFiles {
   /// A hash of what a character's bake is made from (its mesh and the clips), in hex: a file made
   /// from anything else is out of date.
   static std::string SourceOf(const std::string& mesh);
-  /// Bakes a character's clips into one animation (positions and normals). Null, with the reason in
-  /// `error`, when the mesh is unknown or not skinned.
+  /// Bakes a character's clips into one animation (positions and normals), in an engine of its own
+  /// whose kernels run on `device` (null: the CPU); the bakery's textures go with it. Null, with the
+  /// reason in `error`, when the mesh is unknown or not skinned.
   static std::shared_ptr<engine::BakedAnimation> Bake(const std::string& mesh, std::string& error,
-                                                      const Progress& progress = {});
+                                                      const Progress& progress = {},
+                                                      engine::GraphicsDevice* device = nullptr);
 
   /// What start-up did: the line it logs, and whether every character ended up registered.
   struct Prepared {
@@ -41,7 +48,7 @@ class CharacterAnimationFiles {
     int baked = 0;
   };
   /// Loads every shipped character's file, bakes and saves those missing, older than their template
-  /// or made from another mesh or other clips (an older build), registers
-  /// them all in the BakedAnimationLibrary, and logs one line when it had to bake.
-  static Prepared Prepare(const std::filesystem::path& assets);
+  /// or made from another mesh or other clips (an older build) on the graphics' device, registers
+  /// them all in the graphics' BakedAnimationLibrary, and logs one line when it had to bake.
+  static Prepared Prepare(engine::GraphicsContext& graphics, const std::filesystem::path& assets);
 };

@@ -1,6 +1,7 @@
 #include "RenderTextureToTexture2D.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/GraphicsContext.h"
 
 std::unique_ptr<engine::Texture2D> RenderTextureToTexture2D::Convert(engine::RenderTexture& rt) {
   using engine::RenderTextureFormat;
@@ -19,8 +20,9 @@ std::unique_ptr<engine::Texture2D> RenderTextureToTexture2D::Convert(engine::Ren
 std::unique_ptr<engine::Texture2D> RenderTextureToTexture2D::Convert(engine::RenderTexture& rt,
                                                                      engine::TextureFormat format) {
   auto texture = std::make_unique<engine::Texture2D>(rt.Width(), rt.Height(), format, false);
-  engine::RenderTexture::SetActive(&rt);
-  texture->ReadPixels(engine::TexelRect{0, 0, rt.Width(), rt.Height()}, 0, 0);
-  engine::RenderTexture::SetActive(nullptr);
+  // Read through a context of its own, so that no engine's active target changes.
+  engine::GraphicsContext reading;
+  reading.SetActiveTarget(&rt);
+  texture->ReadPixels(reading, engine::TexelRect{0, 0, rt.Width(), rt.Height()}, 0, 0);
   return texture;
 }

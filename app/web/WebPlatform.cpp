@@ -40,7 +40,7 @@ std::unique_ptr<WebPlatform> WebPlatform::Open(engine::Engine& e, std::string& e
     platform->_drawn = true;
     // WebGL2 has no compute shaders: the crowd's animation textures are baked on the CPU at start-up
     // into the page's in-memory file system, instead of shipping megabytes of baked files.
-    CharacterAnimationFiles::Prepare(e.Assets().Root());
+    CharacterAnimationFiles::Prepare(e.Graphics(), e.Assets().Root());
   }
 
   if (web::LocalStorage::Available()) {

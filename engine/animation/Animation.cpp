@@ -6,7 +6,8 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/loop/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -89,7 +90,7 @@ void Animation::Start() {
 }
 
 void Animation::Update() {
-  const float dt = GetEngine().GetTime().DeltaTime();
+  const float dt = GetGameObject().GetScene().Service<Time>().DeltaTime();
   bool any = false;
   for (AnimationState& s : _states) {
     if (!s.enabled) continue;

@@ -7,9 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/ComputeBuffer.h"
 #include "engine/render/ComputeShader.h"
-#include "engine/render/GraphicsDevice.h"
+#include "engine/render/GraphicsContext.h"
 #include "engine/render/HalfFloat.h"
-#include "engine/render/RenderTextureStore.h"
 #include "engine/render/TexelCodec.h"
 
 namespace engine::baking {
@@ -66,13 +65,13 @@ void InfoTexGenCpu(const KernelContext& c, glm::uvec3 id) {
   Store(c.Texture("OutTangent"), x, y, Vec4(f[6], f[7], f[8], 1.0f));
 }
 
-std::shared_ptr<RenderTexture> MakeTexture(std::string name, int width, int frames) {
+std::shared_ptr<RenderTexture> MakeTexture(GraphicsContext& graphics, std::string name, int width, int frames) {
   auto t = std::make_shared<RenderTexture>(width, frames, 0, RenderTextureFormat::ARGBHalf);
   t->name = std::move(name);
   t->enableRandomWrite = true;
-  t->Create();
-  RenderTexture::SetActive(t.get());
-  GraphicsDevice::Current().ClearActive(Vec4(0.0f));
+  t->Create(graphics.Device());
+  graphics.SetActiveTarget(t.get());
+  graphics.ClearActive(Vec4(0.0f));
   return t;
 }
 
@@ -87,13 +86,13 @@ int NextPowerOfTwo(int n) {
 
 int FrameCount(float length) { return NextPowerOfTwo(static_cast<int>(length / kSampleInterval)); }
 
-ClipTextures CreateClipTextures(const std::string& objectName, const std::string& clipName, int width, int frames,
+ClipTextures CreateClipTextures(GraphicsContext& graphics, const std::string& objectName, const std::string& clipName, int width, int frames,
                                 const char* tangentSuffix) {
   ClipTextures t;
-  t.position = MakeTexture(fmt::format("{0}.{1}.posTex", objectName, clipName), width, frames);
-  t.normal = MakeTexture(fmt::format("{0}.{1}.normTex", objectName, clipName), width, frames);
-  t.tangent = MakeTexture(fmt::format("{0}.{1}.{2}", objectName, clipName, tangentSuffix), width, frames);
-  RenderTexture::SetActive(nullptr);
+  t.position = MakeTexture(graphics, fmt::format("{0}.{1}.posTex", objectName, clipName), width, frames);
+  t.normal = MakeTexture(graphics, fmt::format("{0}.{1}.normTex", objectName, clipName), width, frames);
+  t.tangent = MakeTexture(graphics, fmt::format("{0}.{1}.{2}", objectName, clipName, tangentSuffix), width, frames);
+  graphics.SetActiveTarget(nullptr);
   return t;
 }
 
@@ -104,7 +103,7 @@ void AppendPose(const MeshData& baked, std::vector<VertInfo>& records) {
   }
 }
 
-bool RunKernel(ComputeShader& shader, int vertexCount, int frames, std::span<const VertInfo> records,
+bool RunKernel(GraphicsContext& graphics, ComputeShader& shader, int vertexCount, int frames, std::span<const VertInfo> records,
                const ClipTextures& textures) {
   const int kernel = shader.FindKernel("CSMain");
   if (kernel < 0) {
@@ -112,7 +111,7 @@ bool RunKernel(ComputeShader& shader, int vertexCount, int frames, std::span<con
     return false;
   }
   ComputeBuffer buffer(records.size(), sizeof(VertInfo));
-  buffer.SetBytes(reinterpret_cast<const uint8_t*>(records.data()), records.size_bytes());
+  buffer.SetBytes(graphics.Device(), reinterpret_cast<const uint8_t*>(records.data()), records.size_bytes());
   uint32_t gx = 1, gy = 1, gz = 1;
   shader.GetKernelThreadGroupSizes(kernel, gx, gy, gz);
   shader.SetInt("VertCount", vertexCount);
@@ -121,27 +120,26 @@ bool RunKernel(ComputeShader& shader, int vertexCount, int frames, std::span<con
   shader.SetTexture(kernel, "OutNormal", *textures.normal);
   shader.SetTexture(kernel, "OutTangent", *textures.tangent);
   // One group more than needed even when the division is exact; the kernel skips the extra threads.
-  shader.Dispatch(kernel, vertexCount / static_cast<int>(gx) + 1, frames / static_cast<int>(gy) + 1, 1);
+  shader.Dispatch(graphics.Device(), kernel, vertexCount / static_cast<int>(gx) + 1, frames / static_cast<int>(gy) + 1, 1);
   // The shader is shared: it must not keep pointers to this buffer or to textures it does not own.
   shader.ClearBindings(kernel);
   buffer.Release();
   return true;
 }
 
-void Keep(const ClipTextures& textures) {
-  RenderTextureStore::Add(textures.position);
-  RenderTextureStore::Add(textures.normal);
-  RenderTextureStore::Add(textures.tangent);
+void Keep(GraphicsContext& graphics, const ClipTextures& textures) {
+  graphics.RenderTextures().Add(textures.position);
+  graphics.RenderTextures().Add(textures.normal);
+  graphics.RenderTextures().Add(textures.tangent);
 }
 
-std::shared_ptr<ComputeShader> InfoTexGen() {
-  static const std::shared_ptr<ComputeShader> shader = [] {
-    auto s = std::make_shared<ComputeShader>("AnimationInfoTexGen");
-    s->AddKernel(KernelSource{"CSMain", 8, 8, 1, std::string(kGlslFloatToHalf) + kInfoTexGenMain, InfoTexGenCpu});
-    ComputeShader::Register(s);
-    return s;
-  }();
-  return shader;
+std::shared_ptr<ComputeShader> InfoTexGen(GraphicsContext& graphics) {
+  constexpr const char* kName = "AnimationInfoTexGen";
+  if (auto found = graphics.FindComputeShader(kName)) return found;
+  auto s = std::make_shared<ComputeShader>(kName);
+  s->AddKernel(KernelSource{"CSMain", 8, 8, 1, std::string(kGlslFloatToHalf) + kInfoTexGenMain, InfoTexGenCpu});
+  graphics.RegisterComputeShader(s);
+  return s;
 }
 
 }  // namespace engine::baking

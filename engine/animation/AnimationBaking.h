@@ -17,6 +17,7 @@
 namespace engine {
 
 class ComputeShader;
+class GraphicsContext;
 
 namespace baking {
 
@@ -28,12 +29,13 @@ int NextPowerOfTwo(int n);
 /// F for a clip of this length: ⌊length / 0.05⌋ in 32-bit floats, rounded up to a power of two.
 int FrameCount(float length);
 
-/// The three textures of one clip, created and cleared to transparent black, four half floats a texel.
+/// The three textures of one clip, created on the graphics' device and cleared to transparent black,
+/// four half floats a texel.
 struct ClipTextures {
   std::shared_ptr<RenderTexture> position, normal, tangent;
 };
 /// Names them "{object}.{clip}.posTex", "{object}.{clip}.normTex" and "{object}.{clip}.{tangentSuffix}".
-ClipTextures CreateClipTextures(const std::string& objectName, const std::string& clipName, int width, int frames,
+ClipTextures CreateClipTextures(GraphicsContext& graphics, const std::string& objectName, const std::string& clipName, int width, int frames,
                                 const char* tangentSuffix);
 
 /// One vertex at one sampled time, the layout of the kernel's buffer "Info": nine floats back to back.
@@ -49,16 +51,16 @@ void AppendPose(const MeshData& baked, std::vector<VertInfo>& records);
 
 /// Uploads the records (frame-major, `vertexCount` a frame) to a compute buffer, binds it and the
 /// textures to "CSMain", dispatches ⌊V / gx⌋ + 1 by ⌊F / gy⌋ + 1 by 1 groups, and releases the
-/// buffer. Returns false, logged, when the shader has no "CSMain".
-bool RunKernel(ComputeShader& shader, int vertexCount, int frames, std::span<const VertInfo> records,
+/// buffer, all on the graphics' device. Returns false, logged, when the shader has no "CSMain".
+bool RunKernel(GraphicsContext& graphics, ComputeShader& shader, int vertexCount, int frames, std::span<const VertInfo> records,
                const ClipTextures& textures);
 
-/// Leaves the textures in the RenderTextureStore, where tools find them by name.
-void Keep(const ClipTextures& textures);
+/// Leaves the textures in the graphics' RenderTextureStore, where tools find them by name.
+void Keep(GraphicsContext& graphics, const ClipTextures& textures);
 
-/// The kernel the bakers use, "AnimationInfoTexGen" with "CSMain" (8 × 8 threads a group), also
-/// registered for ComputeShader::Find.
-std::shared_ptr<ComputeShader> InfoTexGen();
+/// The kernel the bakers use, "AnimationInfoTexGen" with "CSMain" (8 × 8 threads a group): the one
+/// registered in the graphics, made and registered there on first use.
+std::shared_ptr<ComputeShader> InfoTexGen(GraphicsContext& graphics);
 
 }  // namespace baking
 }  // namespace engine

@@ -8,7 +8,8 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/loop/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -22,6 +23,11 @@ int Animator::StringToHash(std::string_view name) {
     h *= 16777619u;
   }
   return static_cast<int>(h);
+}
+
+float Animator::WalkBlend() const {
+  static const int speed = StringToHash("Speed");
+  return std::clamp(GetFloat(speed), 0.0f, 1.0f);
 }
 
 float Animator::GetFloat(int hash) const {
@@ -95,7 +101,7 @@ void Animator::Awake() {
 void Animator::Update() {
   if (!_controller) return;
   if (const AnimationClip* clip = _controller->FindClip(_state); clip && clip->Length() > 0.0f) {
-    _normalizedTime += GetEngine().GetTime().DeltaTime() * speed / clip->Length();
+    _normalizedTime += GetGameObject().GetScene().Service<Time>().DeltaTime() * speed / clip->Length();
   }
   Evaluate();
 }

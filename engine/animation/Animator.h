@@ -16,10 +16,11 @@
 
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Component.h"
+#include "engine/render/WalkBlendSource.h"
 
 namespace engine {
 
-class Animator final : public Component {
+class Animator final : public Component, public WalkBlendSource {
  public:
   /// Playback speed: 1 plays in real time, 0 freezes the current pose.
   float speed = 1.0f;
@@ -34,6 +35,8 @@ class Animator final : public Component {
   void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
   float GetFloat(int hash) const;
   float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
+  /// The parameter "Speed", clamped to 0..1: how far the character it plays walks.
+  float WalkBlend() const override;
   bool HasFloat(int hash) const { return _floats.count(hash) != 0; }
 
   void SetController(std::shared_ptr<const AnimatorController> c);

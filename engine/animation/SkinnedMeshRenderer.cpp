@@ -91,6 +91,12 @@ void SkinnedMeshRenderer::RefreshPose() {
   ++_pose.version;
 }
 
+const MeshData* SkinnedMeshRenderer::PoseForDrawing() {
+  if (!_sharedMesh) return nullptr;
+  RefreshPose();
+  return &_pose;
+}
+
 void SkinnedMeshRenderer::Reflect(FieldVisitor& v) {
   Renderer::Reflect(v);
   v.Field("mesh", mesh);

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/render/MeshData.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/PosedMeshRenderer.h"
 
 namespace engine {
 
-class SkinnedMeshRenderer final : public Renderer {
+class SkinnedMeshRenderer final : public PosedMeshRenderer {
  public:
   /// The skinned mesh's name in the MeshLibrary.
   std::string mesh;
@@ -34,6 +34,8 @@ class SkinnedMeshRenderer final : public Renderer {
   /// Bakes the current pose for drawing; the renderer does it each frame as it gathers what to draw,
   /// after the animators and rig constraints have moved the bones.
   void RefreshPose();
+  /// The pose, refreshed; null without a mesh.
+  const MeshData* PoseForDrawing() override;
 
   void Awake() override;
   void Reflect(FieldVisitor& v) override;

@@ -2,12 +2,13 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
-#include "engine/loop/Engine.h"
-#include "engine/routines/RoutineRunner.h"
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string name) : _scene(&scene), _transform(*this) { SetName(std::move(name)); }
+GameObject::GameObject(Scene& scene, std::string name) : _scene(&scene), _transform(*this) {
+  SetName(std::move(name));
+  SetInstanceId(scene.NextInstanceId());
+}
 
 GameObject::~GameObject() = default;
 
@@ -20,6 +21,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component, uin
   Component& c = *component;
   c._gameObject = this;
   c._hooks = hooks;
+  c.SetInstanceId(_scene->NextInstanceId());
   _components.push_back(std::move(component));
   _scene->RegisterComponent(c);
   if (_activeInHierarchy) ActivateComponent(c);
@@ -84,7 +86,7 @@ void GameObject::DeactivateComponent(Component& c) {
     c._live = false;
     c.OnDisable();
   }
-  if (c._routineCount > 0) GetEngine().Routines().StopAllOwnedBy(c);
+  c.StopAllRoutines();
 }
 
 void GameObject::SetComponentEnabled(Component& c, bool enabled) {

@@ -1,6 +1,7 @@
 #pragma once
 /// Named layers (0..31) that objects carry. Trigger volumes compare the other collider's layer
-/// name. The table starts with the engine's built-in names; a game defines its own at start-up.
+/// name. The table holds the engine's built-in names, the same for every engine; a template names
+/// its objects' layers from it.
 
 #include <string>
 #include <string_view>
@@ -14,8 +15,6 @@ class Layers {
   static int NameToLayer(std::string_view name);
   /// Name of the layer, or "" when undefined.
   static std::string LayerToName(int layer);
-  /// Defines a layer name at the first free index (or returns its index if defined). -1 if full.
-  static int Define(std::string_view name);
 };
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 #pragma once
 /// Base of everything that lives in the scene: game objects and components.
-/// Each object gets a non-zero serial identity number at construction and a small "life" record
-/// shared with every handle to it, so a handle can tell that its target has been destroyed while
-/// still reporting the id it referred to.
+/// Each object gets a non-zero serial identity number from its scene when it joins it (a game
+/// object when created, a component when added), counted per scene so that ids do not depend on
+/// what ran before, and a small "life" record shared with every handle to it, so a handle can tell
+/// that its target has been destroyed while still reporting the id it referred to.
 
 #include <cstdint>
 #include <memory>
@@ -23,7 +24,7 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  /// Serial number, unique among the objects of one run, never 0.
+  /// Serial number, unique among the objects of one scene, never 0 once in a scene.
   int32_t InstanceId() const { return _life->id; }
   bool Alive() const { return _life->alive; }
   const std::shared_ptr<ObjectLife>& Life() const { return _life; }
@@ -32,6 +33,7 @@ class Object {
   void SetName(std::string name) { _name = std::move(name); }
 
  protected:
+  void SetInstanceId(int32_t id) { _life->id = id; }
   /// Called once when the object is destroyed; handles read "not alive" from then on.
   void MarkDestroyed() { _life->alive = false; }
 

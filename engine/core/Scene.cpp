@@ -2,13 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
-#include "engine/loop/Engine.h"
-#include "engine/routines/RoutineRunner.h"
 
 namespace engine {
 
 Scene::Scene(Engine& engine) : _engine(&engine) {}
+
+void Scene::ServiceMissing(const char* type) {
+  // Kept past the call: a test's assert handler may throw and read the message while unwinding.
+  static thread_local std::string message;
+  message = std::string("the engine provides no service of type ") + type;
+  AssertFailed("Service<T>() of a provided type", message.c_str(), __FILE__, __LINE__);
+}
 
 Scene::~Scene() { DestroyAllNow(); }
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +29,21 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
 
   Engine& GetEngine() const { return *_engine; }
+
+  /// The engine's service of type T (its physics, its input, ...): what a component of a folder
+  /// below the engine's asks of it, reached without the engine's header. The engine provides each
+  /// when it starts; asking for one it did not provide is a programming error.
+  template <class T>
+  T& Service() const {
+    for (const auto& [type, service] : _services) {
+      if (type == std::type_index(typeid(T))) return *static_cast<T*>(service);
+    }
+    ServiceMissing(typeid(T).name());
+  }
+  template <class T>
+  void ProvideService(T& service) {
+    _services.emplace_back(std::type_index(typeid(T)), &service);
+  }
 
   /// Creates an active object (under `parent` when given, keeping local values at zero pose).
   GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
@@ -85,6 +102,7 @@ class Scene {
 
   // Used by GameObject.
   void RegisterComponent(Component& component);
+  int32_t NextInstanceId() { return _nextInstanceId++; }
   void QueueStart(Component& component);
 
  private:
@@ -98,8 +116,10 @@ class Scene {
   void DestroySubtree(GameObject& root);
   void DestroyLoneComponent(Component& c);
   void Compact();
+  [[noreturn]] static void ServiceMissing(const char* type);
 
   Engine* _engine;
+  std::vector<std::pair<std::type_index, void*>> _services;  // a few, found by a short scan
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Component*> _updateList, _lateUpdateList, _fixedUpdateList, _pendingStart;
   std::vector<Component*> _startBatch;  // RunPendingStarts' storage, kept between frames
@@ -107,6 +127,7 @@ class Scene {
   std::vector<GameObject*> _destroyQueue;
   std::vector<Component*> _componentDestroyQueue;
   uint64_t _nextOrder = 1;
+  int32_t _nextInstanceId = 1;
   bool _needsCompaction = false;
 };
 

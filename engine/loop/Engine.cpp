@@ -18,6 +18,14 @@ Engine::Engine(EngineOptions options)
       _haptics(std::make_unique<engine::Haptics>()),
       _scene(std::make_unique<Scene>(*this)) {
   if (options.seed) _random.Seed(*options.seed);
+  _scene->ProvideService(_physics);
+  _scene->ProvideService(_input);
+  _scene->ProvideService(_screen);
+  _scene->ProvideService(_time);
+  _scene->ProvideService(_random);
+  _scene->ProvideService(_uiFont);
+  _scene->ProvideService(_buttonClicked);
+  _scene->ProvideService(_routines);
   _input.AddPointerHandler(_uiPointers, InputSystem::kUiPointerOrder);
 }
 

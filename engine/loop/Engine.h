@@ -43,10 +43,12 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SocialSdk.h"
+#include "engine/render/GraphicsContext.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/routines/DelayScheduler.h"
 #include "engine/routines/RoutineRunner.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiPointerHandler.h"
 
 namespace engine {
@@ -95,6 +97,8 @@ class Engine {
   AssetDatabase& Assets() { return _assets; }
   engine::RenderBackend& RenderBackend() { return *_renderer; }
   void SetRenderBackend(std::unique_ptr<engine::RenderBackend> renderer) { _renderer = std::move(renderer); }
+  /// This engine's graphics state: the compute device, render textures, kernels, baked animations.
+  GraphicsContext& Graphics() { return _graphics; }
   /// The font UI text is drawn with, once a renderer has loaded one (none headless); the layout
   /// pass measures text with it. Not owned: the renderer clears it before the font goes.
   const FontAtlas* UiFont() const { return _uiFont; }
@@ -117,7 +121,7 @@ class Engine {
   engine::Haptics& Haptics() { return *_haptics; }
   void SetHaptics(std::unique_ptr<engine::Haptics> haptics) { _haptics = std::move(haptics); }
   /// Raised after any UI button takes a click (its own onClick has run): for a tap's sound.
-  Event& ButtonClicked() { return _buttonClicked; }
+  Event& ButtonClicked() { return _buttonClicked.event; }
 
   /// Creates the objects of a template under `parent` (see engine/assets/Instantiator.h).
   GameObject& Instantiate(const Template& source, Transform* parent = nullptr);
@@ -141,12 +145,13 @@ class Engine {
   Screen _screen;
   AppSettings _settings;
   InputSystem _input{_screen, _settings};
-  UiPointerHandler _uiPointers{*this};
+  UiPointerHandler _uiPointers{_scene};
   Physics _physics;
   TweenManager _tweens;
   RoutineRunner _routines{_time};
   DelayScheduler _delays{_time};
   std::unique_ptr<JobSystem> _jobs;
+  GraphicsContext _graphics;
   std::unique_ptr<engine::RenderBackend> _renderer;
   AssetDatabase _assets;
   std::unique_ptr<PreferenceStore> _preferences;
@@ -154,7 +159,7 @@ class Engine {
   std::unique_ptr<SocialSdk> _social;
   std::unique_ptr<AudioSystem> _audio;
   std::unique_ptr<engine::Haptics> _haptics;
-  Event _buttonClicked;
+  AnyButtonClicked _buttonClicked;
   FrameStats _stats;
   FrameProfiler _profiler;
   double _fixedAccumulator = 0.0;

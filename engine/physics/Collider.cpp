@@ -6,7 +6,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {
@@ -19,8 +19,8 @@ void Collider::Reflect(FieldVisitor& v) {
   v.Field("center", center);
 }
 
-void Collider::OnEnable() { GetEngine().GetPhysics().Register(*this); }
-void Collider::OnDisable() { GetEngine().GetPhysics().Unregister(*this); }
+void Collider::OnEnable() { GetGameObject().GetScene().Service<Physics>().Register(*this); }
+void Collider::OnDisable() { GetGameObject().GetScene().Service<Physics>().Unregister(*this); }
 
 void BoxCollider::Reflect(FieldVisitor& v) {
   Collider::Reflect(v);

@@ -6,7 +6,7 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/loop/Engine.h"
+#include "engine/platform/Screen.h"
 
 namespace engine {
 
@@ -55,12 +55,12 @@ Ray Camera::ScreenPointToRay(const Vec2& screen, float width, float height) cons
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
-  const Screen& s = GetEngine().GetScreen();
+  const Screen& s = GetGameObject().GetScene().Service<Screen>();
   return WorldToScreenPoint(world, static_cast<float>(s.Width()), static_cast<float>(s.Height()));
 }
 
-Camera* Camera::Main(Engine& engine) {
-  for (Camera* c : engine.GetScene().FindAll<Camera>()) {
+Camera* Camera::Main(Scene& scene) {
+  for (Camera* c : scene.FindAll<Camera>()) {
     if (c->IsActiveAndEnabled() && c->GetGameObject().Tag() == "MainCamera") return c;
   }
   return nullptr;

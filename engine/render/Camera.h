@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Scene;
+
 /// A half-line from `origin` along the unit vector `direction`.
 struct Ray {
   Vec3 origin{0.0f};
@@ -31,7 +33,9 @@ class Camera final : public Component {
   /// inverse of WorldToScreenPoint: the points it passes through are drawn at that screen point.
   Ray ScreenPointToRay(const Vec2& screen, float screenWidth, float screenHeight) const;
 
-  /// The main camera of the engine's scene, or null.
+  /// The main camera of the scene, or null.
+  static Camera* Main(Scene& scene);
+  /// The main camera of the engine's scene (defined with the engine, in loop/).
   static Camera* Main(Engine& engine);
 
   void Reflect(FieldVisitor& v) override;

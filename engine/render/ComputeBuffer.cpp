@@ -11,10 +11,10 @@ ComputeBuffer::ComputeBuffer(size_t count, size_t stride) : _count(count), _stri
 
 ComputeBuffer::~ComputeBuffer() { Release(); }
 
-void ComputeBuffer::SetBytes(const uint8_t* bytes, size_t size) {
+void ComputeBuffer::SetBytes(GraphicsDevice& device, const uint8_t* bytes, size_t size) {
   ENGINE_ASSERT(size <= _bytes.size(), "ComputeBuffer::SetData: more data than the buffer holds");
   std::copy_n(bytes, std::min(size, _bytes.size()), _bytes.begin());
-  GraphicsDevice::Current().UploadBuffer(*this);
+  device.UploadBuffer(*this);
 }
 
 void ComputeBuffer::Release() {

@@ -21,16 +21,17 @@ class ComputeBuffer {
   size_t Count() const { return _count; }
   size_t Stride() const { return _stride; }
 
-  /// Copies `data` in from the first element; the element type must be `stride` bytes.
+  /// Copies `data` in from the first element and uploads it to `device`; the element type must be
+  /// `stride` bytes.
   template <class T>
-  void SetData(std::span<const T> data) {
-    SetBytes(reinterpret_cast<const uint8_t*>(data.data()), data.size() * sizeof(T));
+  void SetData(GraphicsDevice& device, std::span<const T> data) {
+    SetBytes(device, reinterpret_cast<const uint8_t*>(data.data()), data.size() * sizeof(T));
   }
   template <class T>
-  void SetData(const std::vector<T>& data) {
-    SetData(std::span<const T>(data));
+  void SetData(GraphicsDevice& device, const std::vector<T>& data) {
+    SetData(device, std::span<const T>(data));
   }
-  void SetBytes(const uint8_t* bytes, size_t size);
+  void SetBytes(GraphicsDevice& device, const uint8_t* bytes, size_t size);
   const std::vector<uint8_t>& Bytes() const { return _bytes; }
   /// Element `index` read as T (the CPU kernels' view).
   template <class T>

@@ -1,7 +1,5 @@
 #include "engine/render/ComputeShader.h"
 
-#include <mutex>
-
 #include "engine/core/Log.h"
 #include "engine/render/GraphicsDevice.h"
 
@@ -9,40 +7,10 @@ namespace engine {
 
 namespace {
 
-struct Registry {
-  std::mutex mutex;
-  std::vector<std::shared_ptr<ComputeShader>> shaders;
-};
-Registry& Shaders() {
-  static Registry registry;
-  return registry;
-}
-
 const std::map<std::string, ComputeBuffer*> kNoBuffers;
 const std::map<std::string, RenderTexture*> kNoTextures;
 
 }  // namespace
-
-std::shared_ptr<ComputeShader> ComputeShader::Find(std::string_view name) {
-  Registry& r = Shaders();
-  std::lock_guard lock(r.mutex);
-  for (const auto& s : r.shaders) {
-    if (s->Name() == name) return s;
-  }
-  return nullptr;
-}
-
-void ComputeShader::Register(std::shared_ptr<ComputeShader> shader) {
-  Registry& r = Shaders();
-  std::lock_guard lock(r.mutex);
-  for (auto& s : r.shaders) {
-    if (s->Name() == shader->Name()) {
-      s = std::move(shader);
-      return;
-    }
-  }
-  r.shaders.push_back(std::move(shader));
-}
 
 int ComputeShader::FindKernel(std::string_view name) const {
   for (size_t i = 0; i < _kernels.size(); ++i) {
@@ -74,12 +42,12 @@ void ComputeShader::SetTexture(int kernel, const std::string& name, RenderTextur
   _bindings[kernel].textures[name] = &texture;
 }
 
-void ComputeShader::Dispatch(int kernel, int x, int y, int z) {
+void ComputeShader::Dispatch(GraphicsDevice& device, int kernel, int x, int y, int z) {
   if (kernel < 0 || static_cast<size_t>(kernel) >= _kernels.size()) {
     Log::Error("Compute shader '" + _name + "': dispatch of kernel " + std::to_string(kernel) + ", which it lacks");
     return;
   }
-  GraphicsDevice::Current().Dispatch(*this, kernel, x, y, z);
+  device.Dispatch(*this, kernel, x, y, z);
 }
 
 const std::map<std::string, ComputeBuffer*>& ComputeShader::Buffers(int kernel) const {

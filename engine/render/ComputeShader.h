@@ -4,14 +4,14 @@
 /// contexts) and as a C++ function of the thread id (run by the CPU device everywhere else, the web
 /// build and headless runs included); the two must write the same texels.
 ///
-///   ComputeShader& shader = *ComputeShader::Find("AnimationInfoTexGen");
+///   ComputeShader& shader = *graphics.FindComputeShader("AnimationInfoTexGen");
 ///   int kernel = shader.FindKernel("CSMain");
 ///   uint32_t gx, gy, gz;
 ///   shader.GetKernelThreadGroupSizes(kernel, gx, gy, gz);
 ///   shader.SetInt("VertCount", vertexCount);
 ///   shader.SetBuffer(kernel, "Info", buffer);
 ///   shader.SetTexture(kernel, "OutPosition", positions);
-///   shader.Dispatch(kernel, vertexCount / gx + 1, frames / gy + 1, 1);
+///   shader.Dispatch(graphics.Device(), kernel, vertexCount / gx + 1, frames / gy + 1, 1);
 
 #include <functional>
 #include <map>
@@ -25,6 +25,7 @@
 namespace engine {
 
 class ComputeBuffer;
+class GraphicsDevice;
 class RenderTexture;
 
 /// What a CPU kernel invocation sees: the bindings by name and its thread id.
@@ -49,11 +50,6 @@ class ComputeShader {
  public:
   explicit ComputeShader(std::string name) : _name(std::move(name)) {}
 
-  /// The shader registered under this name, or null.
-  static std::shared_ptr<ComputeShader> Find(std::string_view name);
-  /// Registers a shader under its name (replacing one of the same name) for Find.
-  static void Register(std::shared_ptr<ComputeShader> shader);
-
   const std::string& Name() const { return _name; }
   void AddKernel(KernelSource kernel) { _kernels.push_back(std::move(kernel)); }
 
@@ -68,8 +64,8 @@ class ComputeShader {
   void SetTexture(int kernel, const std::string& name, RenderTexture& texture);
   /// Forgets the kernel's buffer and texture bindings (before they are released).
   void ClearBindings(int kernel) { _bindings.erase(kernel); }
-  /// Runs `x × y × z` thread groups of the kernel on the current graphics device.
-  void Dispatch(int kernel, int x, int y, int z);
+  /// Runs `x × y × z` thread groups of the kernel on `device`.
+  void Dispatch(GraphicsDevice& device, int kernel, int x, int y, int z);
 
   const std::map<std::string, int>& Ints() const { return _ints; }
   const std::map<std::string, ComputeBuffer*>& Buffers(int kernel) const;

@@ -12,8 +12,6 @@ namespace engine {
 
 namespace {
 
-GraphicsDevice* gInstalled = nullptr;
-
 class CpuKernelContext final : public KernelContext {
  public:
   CpuKernelContext(const ComputeShader& shader, int kernel) : _shader(shader), _kernel(kernel) {}
@@ -38,21 +36,6 @@ class CpuKernelContext final : public KernelContext {
 };
 
 }  // namespace
-
-void GraphicsDevice::ClearActive(const Vec4& color) {
-  if (RenderTexture* target = RenderTexture::Active()) {
-    if (target->Device()) target->Device()->ClearTexture(*target, color);
-  }
-}
-
-GraphicsDevice& GraphicsDevice::Cpu() {
-  static CpuGraphicsDevice device;
-  return device;
-}
-
-GraphicsDevice& GraphicsDevice::Current() { return gInstalled ? *gInstalled : Cpu(); }
-
-void GraphicsDevice::SetCurrent(GraphicsDevice* device) { gInstalled = device; }
 
 bool CpuGraphicsDevice::CreateTexture(RenderTexture& texture) {
   texture.CpuTexels().assign(

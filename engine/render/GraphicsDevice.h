@@ -1,7 +1,7 @@
 #pragma once
 /// Where render textures, compute buffers and kernels run: an interface with a CPU device (always
-/// there, headless included) and a GL compute device (engine/render/gl, on GL 4.3 contexts). The
-/// current device is the CPU one unless a renderer installs another.
+/// there, headless included) and a GL compute device (engine/render/gl, on GL 4.3 contexts). Each
+/// engine's GraphicsContext says which one its textures and kernels use.
 ///
 /// Implemented by:
 ///   CpuGraphicsDevice   texels in the render texture's own bytes, kernels as C++ loops
@@ -33,21 +33,15 @@ class GraphicsDevice {
   virtual void ReleaseBuffer(ComputeBuffer& buffer) = 0;
   virtual void Dispatch(ComputeShader& shader, int kernel, int x, int y, int z) = 0;
 
-  /// Clears the active render target (RenderTexture::Active), if any.
-  void ClearActive(const Vec4& color);
-
-  /// The device in use: the one installed, else the CPU device.
-  static GraphicsDevice& Current();
-  /// Installs a device (null: back to the CPU device). The caller keeps it alive while installed.
-  static void SetCurrent(GraphicsDevice* device);
-  /// The CPU device, always available.
-  static GraphicsDevice& Cpu();
+  /// Whether textures on this device keep their texels in their own CPU bytes (no read-back).
+  virtual bool KeepsTexelsOnCpu() const { return false; }
 };
 
 /// Runs kernels on the calling thread, one invocation per thread id, groups in x, then y, then z.
 class CpuGraphicsDevice final : public GraphicsDevice {
  public:
   const char* Name() const override { return "cpu"; }
+  bool KeepsTexelsOnCpu() const override { return true; }
   bool CreateTexture(RenderTexture& texture) override;
   void ReleaseTexture(RenderTexture& texture) override;
   void ClearTexture(RenderTexture& texture, const Vec4& color) override;

@@ -10,7 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/loop/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -149,7 +150,7 @@ void ParticleSystem::Emit(int count) {
   count = std::min(count, maxParticles - static_cast<int>(_simulated.size()));
   if (count <= 0) return;
   TakeStorage(_simulated, static_cast<size_t>(maxParticles));
-  Random& random = GetEngine().GetRandom();
+  Random& random = GetGameObject().GetScene().Service<Random>();
   const Transform& transform = GetTransform();
   const Vec3 origin = transform.Position();
   const Quat rotation = transform.Rotation();
@@ -215,7 +216,7 @@ void ParticleSystem::Publish() {
 }
 
 void ParticleSystem::Update() {
-  const float dt = GetEngine().GetTime().DeltaTime();
+  const float dt = GetGameObject().GetScene().Service<Time>().DeltaTime();
   Simulate(dt);
   if (_burstPending) {
     _burstPending = false;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/animation/Animator.h"
-#include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
+#include "engine/render/PosedMeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProperty.h"
+#include "engine/render/WalkBlendSource.h"
 
 namespace engine {
 
@@ -29,7 +29,6 @@ struct Ids {
   int dance = ShaderProperty::PropertyToID("_Dance");
   int length = ShaderProperty::PropertyToID("_Length");
   int dt = ShaderProperty::PropertyToID("_DT");
-  int speed = Animator::StringToHash("Speed");
 };
 const Ids& PropertyIds() {
   static const Ids ids;
@@ -135,10 +134,10 @@ void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shad
     Add(*r, *mesh);
   }
   scene.FindAll(_skinned);
-  for (SkinnedMeshRenderer* r : _skinned) {
-    if (!r->Enabled() || !r->SharedMesh()) continue;
-    r->RefreshPose();
-    Add(*r, r->CurrentPose(), nullptr, false);
+  for (PosedMeshRenderer* r : _skinned) {
+    if (!r->Enabled()) continue;
+    // A pose moves the vertices away from the mesh's own bounds: posed meshes are not culled.
+    if (const MeshData* pose = r->PoseForDrawing()) Add(*r, *pose, nullptr, false);
   }
   scene.FindAll(_sprites);
   if (!_sprites.empty()) {
@@ -238,8 +237,8 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint,
     // "Speed" when nothing set the blend value directly.
     float texLerp = FloatOr(block, matProps, ids.texLerp, -1.0f);
     if (texLerp < 0.0f) {
-      const Animator* animator = r.GetGameObject().GetComponent<Animator>();
-      texLerp = animator ? std::clamp(animator->GetFloat(ids.speed), 0.0f, 1.0f) : 0.0f;
+      const WalkBlendSource* source = r.GetGameObject().GetComponent<WalkBlendSource>();
+      texLerp = source ? source->WalkBlend() : 0.0f;
     }
     c.floats0 = Vec4(FloatOr(block, matProps, ids.colorLerp, 0.0f), texLerp, FloatOr(block, matProps, ids.dance, 0.0f),
                      FloatOr(block, matProps, ids.length, 1.25f));

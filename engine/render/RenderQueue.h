@@ -22,7 +22,7 @@ class Material;
 class Scene;
 class MeshRenderer;
 class Renderer;
-class SkinnedMeshRenderer;
+class PosedMeshRenderer;
 class SpriteRenderer;
 
 /// Ground is lit like Lit, with a world-anchored pattern, and casts no shadow (it only receives them).
@@ -144,7 +144,7 @@ class RenderQueue {
   Vec4 _shadowPlanes[6];
   size_t _culled = 0;
   std::vector<MeshRenderer*> _renderers;  // this frame's, storage reused
-  std::vector<SkinnedMeshRenderer*> _skinned;
+  std::vector<PosedMeshRenderer*> _skinned;
   std::vector<SpriteRenderer*> _sprites;
 };
 

@@ -5,22 +5,14 @@
 
 namespace engine {
 
-namespace {
-RenderTexture* gActive = nullptr;
-}  // namespace
-
 RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureFormat format)
     : _width(width), _height(height), _depth(depth), _format(format) {}
 
-RenderTexture::~RenderTexture() {
-  Release();
-  if (gActive == this) gActive = nullptr;
-}
+RenderTexture::~RenderTexture() { Release(); }
 
-bool RenderTexture::Create() {
+bool RenderTexture::Create(GraphicsDevice& device) {
   if (_device) return true;
   if (_width <= 0 || _height <= 0) return false;
-  GraphicsDevice& device = GraphicsDevice::Current();
   if (!device.CreateTexture(*this)) return false;
   _device = &device;
   return true;
@@ -34,7 +26,7 @@ void RenderTexture::Release() {
 }
 
 std::span<const uint8_t> RenderTexture::Texels() {
-  if (_device && _device != &GraphicsDevice::Cpu()) _device->ReadTexture(*this, _cpuTexels);
+  if (_device && !_device->KeepsTexelsOnCpu()) _device->ReadTexture(*this, _cpuTexels);
   return _cpuTexels;
 }
 
@@ -45,8 +37,5 @@ Vec4 RenderTexture::GetTexel(int x, int y) {
   if (at + size > texels.size()) return Vec4(0.0f);
   return DecodeTexel(texels.data() + at, _format);
 }
-
-RenderTexture* RenderTexture::Active() { return gActive; }
-void RenderTexture::SetActive(RenderTexture* target) { gActive = target; }
 
 }  // namespace engine

@@ -6,9 +6,9 @@
 ///   RenderTexture rt(1024, 32, 0, RenderTextureFormat::ARGBHalf);
 ///   rt.name = "Figure.Walk.posTex";
 ///   rt.enableRandomWrite = true;
-///   rt.Create();
-///   RenderTexture::SetActive(&rt);
-///   GraphicsDevice::Current().ClearActive(Vec4(0.0f));
+///   rt.Create(graphics.Device());
+///   graphics.SetActiveTarget(&rt);
+///   graphics.ClearActive(Vec4(0.0f));
 
 #include <cstdint>
 #include <span>
@@ -39,8 +39,8 @@ class RenderTexture {
   int Depth() const { return _depth; }
   RenderTextureFormat Format() const { return _format; }
 
-  /// Allocates the texels on the current graphics device, cleared to transparent black.
-  bool Create();
+  /// Allocates the texels on `device`, cleared to transparent black. The device outlives the texture.
+  bool Create(GraphicsDevice& device);
   void Release();
   bool IsCreated() const { return _device != nullptr; }
   GraphicsDevice* Device() const { return _device; }
@@ -53,10 +53,6 @@ class RenderTexture {
   /// The device's own handle (a GL texture name), 0 on the CPU device.
   uint32_t NativeHandle() const { return _handle; }
   void SetNativeHandle(uint32_t handle) { _handle = handle; }
-
-  /// The render target that reads and clears go to (null: none).
-  static RenderTexture* Active();
-  static void SetActive(RenderTexture* target);
 
  private:
   int _width, _height, _depth;

@@ -1,9 +1,11 @@
 #pragma once
 /// Render textures kept in memory by name after whoever made them is done with them: the bakers
 /// leave their textures here, as a GPU would keep them, and a tool takes them out to save them.
-/// Safe from any thread; a second texture of a name replaces the first.
+/// One an engine (GraphicsContext). Safe from any thread; a second texture of a name replaces the
+/// first.
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,13 +16,17 @@ namespace engine {
 
 class RenderTextureStore {
  public:
-  static void Add(std::shared_ptr<RenderTexture> texture);
+  void Add(std::shared_ptr<RenderTexture> texture);
   /// The texture of that name, or null.
-  static std::shared_ptr<RenderTexture> Find(std::string_view name);
+  std::shared_ptr<RenderTexture> Find(std::string_view name) const;
   /// Removes and returns the texture of that name (null when there is none).
-  static std::shared_ptr<RenderTexture> Take(std::string_view name);
-  static std::vector<std::string> Names();
-  static void Clear();
+  std::shared_ptr<RenderTexture> Take(std::string_view name);
+  std::vector<std::string> Names() const;
+  void Clear();
+
+ private:
+  mutable std::mutex _mutex;
+  std::vector<std::shared_ptr<RenderTexture>> _textures;
 };
 
 }  // namespace engine

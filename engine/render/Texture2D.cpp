@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/GraphicsContext.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/TexelCodec.h"
 
@@ -16,8 +17,8 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
   _texels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height) * BytesPerTexel(format), 0);
 }
 
-void Texture2D::ReadPixels(const TexelRect& source, int destX, int destY) {
-  RenderTexture* from = RenderTexture::Active();
+void Texture2D::ReadPixels(const GraphicsContext& graphics, const TexelRect& source, int destX, int destY) {
+  RenderTexture* from = graphics.ActiveTarget();
   if (!from) {
     Log::Error("Texture2D::ReadPixels: no render texture is active to read from");
     return;

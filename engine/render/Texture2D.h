@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class GraphicsContext;
+
 /// A rectangle of texels: corner (x, y) from the bottom-left, and its size.
 struct TexelRect {
   int x = 0, y = 0, width = 0, height = 0;
@@ -26,9 +28,10 @@ class Texture2D {
   /// 1 without a mip chain, else the levels down to 1 × 1 (only level 0 holds texels).
   int MipmapCount() const { return _mipmapCount; }
 
-  /// Copies `source` of the active render target into this texture at (destX, destY), converting
-  /// the texels to this texture's format. Logs an error and copies nothing without an active target.
-  void ReadPixels(const TexelRect& source, int destX, int destY);
+  /// Copies `source` of the graphics' active render target into this texture at (destX, destY),
+  /// converting the texels to this texture's format. Logs an error and copies nothing without an
+  /// active target.
+  void ReadPixels(const GraphicsContext& graphics, const TexelRect& source, int destX, int destY);
   Vec4 GetPixel(int x, int y) const;
   const std::vector<uint8_t>& RawTextureData() const { return _texels; }
 

@@ -3,7 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -13,7 +13,7 @@ ENGINE_REGISTER_COMPONENT(Button)
 bool Button::Click() {
   if (!interactable || !IsActiveAndEnabled()) return false;
   onClick.Invoke();
-  GetEngine().ButtonClicked().Invoke();
+  GetGameObject().GetScene().Service<AnyButtonClicked>().event.Invoke();
   return true;
 }
 

@@ -11,6 +11,11 @@ namespace engine {
 
 class Image;
 
+/// Raised after any button of an engine takes a click (its own onClick has run): for a tap's sound.
+struct AnyButtonClicked {
+  Event event;
+};
+
 class Button final : public Component {
  public:
   bool interactable = true;

@@ -7,7 +7,8 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/loop/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -40,7 +41,7 @@ void CanvasScaler::Apply() {
     canvas->scaleFactor = 1.0f;
     return;
   }
-  const Screen& screen = GetEngine().GetScreen();
+  const Screen& screen = GetGameObject().GetScene().Service<Screen>();
   canvas->scaleFactor = FactorFor(static_cast<float>(screen.Width()), static_cast<float>(screen.Height()),
                                   referenceShortSide, referenceLongSide);
 }

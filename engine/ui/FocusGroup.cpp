@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "engine/input/InputSystem.h"
-#include "engine/loop/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 
 namespace engine {
@@ -46,8 +47,8 @@ void FocusGroup::Step(int delta) {
 }
 
 void FocusGroup::OnEnable() {
-  _enabledFrame = GetEngine().GetTime().FrameCount();
-  const Gamepad& pad = GetEngine().Input().GetGamepad();
+  _enabledFrame = GetGameObject().GetScene().Service<Time>().FrameCount();
+  const Gamepad& pad = GetGameObject().GetScene().Service<InputSystem>().GetGamepad();
   // What is held when the group appears was pressed for something else.
   _aHeld = pad.IsDown(GamepadButton::A);
   _bHeld = pad.IsDown(GamepadButton::B);
@@ -61,7 +62,7 @@ void FocusGroup::OnDisable() {
 }
 
 void FocusGroup::Update() {
-  InputSystem& input = GetEngine().Input();
+  InputSystem& input = GetGameObject().GetScene().Service<InputSystem>();
   const Keyboard& keys = input.GetKeyboard();
   const Gamepad& pad = input.GetGamepad();
   const bool aDown = pad.IsDown(GamepadButton::A), bDown = pad.IsDown(GamepadButton::B);
@@ -81,7 +82,7 @@ void FocusGroup::Update() {
       stickDelta = stick.x > 0.0f ? 1 : -1;
     }
   }
-  if (GetEngine().GetTime().FrameCount() <= _enabledFrame) return;
+  if (GetGameObject().GetScene().Service<Time>().FrameCount() <= _enabledFrame) return;
 
   if (keys.WasPressed(Key::Escape) || bPressed) {
     onBack.Invoke();

@@ -3,7 +3,8 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ void OrientationLayout::Reflect(FieldVisitor& v) {
 void OrientationLayout::Apply() {
   auto* rect = GetGameObject().GetComponent<RectTransform>();
   if (!rect) return;
-  const Screen& screen = GetEngine().GetScreen();
+  const Screen& screen = GetGameObject().GetScene().Service<Screen>();
   const bool wide = IsLandscape(screen.Width(), screen.Height());
   const Applied now = wide ? Applied::Landscape : Applied::Portrait;
   if (now == _applied) return;

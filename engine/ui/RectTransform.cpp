@@ -3,7 +3,9 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/loop/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/OrientationLayout.h"
@@ -23,7 +25,7 @@ void RectTransform::Reflect(FieldVisitor& v) {
 }
 
 void RectTransform::RefreshLookups() const {
-  const int64_t frame = GetEngine().GetTime().FrameCount();
+  const int64_t frame = GetGameObject().GetScene().Service<Time>().FrameCount();
   const Transform* parent = GetTransform().Parent();
   const size_t components = GetGameObject().Components().size();
   auto gone = [](const auto& ref) { return ref.IsSet() && !ref.Alive(); };
@@ -119,7 +121,7 @@ void RectTransform::LayoutAll(Scene& scene) {
   for (VerticalLayoutGroup* group : scene.FindAll<VerticalLayoutGroup>()) {
     if (group->Enabled()) group->SizeChildren();
   }
-  const FontAtlas* font = scene.GetEngine().UiFont();
+  const FontAtlas* font = scene.Service<const FontAtlas*>();
   for (TextHeightFitter* fitter : scene.FindAll<TextHeightFitter>()) {
     if (fitter->Enabled()) fitter->Fit(font);
   }
@@ -135,11 +137,11 @@ ScreenRect RectTransform::ParentRect() const {
   // A screen-space canvas fills the screen whatever its own rectangle says.
   RefreshLookups();
   if (const Canvas* canvas = _ownCanvas.Get(); canvas && canvas->renderMode != CanvasRenderMode::WorldSpace) {
-    const Screen& s = GetEngine().GetScreen();
+    const Screen& s = GetGameObject().GetScene().Service<Screen>();
     return ScreenRect{0, 0, static_cast<float>(s.Width()), static_cast<float>(s.Height())};
   }
   if (const RectTransform* rect = _parentRect.Get()) return rect->Rect();
-  const Screen& s = GetEngine().GetScreen();
+  const Screen& s = GetGameObject().GetScene().Service<Screen>();
   return ScreenRect{0, 0, static_cast<float>(s.Width()), static_cast<float>(s.Height())};
 }
 

@@ -10,7 +10,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/loop/Engine.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -35,9 +34,8 @@ void UiDrawList::Clear() {
   _tints.clear();
 }
 
-void UiDrawList::Build(Engine& engine, const FontAtlas* font, UiDrawList& out) {
+void UiDrawList::Build(Scene& scene, const FontAtlas* font, UiDrawList& out) {
   out.Clear();
-  Scene& scene = engine.GetScene();
 
   scene.FindAll(out._buttons);
   for (Button* button : out._buttons) {

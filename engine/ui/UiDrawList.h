@@ -36,6 +36,7 @@ namespace engine {
 
 class Button;
 class Engine;
+class Scene;
 class FontAtlas;
 class Image;
 class Text;
@@ -97,6 +98,8 @@ class UiDrawList {
  public:
   /// Rebuilds `out` from the engine's live canvases. Texts need `font`; without one they are skipped
   /// and counted in the stats.
+  static void Build(Scene& scene, const FontAtlas* font, UiDrawList& out);
+  /// The same on the engine's scene (defined with the engine, in loop/).
   static void Build(Engine& engine, const FontAtlas* font, UiDrawList& out);
 
   const std::vector<UiVertex>& Vertices() const { return _vertices; }

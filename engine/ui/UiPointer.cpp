@@ -8,7 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/loop/Engine.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -49,18 +49,18 @@ void RaycastTree(Transform& node, const Hits& hits, Component*& top) {
 }
 
 /// The camera that turns screen points into a world-space canvas's space.
-Camera* EventCamera(Engine& engine, const Canvas& canvas) {
+Camera* EventCamera(Scene& scene, const Canvas& canvas) {
   if (Camera* camera = canvas.worldCamera.Get(); camera && camera->IsActiveAndEnabled()) return camera;
-  return Camera::Main(engine);
+  return Camera::Main(scene);
 }
 
 /// Where the ray through the screen point meets a world-space canvas's plane: the point in the
 /// canvas's local units and the distance along the ray. None when there is no camera, the plane
 /// is seen edge-on or lies behind the camera.
-std::optional<std::pair<Vec2, float>> PointOnCanvas(Engine& engine, const Canvas& canvas, const Vec2& screenPoint) {
-  const Camera* camera = EventCamera(engine, canvas);
+std::optional<std::pair<Vec2, float>> PointOnCanvas(Scene& scene, const Canvas& canvas, const Vec2& screenPoint) {
+  const Camera* camera = EventCamera(scene, canvas);
   if (!camera) return std::nullopt;
-  const Screen& screen = engine.GetScreen();
+  const Screen& screen = scene.Service<Screen>();
   const Ray ray = camera->ScreenPointToRay(screenPoint, static_cast<float>(screen.Width()),
                                            static_cast<float>(screen.Height()));
   const Mat4 toWorld = canvas.GetTransform().LocalToWorld();
@@ -78,8 +78,8 @@ std::optional<std::pair<Vec2, float>> PointOnCanvas(Engine& engine, const Canvas
 
 }  // namespace
 
-UiHit UiPointer::Raycast(Engine& engine, const Vec2& point) {
-  std::vector<Canvas*> canvases = engine.GetScene().FindAll<Canvas>();
+UiHit UiPointer::Raycast(Scene& scene, const Vec2& point) {
+  std::vector<Canvas*> canvases = scene.FindAll<Canvas>();
   std::erase_if(canvases, [](Canvas* c) { return !c->IsActiveAndEnabled(); });
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -99,7 +99,7 @@ UiHit UiPointer::Raycast(Engine& engine, const Vec2& point) {
       if (top) onScreen = top;
       continue;
     }
-    const auto met = PointOnCanvas(engine, *canvas, point);
+    const auto met = PointOnCanvas(scene, *canvas, point);
     if (!met || met->second >= nearest) continue;
     RaycastTree(
         canvas->GetTransform(),
@@ -119,8 +119,8 @@ UiHit UiPointer::Raycast(Engine& engine, const Vec2& point) {
   return hit;
 }
 
-bool UiPointer::Click(Engine& engine, const Vec2& point) {
-  Button* b = HitTest(engine, point);
+bool UiPointer::Click(Scene& scene, const Vec2& point) {
+  Button* b = HitTest(scene, point);
   return b && b->Click();
 }
 

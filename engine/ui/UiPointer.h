@@ -24,6 +24,7 @@ namespace engine {
 class Button;
 class Component;
 class Engine;
+class Scene;
 
 /// What a screen point hits.
 struct UiHit {
@@ -37,10 +38,15 @@ struct UiHit {
 class UiPointer {
  public:
   /// The topmost element under the point and its button.
-  static UiHit Raycast(Engine& engine, const Vec2& screenPoint);
+  static UiHit Raycast(Scene& scene, const Vec2& screenPoint);
   /// The button on top under the point; null when there is none, or a panel lies over it.
-  static Button* HitTest(Engine& engine, const Vec2& screenPoint) { return Raycast(engine, screenPoint).button; }
+  static Button* HitTest(Scene& scene, const Vec2& screenPoint) { return Raycast(scene, screenPoint).button; }
   /// Clicks the button under the point; false when there is none or it did not take the click.
+  static bool Click(Scene& scene, const Vec2& screenPoint);
+
+  // The same on the engine's scene (defined with the engine, in loop/).
+  static UiHit Raycast(Engine& engine, const Vec2& screenPoint);
+  static Button* HitTest(Engine& engine, const Vec2& screenPoint) { return Raycast(engine, screenPoint).button; }
   static bool Click(Engine& engine, const Vec2& screenPoint);
 };
 

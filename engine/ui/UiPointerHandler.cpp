@@ -4,14 +4,13 @@
 
 #include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
-#include "engine/loop/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiPointer.h"
 
 namespace engine {
 
 bool UiPointerHandler::OnPointerDown(const PointerEvent& event) {
-  UiHit hit = UiPointer::Raycast(_engine, event.position);
+  UiHit hit = UiPointer::Raycast(*_scene, event.position);
   if (!hit.element) return false;
   _captured[event.Key()] = Capture{Ref<Button>(hit.button), event.position};
   return true;
@@ -29,7 +28,7 @@ void UiPointerHandler::OnPointerRelease(const PointerEvent& event) {
   Ref<Button> pressed = it->second.button;
   _captured.erase(it);
   if (event.phase != PointerPhase::Up) return;
-  if (Button* button = pressed.Get(); button && UiPointer::HitTest(_engine, event.position) == button)
+  if (Button* button = pressed.Get(); button && UiPointer::HitTest(*_scene, event.position) == button)
     _clicked.push_back(pressed);
 }
 
@@ -46,18 +45,18 @@ void UiPointerHandler::AfterPointerEvents(const InputSystem& input) {
   std::vector<Button*> pressed;
   for (const auto& [key, capture] : _captured) {
     Button* button = capture.button.Get();
-    if (button && UiPointer::HitTest(_engine, capture.position) == button) pressed.push_back(button);
+    if (button && UiPointer::HitTest(*_scene, capture.position) == button) pressed.push_back(button);
   }
   Button* hovered = nullptr;
   if (input.Pointers().HasMouse() && !input.IsMouseDown()) {
-    hovered = UiPointer::HitTest(_engine, input.Pointers().MousePosition());
+    hovered = UiPointer::HitTest(*_scene, input.Pointers().MousePosition());
   }
 
   for (const Ref<Button>& lit : _lit) {
     if (Button* button = lit.Get()) button->SetPointerState(false, false);
   }
   _lit.clear();
-  for (Button* button : _engine.GetScene().FindAll<Button>()) {
+  for (Button* button : _scene->FindAll<Button>()) {
     bool usable = button->interactable && button->IsActiveAndEnabled();
     bool isPressed = usable && std::find(pressed.begin(), pressed.end(), button) != pressed.end();
     bool isHovered = usable && button == hovered;

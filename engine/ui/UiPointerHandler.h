@@ -17,6 +17,7 @@
 /// own change in its frame call.
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -26,11 +27,12 @@
 namespace engine {
 
 class Button;
-class Engine;
+class Scene;
 
 class UiPointerHandler final : public PointerHandler {
  public:
-  explicit UiPointerHandler(Engine& engine) : _engine(engine) {}
+  /// `scene`: the engine's scene, which may be made after the handler.
+  explicit UiPointerHandler(const std::unique_ptr<Scene>& scene) : _scene(scene) {}
 
   bool OnPointerDown(const PointerEvent& event) override;
   void OnPointerMove(const PointerEvent& event) override;
@@ -45,7 +47,7 @@ class UiPointerHandler final : public PointerHandler {
     Vec2 position{0.0f};
   };
 
-  Engine& _engine;
+  const std::unique_ptr<Scene>& _scene;
   std::map<PointerKey, Capture> _captured;
   std::vector<Ref<Button>> _clicked;
   /// Buttons given a hovered or pressed look last frame, so that one deactivated since loses it.

@@ -30,7 +30,7 @@ class AnimationBakerTest : public test::BakerFixture {
  protected:
   AnimationClipTextureBaker& ClipBaker(engine::GameObject& o) {
     auto& baker = o.AddComponent<AnimationClipTextureBaker>();
-    baker.infoTexGen = engine::baking::InfoTexGen();
+    baker.infoTexGen = engine::baking::InfoTexGen(engine.Graphics());
     return baker;
   }
 };
@@ -48,7 +48,7 @@ TEST_P(SampleTimes, AreEvenlySpacedOverTheClip) {
   auto& baker = ClipBaker(o);
   baker.clips = {SlideClip("Slide", GetParam().length)};
   baker.Bake();
-  auto position = engine::RenderTextureStore::Find("Slider.Slide.posTex");
+  auto position = engine.Graphics().RenderTextures().Find("Slider.Slide.posTex");
   ASSERT_NE(position, nullptr);
   ASSERT_EQ(position->Height(), GetParam().frames);
   EXPECT_EQ(position->Width(), 4);
@@ -69,7 +69,7 @@ TEST_F(AnimationBakerTest, ColumnsPastTheLastVertexStayTransparentBlack) {
   ClipBaker(o).clips = {SlideClip("Slide", 1.0f)};
   o.GetComponent<AnimationClipTextureBaker>()->Bake();
   for (const char* suffix : {"posTex", "normTex", "tanTex"}) {
-    auto t = engine::RenderTextureStore::Find(std::string("Wide.Slide.") + suffix);
+    auto t = engine.Graphics().RenderTextures().Find(std::string("Wide.Slide.") + suffix);
     ASSERT_NE(t, nullptr) << suffix;
     ASSERT_EQ(t->Width(), 1024);
     for (int y = 0; y < t->Height(); ++y) {
@@ -117,21 +117,21 @@ TEST_F(AnimationBakerTest, EachBakerNamesItsTexturesAfterItsObjectAndClip) {
 
   engine::GameObject& b = SpawnSkinned("ByAnimation", *mesh);
   b.AddComponent<engine::Animation>().AddClip(SlideClip("Slide", 0.5f), "Sliding");
-  b.AddComponent<AnimationTextureBaker>().infoTexGen = engine::baking::InfoTexGen();
+  b.AddComponent<AnimationTextureBaker>().infoTexGen = engine::baking::InfoTexGen(engine.Graphics());
 
   engine::GameObject& c = SpawnSkinned("ByAnimator", *mesh);
   auto controller = std::make_shared<engine::AnimatorController>();
   controller->animationClips = {SlideClip("Slide", 0.5f)};
   c.AddComponent<engine::Animator>().SetController(controller);
   auto& animatorBaker = c.AddComponent<AnimatorTextureBaker>();
-  animatorBaker.infoTexGen = engine::baking::InfoTexGen();
+  animatorBaker.infoTexGen = engine::baking::InfoTexGen(engine.Graphics());
   Step(1);
   EXPECT_TRUE(b.GetComponent<AnimationTextureBaker>()->Baked()) << "before its first frame";
   EXPECT_FALSE(animatorBaker.Done()) << "the animator baker takes a frame per sample";
   Step(16 + 1);
   EXPECT_TRUE(animatorBaker.Done());
 
-  std::vector<std::string> names = engine::RenderTextureStore::Names();
+  std::vector<std::string> names = engine.Graphics().RenderTextures().Names();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"ByAnimation.Sliding.normTex", "ByAnimation.Sliding.posTex",
                                              "ByAnimation.Sliding.tangentTex", "ByAnimator.Slide.normTex",
@@ -179,7 +179,7 @@ TEST_F(AnimationBakerTest, MissingInputsAreReportedNotBaked) {
   EXPECT_TRUE(log.Has(engine::LogLevel::Error,
                       "AnimationClipTextureBaker on 'Short': clip 'Blink' is shorter than one 0.05 s frame and "
                       "cannot be baked"));
-  EXPECT_TRUE(engine::RenderTextureStore::Names().empty());
+  EXPECT_TRUE(engine.Graphics().RenderTextures().Names().empty());
 }
 
 // --- RenderTextureToTexture2D ---
@@ -195,16 +195,16 @@ class Conversions : public AnimationBakerTest, public ::testing::WithParamInterf
 TEST_P(Conversions, PickTheReadableFormatFromTheTable) {
   test::LogCapture log;
   engine::RenderTexture rt(6, 3, 0, GetParam().from);
-  rt.Create();
-  engine::RenderTexture::SetActive(&rt);
-  engine::GraphicsDevice::Current().ClearActive(Vec4(0.5f, 0.25f, 1.0f, 1.0f));
-  engine::RenderTexture::SetActive(nullptr);
+  rt.Create(engine.Graphics().Device());
+  engine.Graphics().SetActiveTarget(&rt);
+  engine.Graphics().ClearActive(Vec4(0.5f, 0.25f, 1.0f, 1.0f));
+  engine.Graphics().SetActiveTarget(nullptr);
   std::unique_ptr<engine::Texture2D> t = RenderTextureToTexture2D::Convert(rt);
   EXPECT_EQ(t->Format(), GetParam().to);
   EXPECT_EQ(t->Width(), 6);
   EXPECT_EQ(t->Height(), 3);
   EXPECT_EQ(t->MipmapCount(), 1);
-  EXPECT_EQ(engine::RenderTexture::Active(), nullptr);
+  EXPECT_EQ(engine.Graphics().ActiveTarget(), nullptr);
   EXPECT_EQ(log.Has(engine::LogLevel::Error, "Unsuported RenderTextureFormat."), GetParam().logsError);
   if (GetParam().from == engine::RenderTextureFormat::ARGBHalf ||
       GetParam().from == engine::RenderTextureFormat::ARGBFloat) {
@@ -265,7 +265,7 @@ TEST_P(BakedEqualsSkinned, AtEveryFrameAndVertex) {
     case BakerKind::Animation: {
       auto& animation = o.AddComponent<engine::Animation>();
       for (const auto& clip : rooted) animation.AddClip(clip);
-      o.AddComponent<AnimationTextureBaker>().infoTexGen = engine::baking::InfoTexGen();
+      o.AddComponent<AnimationTextureBaker>().infoTexGen = engine::baking::InfoTexGen(engine.Graphics());
       Step(1);
       break;
     }
@@ -274,7 +274,7 @@ TEST_P(BakedEqualsSkinned, AtEveryFrameAndVertex) {
       controller->animationClips = rooted;
       o.AddComponent<engine::Animator>().SetController(controller);
       auto& baker = o.AddComponent<AnimatorTextureBaker>();
-      baker.infoTexGen = engine::baking::InfoTexGen();
+      baker.infoTexGen = engine::baking::InfoTexGen(engine.Graphics());
       for (int i = 0; i < 400 && !baker.Done(); ++i) Step(1);
       ASSERT_TRUE(baker.Done());
       break;
@@ -288,9 +288,9 @@ TEST_P(BakedEqualsSkinned, AtEveryFrameAndVertex) {
   const int vertexCount = static_cast<int>(mesh.vertices.size());
   for (const auto& clip : rooted) {
     const int frames = engine::baking::FrameCount(clip->Length());
-    auto pos = engine::RenderTextureStore::Find("Builder." + clip->Name() + ".posTex");
-    auto norm = engine::RenderTextureStore::Find("Builder." + clip->Name() + ".normTex");
-    auto tan = engine::RenderTextureStore::Find("Builder." + clip->Name() + "." + tangentSuffix);
+    auto pos = engine.Graphics().RenderTextures().Find("Builder." + clip->Name() + ".posTex");
+    auto norm = engine.Graphics().RenderTextures().Find("Builder." + clip->Name() + ".normTex");
+    auto tan = engine.Graphics().RenderTextures().Find("Builder." + clip->Name() + "." + tangentSuffix);
     ASSERT_TRUE(pos && norm && tan) << clip->Name();
     ASSERT_EQ(pos->Height(), frames);
     ASSERT_EQ(pos->Width(), 1024);

@@ -41,7 +41,7 @@ engine::GameObject& BakerFixture::SpawnSkinned(const std::string& name, const en
 }
 
 engine::Vec4 BakerFixture::Texel(const std::string& texture, int x, int y) {
-  auto t = engine::RenderTextureStore::Find(texture);
+  auto t = engine.Graphics().RenderTextures().Find(texture);
   EXPECT_NE(t, nullptr) << "no texture " << texture;
   return t ? t->GetTexel(x, y) : engine::Vec4(-1.0f);
 }

@@ -10,7 +10,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/MeshData.h"
-#include "engine/render/RenderTextureStore.h"
+#include "engine/render/GraphicsContext.h"
 #include "support/SceneFixture.h"
 
 namespace test {
@@ -18,25 +18,26 @@ namespace test {
 class RecordingDevice final : public engine::GraphicsDevice {
  public:
   const char* Name() const override { return "recording"; }
-  bool CreateTexture(engine::RenderTexture& t) override { return Cpu().CreateTexture(t); }
-  void ReleaseTexture(engine::RenderTexture& t) override { Cpu().ReleaseTexture(t); }
-  void ClearTexture(engine::RenderTexture& t, const engine::Vec4& c) override { Cpu().ClearTexture(t, c); }
-  void ReadTexture(engine::RenderTexture& t, std::vector<uint8_t>& out) override { Cpu().ReadTexture(t, out); }
-  void UploadBuffer(engine::ComputeBuffer& b) override { Cpu().UploadBuffer(b); }
-  void ReleaseBuffer(engine::ComputeBuffer& b) override { Cpu().ReleaseBuffer(b); }
+  bool CreateTexture(engine::RenderTexture& t) override { return cpu.CreateTexture(t); }
+  void ReleaseTexture(engine::RenderTexture& t) override { cpu.ReleaseTexture(t); }
+  void ClearTexture(engine::RenderTexture& t, const engine::Vec4& c) override { cpu.ClearTexture(t, c); }
+  void ReadTexture(engine::RenderTexture& t, std::vector<uint8_t>& out) override { cpu.ReadTexture(t, out); }
+  void UploadBuffer(engine::ComputeBuffer& b) override { cpu.UploadBuffer(b); }
+  void ReleaseBuffer(engine::ComputeBuffer& b) override { cpu.ReleaseBuffer(b); }
   void Dispatch(engine::ComputeShader& s, int kernel, int x, int y, int z) override {
     dispatches.push_back(glm::ivec3(x, y, z));
-    Cpu().Dispatch(s, kernel, x, y, z);
+    cpu.Dispatch(s, kernel, x, y, z);
   }
   std::vector<glm::ivec3> dispatches;
+  engine::CpuGraphicsDevice cpu;
 };
 
 class BakerFixture : public SceneFixture {
  protected:
-  BakerFixture() { engine::GraphicsDevice::SetCurrent(&device); }
+  BakerFixture() { engine.Graphics().SetDevice(&device); }
   ~BakerFixture() override {
-    engine::GraphicsDevice::SetCurrent(nullptr);
-    engine::RenderTextureStore::Clear();
+    engine.Graphics().SetDevice(nullptr);
+    engine.Graphics().RenderTextures().Clear();
   }
 
   /// A mesh of `vertexCount` vertices on bone "Mover" (under "Root"), vertex v at (0, v, 0).

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "CharacterAnimationFiles.h"
-#include "engine/animation/BakedAnimation.h"
+#include "engine/render/GraphicsContext.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -23,7 +23,6 @@ class CharacterAnimationFilesTest : public ::testing::Test {
       std::ofstream(assets / c.characterTemplate) << "{}";
     }
   }
-  ~CharacterAnimationFilesTest() override { engine::BakedAnimationLibrary::Clear(); }
 
   std::vector<std::string> BakeLines() const {
     std::vector<std::string> lines;
@@ -36,17 +35,18 @@ class CharacterAnimationFilesTest : public ::testing::Test {
 
   test::TempDir assets;
   test::LogCapture log;
+  engine::GraphicsContext graphics;  // where Prepare registers the animations
 };
 
 TEST_F(CharacterAnimationFilesTest, BakesWhatIsMissingAndRegistersEveryWorker) {
-  const auto prepared = CharacterAnimationFiles::Prepare(assets.Path());
+  const auto prepared = CharacterAnimationFiles::Prepare(graphics, assets.Path());
   EXPECT_TRUE(prepared.complete);
   EXPECT_EQ(prepared.baked, 4);
   ASSERT_EQ(BakeLines().size(), 1u);
   EXPECT_NE(BakeLines()[0].find("Worker_Cook (no baked file)"), std::string::npos) << BakeLines()[0];
   for (const auto& c : CharacterAnimationFiles::Shipped()) {
     EXPECT_TRUE(fs::exists(File(c.mesh))) << c.mesh;
-    auto a = engine::BakedAnimationLibrary::Find(c.mesh);
+    auto a = graphics.BakedAnimations().Find(c.mesh);
     ASSERT_NE(a, nullptr) << c.mesh;
     EXPECT_EQ(a->width, 1024);
     ASSERT_EQ(a->clips.size(), 3u);
@@ -58,13 +58,13 @@ TEST_F(CharacterAnimationFilesTest, BakesWhatIsMissingAndRegistersEveryWorker) {
 }
 
 TEST_F(CharacterAnimationFilesTest, FreshFilesAreOnlyLoadedAndStaleOnesBakedAgain) {
-  (void)CharacterAnimationFiles::Prepare(assets.Path());
-  const auto saved = engine::BakedAnimationLibrary::Find("Worker_Medic");
-  engine::BakedAnimationLibrary::Clear();
-  auto again = CharacterAnimationFiles::Prepare(assets.Path());
+  (void)CharacterAnimationFiles::Prepare(graphics, assets.Path());
+  const auto saved = graphics.BakedAnimations().Find("Worker_Medic");
+  graphics.BakedAnimations().Clear();
+  auto again = CharacterAnimationFiles::Prepare(graphics, assets.Path());
   EXPECT_EQ(again.baked, 0);
   EXPECT_EQ(BakeLines().size(), 1u) << "no second line when nothing was baked";
-  auto loaded = engine::BakedAnimationLibrary::Find("Worker_Medic");
+  auto loaded = graphics.BakedAnimations().Find("Worker_Medic");
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->positions, saved->positions);
   EXPECT_EQ(loaded->normals, saved->normals);
@@ -72,14 +72,14 @@ TEST_F(CharacterAnimationFilesTest, FreshFilesAreOnlyLoadedAndStaleOnesBakedAgai
   // The farmer's template changes after its file was written.
   fs::last_write_time(assets / "templates/characters/farmer.json",
                       fs::last_write_time(File("Worker_Farmer")) + std::chrono::seconds(5));
-  again = CharacterAnimationFiles::Prepare(assets.Path());
+  again = CharacterAnimationFiles::Prepare(graphics, assets.Path());
   EXPECT_EQ(again.baked, 1);
   ASSERT_EQ(BakeLines().size(), 2u);
   EXPECT_NE(BakeLines()[1].find("Worker_Farmer (older than its character)"), std::string::npos) << BakeLines()[1];
 }
 
 TEST_F(CharacterAnimationFilesTest, AFileMadeFromOtherClipsIsBakedAgain) {
-  (void)CharacterAnimationFiles::Prepare(assets.Path());
+  (void)CharacterAnimationFiles::Prepare(graphics, assets.Path());
   std::string error;
   auto old = engine::BakedAnimation::Load(File("Worker_Cook"), error);
   ASSERT_NE(old, nullptr) << error;
@@ -87,16 +87,16 @@ TEST_F(CharacterAnimationFilesTest, AFileMadeFromOtherClipsIsBakedAgain) {
   EXPECT_NE(old->source, CharacterAnimationFiles::SourceOf("Worker_Medic")) << "another mesh, another source";
   old->source = "0123456789abcdef";  // as an earlier build's clips would leave it
   ASSERT_TRUE(old->Save(File("Worker_Cook"), error)) << error;
-  const auto again = CharacterAnimationFiles::Prepare(assets.Path());
+  const auto again = CharacterAnimationFiles::Prepare(graphics, assets.Path());
   EXPECT_EQ(again.baked, 1);
   ASSERT_EQ(BakeLines().size(), 2u);
   EXPECT_NE(BakeLines()[1].find("Worker_Cook (made from another mesh or other clips)"), std::string::npos);
 }
 
 TEST_F(CharacterAnimationFilesTest, ADamagedFileIsBakedAgain) {
-  (void)CharacterAnimationFiles::Prepare(assets.Path());
+  (void)CharacterAnimationFiles::Prepare(graphics, assets.Path());
   fs::resize_file(File("Worker_Builder"), 1000);
-  const auto again = CharacterAnimationFiles::Prepare(assets.Path());
+  const auto again = CharacterAnimationFiles::Prepare(graphics, assets.Path());
   EXPECT_EQ(again.baked, 1);
   ASSERT_EQ(BakeLines().size(), 2u);
   EXPECT_NE(

@@ -12,7 +12,7 @@
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/MeshLibrary.h"
-#include "engine/render/RenderTextureStore.h"
+#include "engine/render/GraphicsContext.h"
 #include "engine/render/gl/GlComputeDevice.h"
 #include "render/RenderFixture.h"
 
@@ -21,8 +21,8 @@ namespace {
 class AnimationBakeGpuTest : public test::RenderFixture {
  protected:
   ~AnimationBakeGpuTest() override {
-    engine::RenderTextureStore::Clear();
-    engine::GraphicsDevice::SetCurrent(nullptr);
+    engine.Graphics().RenderTextures().Clear();
+    engine.Graphics().SetDevice(nullptr);
   }
 
   /// Bakes idle and walk of the builder on the current device; returns the texels of every texture.
@@ -30,13 +30,13 @@ class AnimationBakeGpuTest : public test::RenderFixture {
     engine::GameObject& o = Spawn(name);
     o.AddComponent<engine::SkinnedMeshRenderer>().SetSharedMesh(engine::MeshLibrary::Find("Worker_Builder"));
     auto& baker = o.AddComponent<AnimationClipTextureBaker>();
-    baker.infoTexGen = engine::baking::InfoTexGen();
+    baker.infoTexGen = engine::baking::InfoTexGen(engine.Graphics());
     baker.clips = {Visual::Art::humanoid::IdleClip(), Visual::Art::humanoid::WalkClip()};
     baker.Bake();
     std::map<std::string, std::vector<uint8_t>> texels;
-    for (const std::string& textureName : engine::RenderTextureStore::Names()) {
-      auto t = engine::RenderTextureStore::Take(textureName);
-      EXPECT_EQ(t->Device(), &engine::GraphicsDevice::Current());
+    for (const std::string& textureName : engine.Graphics().RenderTextures().Names()) {
+      auto t = engine.Graphics().RenderTextures().Take(textureName);
+      EXPECT_EQ(t->Device(), &engine.Graphics().Device());
       auto span = t->Texels();
       texels[textureName.substr(name.size())] = std::vector<uint8_t>(span.begin(), span.end());
     }
@@ -50,7 +50,7 @@ TEST_F(AnimationBakeGpuTest, TheComputeShaderWritesTheSameTexelsAsTheCpuKernel) 
 
   ASSERT_TRUE(engine::gl::GlComputeDevice::Supported()) << "Mesa's llvmpipe offers GL 4.5, compute included";
   engine::gl::GlComputeDevice gpu;
-  engine::GraphicsDevice::SetCurrent(&gpu);
+  engine.Graphics().SetDevice(&gpu);
   const auto onGpu = Bake("Gpu");
   EXPECT_TRUE(gpu.LastError().empty()) << gpu.LastError();
   ASSERT_EQ(onGpu.size(), 6u);

@@ -9,7 +9,7 @@
 #include "CharacterAnimationFiles.h"
 #include "engine/animation/AnimationLibrary.h"
 #include "engine/animation/Animator.h"
-#include "engine/animation/BakedAnimation.h"
+#include "engine/render/BakedAnimation.h"
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshLibrary.h"
@@ -25,14 +25,13 @@ using engine::Vec3;
 
 class BakedCrowdRenderTest : public test::RenderFixture {
  protected:
-  ~BakedCrowdRenderTest() override { engine::BakedAnimationLibrary::Clear(); }
 
   void SetUp() override {
     RenderFixture::SetUp();
     std::string error;
     auto baked = CharacterAnimationFiles::Bake("Worker_Builder", error);
     ASSERT_NE(baked, nullptr) << error;
-    engine::BakedAnimationLibrary::Register(baked);
+    engine.Graphics().BakedAnimations().Register(baked);
     // From the side (+x, looking along -x), so a stride shows as feet apart on screen.
     SpawnCamera(Vec3(14, 0.6f, 0), Vec3(0, -90, 0));
   }

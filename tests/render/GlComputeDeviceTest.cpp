@@ -17,15 +17,15 @@ using engine::Vec4;
 
 class GlComputeDeviceTest : public test::RenderFixture, public ::testing::WithParamInterface<RenderTextureFormat> {
  protected:
-  ~GlComputeDeviceTest() override { engine::GraphicsDevice::SetCurrent(nullptr); }
+  ~GlComputeDeviceTest() override { engine.Graphics().SetDevice(nullptr); }
 
   /// A 5 × 3 texture of the format on the current device, cleared to `colour`; its texels and its conversion.
   std::pair<std::vector<uint8_t>, std::vector<uint8_t>> Cleared(const Vec4& colour) {
     engine::RenderTexture rt(5, 3, 0, GetParam());
-    EXPECT_TRUE(rt.Create());
-    engine::RenderTexture::SetActive(&rt);
-    engine::GraphicsDevice::Current().ClearActive(colour);
-    engine::RenderTexture::SetActive(nullptr);
+    EXPECT_TRUE(rt.Create(engine.Graphics().Device()));
+    engine.Graphics().SetActiveTarget(&rt);
+    engine.Graphics().ClearActive(colour);
+    engine.Graphics().SetActiveTarget(nullptr);
     auto texels = rt.Texels();
     auto converted = RenderTextureToTexture2D::Convert(rt);
     return {std::vector<uint8_t>(texels.begin(), texels.end()), converted->RawTextureData()};
@@ -39,7 +39,7 @@ TEST_P(GlComputeDeviceTest, KeepsTheTexelsTheCpuDeviceKeeps) {
   const auto onCpu = Cleared(value);
   ASSERT_TRUE(engine::gl::GlComputeDevice::Supported());
   engine::gl::GlComputeDevice gpu;
-  engine::GraphicsDevice::SetCurrent(&gpu);
+  engine.Graphics().SetDevice(&gpu);
   const auto onGpu = Cleared(value);
   EXPECT_EQ(onGpu.first, onCpu.first) << "texels";
   EXPECT_EQ(onGpu.second, onCpu.second) << "converted";

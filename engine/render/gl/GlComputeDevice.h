@@ -7,7 +7,7 @@
 ///
 ///   if (GlComputeDevice::Supported()) {
 ///     device = std::make_unique<GlComputeDevice>();
-///     GraphicsDevice::SetCurrent(device.get());
+///     engine.Graphics().SetDevice(device.get());
 ///   }
 
 #include <map>

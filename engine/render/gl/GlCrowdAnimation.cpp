@@ -35,7 +35,7 @@ GlCrowdAnimation::~GlCrowdAnimation() {
 }
 
 void GlCrowdAnimation::Bind(GlShader& shader, const MeshData& mesh) {
-  std::shared_ptr<const BakedAnimation> a = BakedAnimationLibrary::Find(mesh.name);
+  std::shared_ptr<const BakedAnimation> a = _library.Find(mesh.name);
   // A bake made for another vertex count would scramble the mesh: draw it unanimated instead.
   if (!a || a->vertexCount != static_cast<int>(mesh.vertices.size()) || a->clips.empty()) {
     shader.Set("uAnimated", 0.0f);

@@ -1,5 +1,5 @@
 #pragma once
-/// The crowd's baked animations on the GPU: for a crowd batch's mesh, the BakedAnimationLibrary's
+/// The crowd's baked animations on the GPU: for a crowd batch's mesh, the engine's BakedAnimationLibrary's
 /// positions and normals uploaded once as two RGBA16F textures (re-uploaded when the library gets a
 /// new bake of that mesh), bound to texture units 2 and 3 with the rows of idle, walk and cheer.
 /// A mesh without a bake (one posed by CPU skinning) is drawn from its vertices.
@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/animation/BakedAnimation.h"
+#include "engine/render/BakedAnimation.h"
 #include "engine/render/gl/Gl.h"
 
 namespace engine {
@@ -21,7 +21,7 @@ class GlShader;
 
 class GlCrowdAnimation {
  public:
-  GlCrowdAnimation() = default;
+  explicit GlCrowdAnimation(const BakedAnimationLibrary& library) : _library(library) {}
   ~GlCrowdAnimation();
   GlCrowdAnimation(const GlCrowdAnimation&) = delete;
   GlCrowdAnimation& operator=(const GlCrowdAnimation&) = delete;
@@ -34,6 +34,7 @@ class GlCrowdAnimation {
     std::shared_ptr<const BakedAnimation> animation;
     GLuint positions = 0, normals = 0;
   };
+  const BakedAnimationLibrary& _library;
   std::unordered_map<std::string, Uploaded> _uploaded;
 };
 

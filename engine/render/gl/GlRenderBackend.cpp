@@ -124,7 +124,7 @@ std::string GlRenderBackend::Initialise() {
   const uint8_t white[4] = {255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
 
-  _crowdAnimation = std::make_unique<GlCrowdAnimation>();
+  _crowdAnimation = std::make_unique<GlCrowdAnimation>(_engine.Graphics().BakedAnimations());
   _particles = std::make_unique<GlParticleRenderer>();
   if (std::string e = _particles->Initialise(); !e.empty()) return e;
   _ui = std::make_unique<GlUiRenderer>(_engine);

@@ -10,6 +10,7 @@
 #include "engine/animation/AnimationBaking.h"
 #include "engine/render/ComputeBuffer.h"
 #include "engine/render/ComputeShader.h"
+#include "engine/render/GraphicsContext.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/HalfFloat.h"
 #include "engine/render/RenderTexture.h"
@@ -77,26 +78,28 @@ TEST(RenderTextureTest, HalfFloatsRoundToNearestTiesToEven) {
 }
 
 TEST(RenderTextureTest, ANewTextureIsTransparentBlackAndClearsToAColour) {
+  engine::GraphicsContext graphics;
   engine::RenderTexture rt(4, 2, 0, RenderTextureFormat::ARGBHalf);
-  ASSERT_TRUE(rt.Create());
+  ASSERT_TRUE(rt.Create(graphics.Device()));
   EXPECT_EQ(rt.Texels().size(), 4u * 2u * 8u);
   EXPECT_EQ(rt.GetTexel(3, 1), Vec4(0.0f));
-  engine::RenderTexture::SetActive(&rt);
-  engine::GraphicsDevice::Current().ClearActive(Vec4(0.25f, 0.5f, 1.0f, 1.0f));
-  engine::RenderTexture::SetActive(nullptr);
+  graphics.SetActiveTarget(&rt);
+  graphics.ClearActive(Vec4(0.25f, 0.5f, 1.0f, 1.0f));
+  graphics.SetActiveTarget(nullptr);
   EXPECT_EQ(rt.GetTexel(2, 1), Vec4(0.25f, 0.5f, 1.0f, 1.0f));
   rt.Release();
   EXPECT_FALSE(rt.IsCreated());
 }
 
 TEST(RenderTextureTest, ReadPixelsCopiesTheActiveTargetIntoTheTexturesFormat) {
+  engine::GraphicsContext graphics;
   engine::RenderTexture rt(3, 3, 0, RenderTextureFormat::ARGBFloat);
-  ASSERT_TRUE(rt.Create());
-  engine::RenderTexture::SetActive(&rt);
-  engine::GraphicsDevice::Current().ClearActive(Vec4(0.2f, 0.4f, 0.6f, 0.8f));
+  ASSERT_TRUE(rt.Create(graphics.Device()));
+  graphics.SetActiveTarget(&rt);
+  graphics.ClearActive(Vec4(0.2f, 0.4f, 0.6f, 0.8f));
   engine::Texture2D texture(2, 2, engine::TextureFormat::RGBA32, false);
-  texture.ReadPixels(engine::TexelRect{1, 1, 2, 2}, 0, 0);
-  engine::RenderTexture::SetActive(nullptr);
+  texture.ReadPixels(graphics, engine::TexelRect{1, 1, 2, 2}, 0, 0);
+  graphics.SetActiveTarget(nullptr);
   EXPECT_EQ(texture.RawTextureData().size(), 16u);
   EXPECT_EQ(texture.RawTextureData()[0], 51) << "0.2 as 8 bits, red first in RGBA32";
   EXPECT_NEAR(texture.GetPixel(1, 1).a, 0.8f, 0.5f / 255.0f);
@@ -105,9 +108,9 @@ TEST(RenderTextureTest, ReadPixelsCopiesTheActiveTargetIntoTheTexturesFormat) {
 
 TEST(RenderTextureTest, ReadPixelsWithoutAnActiveTargetSaysSo) {
   test::LogCapture log;
-  engine::RenderTexture::SetActive(nullptr);
+  engine::GraphicsContext graphics;
   engine::Texture2D texture(2, 2, engine::TextureFormat::RGBA32, false);
-  texture.ReadPixels(engine::TexelRect{0, 0, 2, 2}, 0, 0);
+  texture.ReadPixels(graphics, engine::TexelRect{0, 0, 2, 2}, 0, 0);
   EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Texture2D::ReadPixels: no render texture is active to read from"));
 }
 
@@ -136,14 +139,15 @@ TEST(ComputeShaderTest, RunsEveryThreadOfEveryGroupOnceWithItsBindings) {
   uint32_t gx = 0, gy = 0, gz = 0;
   shader->GetKernelThreadGroupSizes(kernel, gx, gy, gz);
   EXPECT_EQ(glm::uvec3(gx, gy, gz), glm::uvec3(4, 2, 1));
+  engine::CpuGraphicsDevice device;
   engine::RenderTexture out(5, 3, 0, RenderTextureFormat::ARGBFloat);
-  out.Create();
+  out.Create(device);
   engine::ComputeBuffer data(5, sizeof(float));
-  data.SetData(std::vector<float>{0.5f, 1.5f, 2.5f, 3.5f, 4.5f});
+  data.SetData(device, std::vector<float>{0.5f, 1.5f, 2.5f, 3.5f, 4.5f});
   shader->SetInt("Value", 10);
   shader->SetBuffer(kernel, "Data", data);
   shader->SetTexture(kernel, "Out", out);
-  shader->Dispatch(kernel, 2, 2, 1);
+  shader->Dispatch(device, kernel, 2, 2, 1);
   EXPECT_EQ(ran.size(), 8u * 4u);
   for (unsigned y = 0; y < 4; ++y) {
     for (unsigned x = 0; x < 8; ++x) EXPECT_EQ(ran.count({x, y}), 1u) << x << ", " << y;
@@ -158,16 +162,20 @@ TEST(ComputeShaderTest, AMissingKernelIsNamedAndNotRun) {
   auto shader = CountingShader(ran);
   EXPECT_EQ(shader->FindKernel("CSMain"), -1);
   EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Compute shader 'Counting' has no kernel named 'CSMain'"));
-  shader->Dispatch(-1, 1, 1, 1);
-  shader->Dispatch(shader->FindKernel("Other"), 1, 1, 1);
+  engine::CpuGraphicsDevice device;
+  shader->Dispatch(device, -1, 1, 1, 1);
+  shader->Dispatch(device, shader->FindKernel("Other"), 1, 1, 1);
   EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Compute shader 'Counting': kernel 'Other' has no CPU version"));
   EXPECT_TRUE(ran.empty());
 }
 
-TEST(ComputeShaderTest, TheBakersKernelIsFoundByName) {
-  auto shader = engine::baking::InfoTexGen();
-  EXPECT_EQ(engine::ComputeShader::Find("AnimationInfoTexGen"), shader);
+TEST(ComputeShaderTest, TheBakersKernelIsFoundByNameInItsOwnGraphicsOnly) {
+  engine::GraphicsContext graphics, other;
+  auto shader = engine::baking::InfoTexGen(graphics);
+  EXPECT_EQ(graphics.FindComputeShader("AnimationInfoTexGen"), shader);
+  EXPECT_EQ(engine::baking::InfoTexGen(graphics), shader) << "made once a context";
   EXPECT_TRUE(shader->HasKernel("CSMain"));
+  EXPECT_EQ(other.FindComputeShader("AnimationInfoTexGen"), nullptr);
 }
 
 struct FrameCase {

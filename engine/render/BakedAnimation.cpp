@@ -1,4 +1,4 @@
-#include "engine/animation/BakedAnimation.h"
+#include "engine/render/BakedAnimation.h"
 
 #include <fstream>
 #include <mutex>
@@ -9,15 +9,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kMagic = "TRADESFOLK-ANIM 1";
-
-struct Library {
-  std::mutex mutex;
-  std::vector<std::shared_ptr<const BakedAnimation>> animations;
-};
-Library& TheLibrary() {
-  static Library library;
-  return library;
-}
 
 }  // namespace
 
@@ -123,30 +114,32 @@ std::shared_ptr<BakedAnimation> BakedAnimation::Load(const std::filesystem::path
 }
 
 void BakedAnimationLibrary::Register(std::shared_ptr<const BakedAnimation> animation) {
-  Library& l = TheLibrary();
-  std::lock_guard lock(l.mutex);
-  for (auto& a : l.animations) {
+  std::lock_guard lock(_mutex);
+  for (auto& a : _animations) {
     if (a->mesh == animation->mesh) {
       a = std::move(animation);
       return;
     }
   }
-  l.animations.push_back(std::move(animation));
+  _animations.push_back(std::move(animation));
 }
 
-std::shared_ptr<const BakedAnimation> BakedAnimationLibrary::Find(std::string_view mesh) {
-  Library& l = TheLibrary();
-  std::lock_guard lock(l.mutex);
-  for (const auto& a : l.animations) {
+std::shared_ptr<const BakedAnimation> BakedAnimationLibrary::Find(std::string_view mesh) const {
+  std::lock_guard lock(_mutex);
+  for (const auto& a : _animations) {
     if (a->mesh == mesh) return a;
   }
   return nullptr;
 }
 
+size_t BakedAnimationLibrary::Count() const {
+  std::lock_guard lock(_mutex);
+  return _animations.size();
+}
+
 void BakedAnimationLibrary::Clear() {
-  Library& l = TheLibrary();
-  std::lock_guard lock(l.mutex);
-  l.animations.clear();
+  std::lock_guard lock(_mutex);
+  _animations.clear();
 }
 
 }  // namespace engine

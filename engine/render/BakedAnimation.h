@@ -2,7 +2,7 @@
 /// A character's clips baked for the crowd shader: the position and normal of every vertex at every
 /// baked frame, as half floats, the clips one after another in rows (row = first row of the clip +
 /// frame, column = vertex). Kept in files under the assets ("baked/<mesh>.anim") and registered by
-/// mesh name in the BakedAnimationLibrary, where the renderer finds the crowd meshes' animations.
+/// mesh name in the engine's BakedAnimationLibrary, where the renderer finds the crowd meshes' animations.
 ///
 /// File: the line "TRADESFOLK-ANIM 1", one line of JSON with the mesh, width, vertex count, source
 /// and the clips (name, length, frames, first row), then the position texels and the normal texels, each
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,14 +50,20 @@ struct BakedAnimation {
   static std::shared_ptr<BakedAnimation> Load(const std::filesystem::path& path, std::string& error);
 };
 
-/// The baked animations by mesh name, for the renderer. Safe from any thread.
+/// The baked animations by mesh name, for the renderer; one an engine (GraphicsContext). Safe from
+/// any thread.
 class BakedAnimationLibrary {
  public:
   /// Registers (or replaces) the animation of its mesh.
-  static void Register(std::shared_ptr<const BakedAnimation> animation);
+  void Register(std::shared_ptr<const BakedAnimation> animation);
   /// The animation of that mesh, or null.
-  static std::shared_ptr<const BakedAnimation> Find(std::string_view mesh);
-  static void Clear();
+  std::shared_ptr<const BakedAnimation> Find(std::string_view mesh) const;
+  size_t Count() const;
+  void Clear();
+
+ private:
+  mutable std::mutex _mutex;
+  std::vector<std::shared_ptr<const BakedAnimation>> _animations;
 };
 
 }  // namespace engine
