@@ -15,9 +15,7 @@ import sys
 # Includes that still go upwards, by (folder, the higher folder it includes): each is a knot still to
 # untie. The check fails on any other upward include, and says when a pair listed here no longer
 # occurs, so that it can be taken out.
-STILL_TO_BREAK = {
-    ("render", "animation"),
-}
+STILL_TO_BREAK = set()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"engine/([^"]+)"')
 

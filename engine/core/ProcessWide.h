@@ -18,5 +18,9 @@
 ///   browser callbacks (platform/    the browser calls back into one page: its pending fetches
 ///     web/emscripten)               are the page's, not an engine's
 ///
-/// Constant tables (the built-in layer names, the procedural meshes and clips built once) hold no
-/// state that changes, so sharing them shares nothing.
+///   MeshLibrary, AnimationLibrary   catalogues of meshes and clips: the engine's primitives and
+///     (render/, animation/)         the art a program registers once at start, before any
+///                                   engine runs; read-only after that
+///
+/// Constant tables (the built-in layer names) hold no state that changes, so sharing them shares
+/// nothing.

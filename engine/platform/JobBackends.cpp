@@ -1,7 +1,9 @@
 // The job systems this build has, chosen at run time (--jobs). The platform's build adds the
 // backends it can run (TRADESFOLK_JOBS_TBB, TRADESFOLK_JOBS_THREADS); the inline one is always here.
 
+#if defined(TRADESFOLK_RESERVE_ADDRESS_SPACE)
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <condition_variable>
@@ -17,11 +19,13 @@
 #if defined(TRADESFOLK_JOBS_THREADS)
 #include "engine/jobs/ThreadPoolJobSystem.h"
 #endif
-#if defined(TRADESFOLK_JOBS_TBB)
-#include "engine/platform/desktop/TbbJobSystem.h"
-#endif
 
 namespace engine {
+
+#if defined(TRADESFOLK_JOBS_TBB)
+// Defined beside the oneTBB backend, in the desktop's folder, which this portable file does not include.
+std::unique_ptr<JobSystem> CreateTbbJobSystem(int threads);
+#endif
 
 namespace {
 
@@ -34,13 +38,13 @@ constexpr size_t kAddressSpaceForTheGame = size_t{128} << 20;
 class AddressSpaceReserve {
  public:
   AddressSpaceReserve() {
-#if !defined(__EMSCRIPTEN__)
+#if defined(TRADESFOLK_RESERVE_ADDRESS_SPACE)
     _at = mmap(nullptr, kAddressSpaceForTheGame, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     _held = _at != MAP_FAILED;
 #endif
   }
   ~AddressSpaceReserve() {
-#if !defined(__EMSCRIPTEN__)
+#if defined(TRADESFOLK_RESERVE_ADDRESS_SPACE)
     if (_at != MAP_FAILED) munmap(_at, kAddressSpaceForTheGame);
 #endif
   }
@@ -110,7 +114,7 @@ std::unique_ptr<JobSystem> CreateJobSystem(JobBackend backend, int threads) {
   switch (backend) {
     case JobBackend::Tbb:
 #if defined(TRADESFOLK_JOBS_TBB)
-      return std::make_unique<TbbJobSystem>(threads);
+      return CreateTbbJobSystem(threads);
 #else
       break;
 #endif

@@ -1,6 +1,6 @@
 #pragma once
 /// Where a crowd-shaded character's blend between standing and walking comes from when no property
-/// sets it: a component on the same object that plays the character (the leader's animator).
+/// sets it: a component on the same object that plays the character (an animator that walks it).
 
 namespace engine {
 

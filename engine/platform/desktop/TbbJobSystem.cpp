@@ -61,4 +61,6 @@ void TbbJobSystem::ParallelForRanges(int count, int batch, const RangeBody& body
 
 std::unique_ptr<JobAffinity> TbbJobSystem::NewAffinity() { return std::make_unique<Affinity>(Serial()); }
 
+std::unique_ptr<JobSystem> CreateTbbJobSystem(int threads) { return std::make_unique<TbbJobSystem>(threads); }
+
 }  // namespace engine
