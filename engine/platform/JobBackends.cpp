@@ -1,9 +1,7 @@
 // The job systems this build has, chosen at run time (--jobs). The platform's build adds the
 // backends it can run (TRADESFOLK_JOBS_TBB, TRADESFOLK_JOBS_THREADS); the inline one is always here.
 
-#if defined(TRADESFOLK_RESERVE_ADDRESS_SPACE)
 #include <sys/mman.h>
-#endif
 
 #include <algorithm>
 #include <condition_variable>
