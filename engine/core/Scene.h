@@ -35,14 +35,14 @@ class Scene {
   /// when it starts; asking for one it did not provide is a programming error.
   template <class T>
   T& Service() const {
-    for (const auto& [type, service] : _services) {
-      if (type == std::type_index(typeid(T))) return *static_cast<T*>(service);
+    for (const auto& [key, service] : _services) {
+      if (key == ServiceKey<T>()) return *static_cast<T*>(service);
     }
     ServiceMissing(typeid(T).name());
   }
   template <class T>
   void ProvideService(T& service) {
-    _services.emplace_back(std::type_index(typeid(T)), &service);
+    _services.emplace_back(ServiceKey<T>(), &service);
   }
 
   /// Creates an active object (under `parent` when given, keeping local values at zero pose).
@@ -117,9 +117,17 @@ class Scene {
   void DestroyLoneComponent(Component& c);
   void Compact();
   [[noreturn]] static void ServiceMissing(const char* type);
+  /// One address a type, the same in every file: a service's type is told apart by it rather than
+  /// by its type information, which the page's C++ library compares by address and gives a pointer
+  /// to an incomplete class once in each file.
+  template <class T>
+  static const void* ServiceKey() {
+    static const char key = 0;
+    return &key;
+  }
 
   Engine* _engine;
-  std::vector<std::pair<std::type_index, void*>> _services;  // a few, found by a short scan
+  std::vector<std::pair<const void*, void*>> _services;  // by ServiceKey: a few, found by a short scan
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Component*> _updateList, _lateUpdateList, _fixedUpdateList, _pendingStart;
   std::vector<Component*> _startBatch;  // RunPendingStarts' storage, kept between frames
