@@ -8,9 +8,9 @@ the grass fills the whole square, and the cottage and the sun stay inside the mi
 """
 
 import os
-import struct
 import sys
-import zlib
+
+from png_file import write_png
 
 SIZES = (192, 512)
 SS = 3  # samples per pixel along each axis
@@ -24,18 +24,6 @@ CREAM = (0xF8, 0xF0, 0xE0)
 ROOF = (0xD2, 0x55, 0x3C)
 DOOR = (0x8A, 0x5A, 0x3B)
 GOLD = (0xF4, 0xC5, 0x42)
-
-
-def png(path, size, rows):
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def in_triangle(x, y, a, b, c):
@@ -80,7 +68,7 @@ def main():
         sys.exit("usage: make_app_icons.py <existing output folder>")
     for size in SIZES:
         path = os.path.join(sys.argv[1], "icon-%d.png" % size)
-        png(path, size, draw(size))
+        write_png(path, size, draw(size), alpha=False)
         print("wrote", path)
 
 

@@ -8,19 +8,9 @@ with zlib alone, like the trade pictures.
 """
 
 import math
-import struct
 import sys
-import zlib
 
-
-def png(path, size, pixels):
-    raw = b"".join(b"\x00" + bytes(row) for row in pixels)
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
+from png_file import write_png
 
 
 def render(size, shade, ss=3):
@@ -109,7 +99,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "assets/textures"
     for name, size, shade in (("win_rays", 256, rays), ("coin", 64, coin), ("town_badge", 128, town),
                               ("finish_ring", 128, finish_ring)):
-        png(f"{out}/{name}.png", size, render(size, shade))
+        write_png(f"{out}/{name}.png", size, render(size, shade), alpha=True)
         print(f"{out}/{name}.png")
 
 

@@ -8,22 +8,12 @@ supersampling and written as PNG with zlib alone, so no image library is needed.
 """
 
 import math
-import struct
 import sys
-import zlib
+
+from png_file import write_png
 
 SIZE = 128
 SS = 4  # samples per pixel along each axis
-
-
-def png(path, pixels):
-    raw = b"".join(b"\x00" + bytes(row) for row in pixels)
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def circle(cx, cy, r):
@@ -118,7 +108,7 @@ def draw(symbol, colour):
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "assets/textures"
     for trade, symbol in SYMBOLS.items():
-        png(f"{out}/{trade}_sign.png", draw(symbol, COLOURS[trade]))
+        write_png(f"{out}/{trade}_sign.png", SIZE, draw(symbol, COLOURS[trade]), alpha=True)
         print(f"{out}/{trade}_sign.png")
 
 
