@@ -44,7 +44,10 @@ void GameObject::SetConstructing(bool constructing) {
   RefreshActivation();
 }
 
-void GameObject::OnParentChanged() { RefreshActivation(); }
+void GameObject::OnParentChanged() {
+  _scene->NoteParentChanged();
+  RefreshActivation();
+}
 
 void GameObject::RefreshActivation() {
   if (_dead) return;

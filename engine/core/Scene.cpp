@@ -76,10 +76,41 @@ GameObject* Scene::Find(const std::string& name) const {
 
 void Scene::RegisterComponent(Component& component) {
   component._order = _nextOrder++;
+  ++_structureVersion;
   if (component._hooks & kHookUpdate) _updateList.push_back(&component);
   if (component._hooks & kHookLateUpdate) _lateUpdateList.push_back(&component);
   if (component._hooks & kHookFixedUpdate) _fixedUpdateList.push_back(&component);
-  _byType[std::type_index(typeid(component))].push_back(&component);
+  auto [bucket, added] = _byType.try_emplace(std::type_index(typeid(component)));
+  bucket->second.push_back(&component);
+  if (added) ++_bucketsVersion;
+}
+
+const std::vector<Component*>& Scene::OfType(const void* key, bool (*isA)(const Component&)) const {
+  TypeCache& cache = _typeCaches[key];
+  if (cache.bucketsVersion != _bucketsVersion) {
+    cache.buckets.clear();
+    for (auto& [type, bucket] : _byType) {
+      if (!bucket.empty() && isA(*bucket.front())) cache.buckets.push_back(&bucket);
+    }
+    cache.bucketsVersion = _bucketsVersion;
+    cache.mergedCount = static_cast<size_t>(-1);
+  }
+  if (cache.buckets.size() == 1) return *cache.buckets.front();
+  // Buckets only grow between compactions, so the same count since the last one means the same
+  // components.
+  size_t count = 0;
+  for (const std::vector<Component*>* bucket : cache.buckets) count += bucket->size();
+  if (cache.mergedCompactions != _compactions || cache.mergedCount != count) {
+    cache.merged.clear();
+    for (const std::vector<Component*>* bucket : cache.buckets) {
+      cache.merged.insert(cache.merged.end(), bucket->begin(), bucket->end());
+    }
+    std::sort(cache.merged.begin(), cache.merged.end(),
+              [](const Component* a, const Component* b) { return a->_order < b->_order; });
+    cache.mergedCompactions = _compactions;
+    cache.mergedCount = count;
+  }
+  return cache.merged;
 }
 
 void Scene::QueueStart(Component& component) {
@@ -151,6 +182,7 @@ void Scene::DestroySubtree(GameObject& root) {
       c->MarkDestroyed();
     }
     o->_dead = true;
+    ++_structureVersion;
     o->MarkDestroyed();
   }
   // Detach the subtree from a surviving parent. Inside the subtree the links no longer matter.
@@ -168,6 +200,7 @@ void Scene::DestroyLoneComponent(Component& c) {
   if (c._awake) c.OnDestroy();
   c._dead = true;
   c.MarkDestroyed();
+  ++_structureVersion;
   _needsCompaction = true;
 }
 
@@ -190,9 +223,15 @@ void Scene::Compact() {
   std::erase_if(_lateUpdateList, dead);
   std::erase_if(_fixedUpdateList, dead);
   std::erase_if(_pendingStart, dead);
+  ++_compactions;
   for (auto it = _byType.begin(); it != _byType.end();) {
     std::erase_if(it->second, dead);
-    it = it->second.empty() ? _byType.erase(it) : std::next(it);
+    if (it->second.empty()) {
+      it = _byType.erase(it);
+      ++_bucketsVersion;
+    } else {
+      ++it;
+    }
   }
   // Free memory only now that no list points at it any more.
   for (auto& o : _objects) {

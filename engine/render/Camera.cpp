@@ -60,10 +60,11 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
 }
 
 Camera* Camera::Main(Scene& scene) {
-  for (Camera* c : scene.FindAll<Camera>()) {
-    if (c->IsActiveAndEnabled() && c->GetGameObject().Tag() == "MainCamera") return c;
-  }
-  return nullptr;
+  Camera* main = nullptr;
+  scene.ForEach<Camera>([&main](Camera& c) {
+    if (!main && c.IsActiveAndEnabled() && c.GetGameObject().Tag() == "MainCamera") main = &c;
+  });
+  return main;
 }
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -25,15 +24,11 @@ void RectTransform::Reflect(FieldVisitor& v) {
 }
 
 void RectTransform::RefreshLookups() const {
-  const int64_t frame = GetGameObject().GetScene().Service<Time>().FrameCount();
+  const uint64_t version = GetGameObject().GetScene().StructureVersion();
+  if (version == _lookupVersion) return;
   const Transform* parent = GetTransform().Parent();
-  const size_t components = GetGameObject().Components().size();
-  auto gone = [](const auto& ref) { return ref.IsSet() && !ref.Alive(); };
-  if (frame == _lookupFrame && parent == _lookupParent && components == _lookupComponents && !gone(_ownCanvas) &&
-      !gone(_hostCanvas) && !gone(_parentRect)) {
-    return;
-  }
   _ownCanvas = GetGameObject().GetComponent<Canvas>();
+  _ownGroup = GetGameObject().GetComponent<VerticalLayoutGroup>();
   _hostCanvas = nullptr;
   for (const Transform* t = parent; t; t = t->Parent()) {
     if (Canvas* c = t->GetGameObject().GetComponent<Canvas>()) {
@@ -42,9 +37,7 @@ void RectTransform::RefreshLookups() const {
     }
   }
   _parentRect = parent ? parent->GetGameObject().GetComponent<RectTransform>() : nullptr;
-  _lookupFrame = frame;
-  _lookupParent = parent;
-  _lookupComponents = components;
+  _lookupVersion = version;
 }
 
 bool RectTransform::OnScreenCanvas() const {
@@ -112,25 +105,24 @@ void RectTransform::LayoutAll(Scene& scene) {
   // Scales first: every size below depends on them. Then the placements that follow the screen's
   // orientation, the widths that lists give their entries and the heights that follow their texts,
   // which a layout group needs before it stacks them.
-  for (CanvasScaler* scaler : scene.FindAll<CanvasScaler>()) {
-    if (scaler->Enabled()) scaler->Apply();
-  }
-  for (OrientationLayout* layout : scene.FindAll<OrientationLayout>()) {
-    if (layout->Enabled()) layout->Apply();
-  }
-  for (VerticalLayoutGroup* group : scene.FindAll<VerticalLayoutGroup>()) {
-    if (group->Enabled()) group->SizeChildren();
-  }
+  scene.ForEach<CanvasScaler>([](CanvasScaler& scaler) {
+    if (scaler.Enabled()) scaler.Apply();
+  });
+  scene.ForEach<OrientationLayout>([](OrientationLayout& layout) {
+    if (layout.Enabled()) layout.Apply();
+  });
+  scene.ForEach<VerticalLayoutGroup>([](VerticalLayoutGroup& group) {
+    if (group.Enabled()) group.SizeChildren();
+  });
   const FontAtlas* font = scene.Service<const FontAtlas*>();
-  for (TextHeightFitter* fitter : scene.FindAll<TextHeightFitter>()) {
-    if (fitter->Enabled()) fitter->Fit(font);
-  }
+  scene.ForEach<TextHeightFitter>([font](TextHeightFitter& fitter) {
+    if (fitter.Enabled()) fitter.Fit(font);
+  });
   // Creation order puts parents before the children made with them, which is how UI is built here.
-  for (RectTransform* r : scene.FindAll<RectTransform>()) {
-    r->Layout();
-    if (auto* group = r->GetGameObject().GetComponent<VerticalLayoutGroup>(); group && group->Enabled())
-      group->Arrange();
-  }
+  scene.ForEach<RectTransform>([](RectTransform& r) {
+    r.Layout();
+    if (VerticalLayoutGroup* group = r._ownGroup.Get(); group && group->Enabled()) group->Arrange();
+  });
 }
 
 ScreenRect RectTransform::ParentRect() const {

@@ -27,6 +27,7 @@
 namespace engine {
 
 class Canvas;
+class VerticalLayoutGroup;
 
 class RectTransform final : public Component {
  public:
@@ -75,19 +76,19 @@ class RectTransform final : public Component {
   bool OnScreenCanvas() const;
   void Remember();
 
-  /// Looks the canvases and the parent element up again when the frame, the parent or the object's
-  /// components changed since the last look-up, or one of those found was destroyed.
+  /// Looks the canvases, the layout group and the parent element up again when a component was
+  /// added or destroyed or an object changed its parent anywhere in the scene since the last look-up.
   void RefreshLookups() const;
 
-  // The canvas on this object, the nearest one above it and the parent's element, looked up once a
-  // frame: every size asks for the scale, a size asks for its parents' sizes, and each look-up is a
-  // search of an object's components by type, so a deep HUD's layout spent its time in them.
+  // The canvas on this object, the nearest one above it, its layout group and the parent's element,
+  // looked up when the scene's objects change: every size asks for the scale, a size asks for its
+  // parents' sizes, and each look-up is a search of an object's components by type, so a deep HUD's
+  // layout spent its time in them.
   mutable Ref<Canvas> _ownCanvas;
   mutable Ref<Canvas> _hostCanvas;
+  mutable Ref<VerticalLayoutGroup> _ownGroup;
   mutable Ref<RectTransform> _parentRect;
-  mutable const Transform* _lookupParent = nullptr;
-  mutable size_t _lookupComponents = 0;
-  mutable int64_t _lookupFrame = -1;
+  mutable uint64_t _lookupVersion = 0;  // the scene's StructureVersion() at the last look-up
 
   bool _laidOut = false;
   Vec3 _lastLocalPosition{0.0f};  // where the last layout left it, relative to its parent

@@ -56,13 +56,13 @@ void UiPointerHandler::AfterPointerEvents(const InputSystem& input) {
     if (Button* button = lit.Get()) button->SetPointerState(false, false);
   }
   _lit.clear();
-  for (Button* button : _scene->FindAll<Button>()) {
-    bool usable = button->interactable && button->IsActiveAndEnabled();
-    bool isPressed = usable && std::find(pressed.begin(), pressed.end(), button) != pressed.end();
-    bool isHovered = usable && button == hovered;
-    button->SetPointerState(isHovered, isPressed);
-    if (isHovered || isPressed) _lit.emplace_back(button);
-  }
+  _scene->ForEach<Button>([&](Button& button) {
+    bool usable = button.interactable && button.IsActiveAndEnabled();
+    bool isPressed = usable && std::find(pressed.begin(), pressed.end(), &button) != pressed.end();
+    bool isHovered = usable && &button == hovered;
+    button.SetPointerState(isHovered, isPressed);
+    if (isHovered || isPressed) _lit.emplace_back(&button);
+  });
 }
 
 }  // namespace engine

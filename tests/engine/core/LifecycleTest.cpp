@@ -129,6 +129,52 @@ TEST_F(LifecycleTest, FindAllReturnsComponentsOnActiveObjectsInCreationOrder) {
   EXPECT_EQ(all[1], &b);
 }
 
+// Three kinds of one base, for the searches by a base type: the scene keeps what it found for
+// each searched type and must keep it true as kinds come and go.
+struct Kind : engine::Component {};
+struct KindA final : Kind {};
+struct KindB final : Kind {};
+struct KindC final : Kind {};
+
+TEST_F(LifecycleTest, FindAllByABaseTypeStaysTrueAsKindsAreAddedAndDestroyed) {
+  auto found = [this] {
+    std::vector<std::string> names;
+    Scene().ForEach<Kind>([&names](Kind& k) { names.push_back(k.GetGameObject().Name()); });
+    std::vector<std::string> listed;
+    for (Kind* k : Scene().FindAll<Kind>()) listed.push_back(k->GetGameObject().Name());
+    EXPECT_EQ(listed, names) << "FindAll and ForEach give the same components in the same order";
+    return names;
+  };
+  Spawn("a1").AddComponent<KindA>();
+  auto& b1 = Spawn("b1");
+  b1.AddComponent<KindB>();
+  Spawn("a2").AddComponent<KindA>();
+  EXPECT_EQ(found(), (std::vector<std::string>{"a1", "b1", "a2"})) << "creation order across kinds";
+
+  Spawn("c1").AddComponent<KindC>();  // a kind first made after the search
+  EXPECT_EQ(found(), (std::vector<std::string>{"a1", "b1", "a2", "c1"}));
+
+  Scene().Destroy(b1);
+  EXPECT_EQ(found(), (std::vector<std::string>{"a1", "b1", "a2", "c1"})) << "it exists until the frame ends";
+  Step();  // b1 is destroyed and freed, and its kind has no component left
+  EXPECT_EQ(found(), (std::vector<std::string>{"a1", "a2", "c1"}));
+  EXPECT_EQ(Scene().FindFirst<KindB>(), nullptr);
+
+  auto& b2 = Spawn("b2");
+  b2.AddComponent<KindB>();  // the kind comes back
+  EXPECT_EQ(found(), (std::vector<std::string>{"a1", "a2", "c1", "b2"}));
+  EXPECT_EQ(Scene().FindFirst<KindB>(), b2.GetComponent<KindB>());
+
+  // One of a kind that keeps others: destroyed, it is gone, and so is a component destroyed alone.
+  auto& a3 = Spawn("a3");
+  a3.AddComponent<KindA>();
+  Scene().Destroy(*Scene().Find("a1"));
+  Scene().Destroy(*b2.GetComponent<KindB>());
+  Step();
+  EXPECT_EQ(found(), (std::vector<std::string>{"a2", "c1", "a3"}));
+  EXPECT_EQ(Scene().FindAll<KindA>().size(), 2u);
+}
+
 class Spawner final : public engine::Component {
  public:
   std::shared_ptr<EventLog> log;

@@ -68,6 +68,29 @@ class CanvasScaleTest : public test::SceneFixture {
   engine::CanvasScaler* scaler;
 };
 
+TEST_F(CanvasScaleTest, AnElementTakesTheScaleOfTheCanvasItIsOnAtOnceWhenAnObjectAboveItMovesOrGetsACanvas) {
+  auto& group = Spawn("group", canvasObject);
+  group.AddComponent<engine::RectTransform>();
+  auto& label = Element("label", {0, 0}, {100, 50}, {0, 0}, &group);
+  Layout();
+  EXPECT_FLOAT_EQ(label.Rect().width, 200.0f) << "on the scaled canvas";
+
+  // Within the same frame: the group (not the label's own parent link) moves to a canvas of factor 1.
+  auto& plain = Spawn("plain");
+  plain.AddComponent<engine::Canvas>();
+  plain.AddComponent<engine::RectTransform>();
+  group.GetTransform().SetParent(&plain.GetTransform());
+  EXPECT_FLOAT_EQ(label.Rect().width, 100.0f) << "the canvas above the group is now the plain one";
+
+  // A canvas of its own on the group, factor 3, is the label's nearest.
+  group.AddComponent<engine::Canvas>().scaleFactor = 3.0f;
+  EXPECT_FLOAT_EQ(label.Rect().width, 300.0f);
+  // Gone again at the end of the frame: the plain canvas above counts once more.
+  Scene().Destroy(*group.GetComponent<engine::Canvas>());
+  Step();
+  EXPECT_FLOAT_EQ(label.Rect().width, 100.0f);
+}
+
 TEST_F(CanvasScaleTest, SizesAndOffsetsAreCanvasUnitsAndTheFactorFollowsTheScreen) {
   auto& pill = Element("pill", {0, 1}, {120, 50}, {16, -20});
   Layout();
