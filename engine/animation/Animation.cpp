@@ -65,7 +65,8 @@ bool Animation::IsPlaying() const {
 }
 
 void Animation::Sample() {
-  PoseBlender blender;
+  PoseBlender& blender = _blender;
+  blender.Clear();
   for (const AnimationState& s : _states) {
     if (!s.enabled || s.weight <= 0.0f) continue;
     s.Clip().Evaluate(s.time, _scratch);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/animation/AnimationState.h"
+#include "engine/animation/PoseBlender.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -49,6 +50,7 @@ class Animation final : public Component {
  private:
   std::vector<AnimationState> _states;
   std::vector<LocalPose> _scratch;
+  PoseBlender _blender;  // kept for its storage
 };
 
 }  // namespace engine

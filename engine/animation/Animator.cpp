@@ -69,7 +69,8 @@ void Animator::Evaluate() {
   for (const RestPose& r : _rest) {
     if (Transform* t = FindTransformPath(GetTransform(), r.path)) ApplyLocalPose(*t, r.pose);
   }
-  PoseBlender blender;
+  PoseBlender& blender = _blender;
+  blender.Clear();
   float blend = 0.0f;
   const AnimationClip* other = nullptr;
   if (_state == _controller->blendFrom && !_controller->blendParameter.empty()) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/PoseBlender.h"
 #include "engine/core/Component.h"
 #include "engine/render/WalkBlendSource.h"
 
@@ -64,6 +65,7 @@ class Animator final : public Component, public WalkBlendSource {
   int _layer = 0;
   float _normalizedTime = 0.0f;
   std::vector<LocalPose> _scratch;
+  PoseBlender _blender;  // kept for its storage
   struct RestPose {
     std::string path;
     LocalPose pose;

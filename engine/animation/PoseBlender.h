@@ -18,6 +18,8 @@ class PoseBlender {
   void Add(const AnimationClip& clip, const std::vector<LocalPose>& poses, float weight);
   /// Writes the mixed poses to the transforms under `root`.
   void Apply(Transform& root) const;
+  /// Forgets the poses added, keeping the storage for the next mix.
+  void Clear() { _entries.clear(); }
 
  private:
   struct Entry {

@@ -42,15 +42,20 @@ void Physics::Notify(Collider& self, Collider& other, bool enter) {
 }
 
 void Physics::Step() {
+  // The lists below keep their storage from step to step: a step allocates nothing once they are
+  // as long as the level needs.
   const size_t n = _colliders.size();
-  std::vector<WorldVolume> volumes(n);
+  std::vector<WorldVolume>& volumes = _volumes;
+  volumes.resize(n);
   for (size_t i = 0; i < n; ++i) volumes[i] = _colliders[i]->ComputeWorldVolume();
 
   // Sort and sweep along x.
-  std::vector<size_t> order(n);
+  std::vector<size_t>& order = _order;
+  order.resize(n);
   std::iota(order.begin(), order.end(), size_t{0});
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return volumes[a].min.x < volumes[b].min.x; });
-  std::vector<Pair> current;
+  std::vector<Pair>& current = _current;
+  current.clear();
   for (size_t oi = 0; oi < n; ++oi) {
     size_t i = order[oi];
     for (size_t oj = oi + 1; oj < n; ++oj) {
@@ -66,12 +71,15 @@ void Physics::Step() {
   }
   std::sort(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
 
-  std::vector<Pair> entered, left;
+  std::vector<Pair>& entered = _entered;
+  std::vector<Pair>& left = _left;
+  entered.clear();
+  left.clear();
   std::set_difference(current.begin(), current.end(), _overlaps.begin(), _overlaps.end(), std::back_inserter(entered),
                       [](const Pair& x, const Pair& y) { return x.key < y.key; });
   std::set_difference(_overlaps.begin(), _overlaps.end(), current.begin(), current.end(), std::back_inserter(left),
                       [](const Pair& x, const Pair& y) { return x.key < y.key; });
-  _overlaps = std::move(current);
+  _overlaps.swap(current);
 
   // Callbacks run after the detection, in key order; a pair whose collider was disabled by an
   // earlier callback is skipped.

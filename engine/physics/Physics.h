@@ -32,6 +32,10 @@ class Physics {
 
   std::vector<Collider*> _colliders;
   std::vector<Pair> _overlaps;  // sorted by key
+  // Step's working lists, kept for their storage.
+  std::vector<WorldVolume> _volumes;
+  std::vector<size_t> _order;
+  std::vector<Pair> _current, _entered, _left;
 };
 
 }  // namespace engine

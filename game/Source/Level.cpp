@@ -100,7 +100,8 @@ void Level::FixedUpdate() {
 
 void Level::RecordCompletedBuildings() {
   auto* game = Controllers::GameController::Instance(GetEngine());
-  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+  GetEngine().GetScene().FindAll(_foundBuildings);
+  for (Building* b : _foundBuildings) {
     if (!b->Alive()) continue;
     // A level that replaces another runs its first fixed step while the old level's buildings still
     // stand (destruction waits for the end of the frame): they are no longer in play.
@@ -160,8 +161,13 @@ std::vector<std::string> Level::GetTaskStrings() const {
 
 std::vector<bool> Level::GetTasksCompletionState() const {
   std::vector<bool> out;
-  for (const TaskDescription& t : tasks) out.push_back(CheckTaskCompletion(t));
+  GetTasksCompletionState(out);
   return out;
+}
+
+void Level::GetTasksCompletionState(std::vector<bool>& out) const {
+  out.clear();
+  for (const TaskDescription& t : tasks) out.push_back(CheckTaskCompletion(t));
 }
 
 std::optional<int32_t> Level::GetTaskBuildingID(const TaskTargetBuilding& target) const {
@@ -209,10 +215,7 @@ bool Level::CheckTaskCompletion(const TaskDescription& task) const {
 }
 
 bool Level::CheckWin(const std::vector<engine::Ref<Building>>&) const {
-  for (bool done : GetTasksCompletionState()) {
-    if (!done) return false;
-  }
-  return true;
+  return std::all_of(tasks.begin(), tasks.end(), [this](const TaskDescription& t) { return CheckTaskCompletion(t); });
 }
 
 }  // namespace Source

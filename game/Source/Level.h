@@ -43,6 +43,8 @@ class Level final : public engine::Component, public engine::FieldChecks {
   bool IsCompleted() const { return _isCompleted; }
   std::vector<std::string> GetTaskStrings() const;
   std::vector<bool> GetTasksCompletionState() const;
+  /// The same into `out`, reusing its storage: the task list is refreshed every fixed step.
+  void GetTasksCompletionState(std::vector<bool>& out) const;
   /// The id of the target's building description; none past the end of the table.
   std::optional<int32_t> GetTaskBuildingID(const TaskTargetBuilding& target) const;
   bool CheckTaskCompletion(const TaskDescription& task) const;
@@ -66,6 +68,9 @@ class Level final : public engine::Component, public engine::FieldChecks {
   void RecordCompletedBuildings();
   void UnlockBuildings();
   void RideComplete();
+
+  /// RecordCompletedBuildings' search, kept for its storage (it runs every fixed step).
+  std::vector<Building*> _foundBuildings;
 };
 
 }  // namespace Source

@@ -162,19 +162,21 @@ void CrowdController::ClearCrowd() {
 }
 
 void CrowdController::CheckNeededWorkers() {
-  auto buildings = GetEngine().GetScene().FindAll<Building>();
-  for (Building* b : buildings) {
-    if (b->IsSpawningBuilding() && b->isCompletedBuildingForm) return;  // producing buildings supply workers
-  }
-  for (Building* b : buildings) {
-    for (WorkersData* need : b->GetNeededWorkers()) {
-      if (need->RemainCount() <= 0) continue;
+  // Every fixed step: the buildings are visited where the scene keeps them, with no list made.
+  const engine::Scene& scene = GetEngine().GetScene();
+  bool producing = false;
+  scene.ForEach<Building>(
+      [&producing](Building& b) { producing = producing || (b.IsSpawningBuilding() && b.isCompletedBuildingForm); });
+  if (producing) return;  // producing buildings supply workers
+  scene.ForEach<Building>([this](Building& b) {
+    for (WorkersData& need : b._workers) {
+      if (need.RemainCount() <= 0) continue;
       bool present = std::any_of(_crowdPoints.begin(), _crowdPoints.end(), [&](const PointTransformData& r) {
-        return r.Type == need->Color && r.FollowState != EFollowState::Disabled && r.FollowState != EFollowState::Spawn;
+        return r.Type == need.Color && r.FollowState != EFollowState::Disabled && r.FollowState != EFollowState::Spawn;
       });
-      if (!present) ForceSpawnMoreCharacters(need->Color, 1);
+      if (!present) ForceSpawnMoreCharacters(need.Color, 1);
     }
-  }
+  });
 }
 
 int32_t CrowdController::GetCurrentActiveCrowdCount() const {

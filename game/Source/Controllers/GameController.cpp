@@ -345,7 +345,10 @@ void GameController::HideTutorial() {
 
 void GameController::FixedUpdate() {
   if (Instance(GetEngine()) != this) return;
-  if (_currentLevelObject && uiController) uiController->SetTasksState(_currentLevelObject->GetTasksCompletionState());
+  if (_currentLevelObject && uiController) {
+    _currentLevelObject->GetTasksCompletionState(_taskStates);
+    uiController->SetTasksState(_taskStates);
+  }
   if (crowdController && uiController && uiController->crowdCountText) {
     uiController->crowdCountText->SetText(
         fmt::format("{0}/{1}", crowdController->GetCurrentActiveCrowdCount(), crowdController->crowdLimit));

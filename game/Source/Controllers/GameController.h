@@ -133,6 +133,8 @@ class GameController final : public engine::Component {
   engine::Ref<engine::GameObject> _tutorialHouse;
   /// The tutorial's step at the end of the last fixed step.
   ETutorialState _lastTutorialState = ETutorialState::WELCOME;
+  /// The tasks' ticks as the last fixed step found them, kept for the list's storage.
+  std::vector<bool> _taskStates;
 
   /// What the engine holds for the game for the whole run: the single instance and the
   /// crowd-update listeners.

@@ -1,6 +1,7 @@
 #include "Source/UI/GoalChooser.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace Source::UI {
@@ -15,9 +16,15 @@ float Flat(const Vec3& a, const Vec3& b) { return glm::length(glm::vec2(a.x - b.
 
 std::vector<Goal> GoalChooser::Choose(const GoalSituation& s) {
   std::vector<Goal> goals;
+  Choose(s, goals);
+  return goals;
+}
+
+void GoalChooser::Choose(const GoalSituation& s, std::vector<Goal>& goals) {
+  goals.clear();
   if (s.openFinish) {
     goals.push_back({GoalKind::Finish, EWorkerTypes::NONE, *s.openFinish});
-    return goals;
+    return;
   }
   const GoalSituation::Need* building = nullptr;
   if (s.carried != EWorkerTypes::NONE) {
@@ -28,31 +35,37 @@ std::vector<Goal> GoalChooser::Choose(const GoalSituation& s) {
   }
   if (!building) {
     AddZones(s, EWorkerTypes::NONE, goals);
-    return goals;
+    return;
   }
   const bool room = s.following < std::min(building->remaining, kFollowLimit);
   if (room && !s.freeWorkers.empty()) goals.push_back({GoalKind::FreeWorkers, s.carried, NearestGroup(s)});
   goals.push_back({GoalKind::NeededBuilding, s.carried, building->position});
   // Nobody of the trade can be brought now: another trade can be worked on meanwhile.
   if (s.following == 0 && s.freeWorkers.empty()) AddZones(s, s.carried, goals);
-  return goals;
 }
 
 void GoalChooser::AddZones(const GoalSituation& s, EWorkerTypes except, std::vector<Goal>& goals) {
-  std::vector<const GoalSituation::Zone*> nearest;  // one per trade
+  // One per trade, in a fixed array (there are four trades): the pins choose every frame.
+  std::array<const GoalSituation::Zone*, 4> nearest{};
+  size_t count = 0;
   for (const GoalSituation::Zone& zone : s.zones) {
     if (zone.trade == except || zone.trade == EWorkerTypes::NONE) continue;
-    auto same = std::find_if(nearest.begin(), nearest.end(), [&](auto* z) { return z->trade == zone.trade; });
-    if (same == nearest.end()) {
-      nearest.push_back(&zone);
+    const auto end = nearest.begin() + static_cast<std::ptrdiff_t>(count);
+    auto same = std::find_if(nearest.begin(), end, [&](auto* z) { return z->trade == zone.trade; });
+    if (same == end) {
+      if (count < nearest.size()) nearest[count++] = &zone;
     } else if (Flat(zone.position, s.leader) < Flat((*same)->position, s.leader)) {
       *same = &zone;
     }
   }
-  std::stable_sort(nearest.begin(), nearest.end(),
-                   [&](auto* a, auto* b) { return Flat(a->position, s.leader) < Flat(b->position, s.leader); });
-  if (nearest.size() > static_cast<size_t>(kMostZones)) nearest.resize(kMostZones);
-  for (const GoalSituation::Zone* zone : nearest) goals.push_back({GoalKind::PickupZone, zone->trade, zone->position});
+  // Nearest first, zones equally near in the order found (an insertion sort, which is stable).
+  for (size_t i = 1; i < count; ++i) {
+    for (size_t j = i; j > 0 && Flat(nearest[j]->position, s.leader) < Flat(nearest[j - 1]->position, s.leader); --j) {
+      std::swap(nearest[j], nearest[j - 1]);
+    }
+  }
+  count = std::min(count, static_cast<size_t>(kMostZones));
+  for (size_t i = 0; i < count; ++i) goals.push_back({GoalKind::PickupZone, nearest[i]->trade, nearest[i]->position});
 }
 
 Vec3 GoalChooser::NearestGroup(const GoalSituation& s) {

@@ -24,6 +24,8 @@ class GoalChooser final {
   static constexpr int kMostZones = 2;
 
   static std::vector<Goal> Choose(const GoalSituation& situation);
+  /// The same into `goals` (cleared first), reusing its storage: the pins choose every frame.
+  static void Choose(const GoalSituation& situation, std::vector<Goal>& goals);
 
  private:
   /// The nearest zone of each needed trade other than `except`, nearest first.

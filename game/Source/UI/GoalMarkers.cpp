@@ -89,10 +89,13 @@ void GoalMarkers::ReadSituation() {
     // The button is where the leader must step; a finish without one is pointed at as a whole.
     s.openFinish = (finish->button ? finish->button->GetTransform() : finish->GetTransform()).Position();
   }
-  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+  GetEngine().GetScene().FindAll(_buildings);
+  for (Building* b : _buildings) {
     if (b->_id == 0) continue;  // a replaced stage, inert for the rest of its frame
     const Vec3 at = b->GetTransform().Position();
-    for (WorkersData* need : b->GetNeededWorkers()) s.needs.push_back({need->Color, need->RemainCount(), at});
+    for (WorkersData& need : b->_workers) {
+      if (need.RemainCount() > 0) s.needs.push_back({need.Color, need.RemainCount(), at});
+    }
     for (const auto& made : b->_misc) {
       if (!made || !made->ActiveInHierarchy()) continue;
       auto* zone = made->GetComponent<ColorPickupView>();
@@ -130,7 +133,8 @@ void GoalMarkers::LateUpdate() {
   engine::Camera* camera = engine::Camera::Main(GetEngine());
   const engine::Screen& screen = GetEngine().GetScreen();
   const Vec2 size(static_cast<float>(screen.Width()), static_cast<float>(screen.Height()));
-  const std::vector<Goal> goals = GoalChooser::Choose(_situation);
+  std::vector<Goal>& goals = _goals;
+  GoalChooser::Choose(_situation, goals);
   if (!camera || goals.empty()) {
     ShowViews();
     return;
@@ -149,8 +153,10 @@ void GoalMarkers::LateUpdate() {
   // Sizes in points, drawn in pixels.
   const float pixels = HudBand::ScaleFactor(GetEngine());
   const float radius = markerRadius * pixels;
-  const std::vector<ScreenRect> hud = HudBand::Rects(keepClearOf, tutorial);
-  std::vector<ScreenRect> keepOff;
+  const std::vector<ScreenRect>& hud = _hud;
+  HudBand::Rects(keepClearOf, tutorial, _hud);
+  std::vector<ScreenRect>& keepOff = _keepOff;
+  keepOff.clear();
   for (const ScreenRect& r : hud) keepOff.push_back(Grown(r, radius));
 
   const ScreenRect area = MarkerArea(pixels);
@@ -159,7 +165,8 @@ void GoalMarkers::LateUpdate() {
   // What a pin's footprint (badge, tip and word) may not cover: the HUD, the pins placed before it
   // and, for a pin on the edge, the leader's figure (a way blocked by the HUD close above the
   // leader would otherwise put one on its head).
-  std::vector<ScreenRect> taken = hud;
+  std::vector<ScreenRect>& taken = _taken;
+  taken.assign(hud.begin(), hud.end());
   const Vec3 head = camera->WorldToScreenPoint(_situation.leader + Vec3(0.0f, kLeaderHeight, 0.0f), size.x, size.y);
   const ScreenRect figure = HudBand::Union(ScreenRect{leader.x, leader.y, 0.0f, 0.0f}, ScreenRect{head.x, head.y, 0.0f, 0.0f});
   const GoalMarkerView* shape = View(0);
@@ -180,12 +187,19 @@ void GoalMarkers::LateUpdate() {
     if (marker.drawn && shape) {
       // Pins never cover each other: one that would moves to the nearest free spot, and one that
       // finds none is left out (the list is in order of importance).
-      std::vector<ScreenRect> blocked = taken;
+      std::vector<ScreenRect>& blocked = _blocked;
+      blocked.assign(taken.begin(), taken.end());
       if (!at.onScreen) blocked.push_back(Grown(figure, radius));
-      const auto footprintAt = [&](const Vec2& centre) {
-        GoalMarker moved = marker;
+      // One reference captured, so that the function it is passed as keeps it without allocating.
+      struct Footprints {
+        const GoalMarker& marker;
+        const GoalMarkerView& shape;
+        float gap;
+      } footprints{marker, *shape, 0.5f * kPinGap * pixels};
+      const auto footprintAt = [&footprints](const Vec2& centre) {
+        GoalMarker moved = footprints.marker;
         moved.screenPosition = centre;
-        return Grown(shape->Footprint(moved), 0.5f * kPinGap * pixels);
+        return Grown(footprints.shape.Footprint(moved), footprints.gap);
       };
       if (ScreenEdgePlacement::FindRoom(marker.screenPosition, footprintAt, blocked, area)) {
         // A pin in view moved aside tips towards its target, as long as the tip still points down

@@ -25,6 +25,10 @@ class Engine;
 class RectTransform;
 }  // namespace engine
 
+namespace Source {
+class Building;
+}
+
 namespace Source::Controllers {
 class TutorialController;
 }
@@ -86,6 +90,10 @@ class GoalMarkers final : public engine::Component {
   GoalSituation _situation;
   std::vector<GoalMarker> _markers;
   std::vector<engine::Ref<GoalMarkerView>> _views;
+  // LateUpdate's working lists, kept for their storage: the pins are placed every frame.
+  std::vector<Source::Building*> _buildings;
+  std::vector<Goal> _goals;
+  std::vector<engine::ScreenRect> _hud, _keepOff, _taken, _blocked;
 };
 
 }  // namespace Source::UI

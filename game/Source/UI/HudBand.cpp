@@ -23,14 +23,18 @@ bool Draws(const engine::GameObject& object) {
   return image && image->Enabled() && image->color.a > 0.0f;
 }
 
-/// Grows `covered` by what an element and the elements under it show on screen.
-void AddCovered(const engine::Transform& t, std::optional<ScreenRect>& covered) {
+/// Grows `covered` by what an element and the elements under it show on screen. `canvasShown`:
+/// whether the canvas above the element shows; a canvas on the element itself decides for it and
+/// the elements under it.
+void AddCovered(const engine::Transform& t, bool canvasShown, std::optional<ScreenRect>& covered) {
   const engine::GameObject& object = t.GetGameObject();
-  if (!object.ActiveInHierarchy() || !HudBand::CanvasShown(t)) return;
+  if (!object.ActiveInHierarchy()) return;
+  if (const auto* canvas = object.GetComponent<engine::Canvas>()) canvasShown = canvas->Enabled();
+  if (!canvasShown) return;
   if (auto* rect = object.GetComponent<engine::RectTransform>(); rect && Draws(object)) {
     covered = covered ? HudBand::Union(*covered, rect->Rect()) : rect->Rect();
   }
-  for (const engine::Transform* child : t.Children()) AddCovered(*child, covered);
+  for (const engine::Transform* child : t.Children()) AddCovered(*child, canvasShown, covered);
 }
 }  // namespace
 
@@ -55,12 +59,14 @@ bool HudBand::CanvasShown(const engine::Transform& element) {
   return false;
 }
 
-std::vector<ScreenRect> HudBand::Rects(const std::vector<engine::Ref<engine::RectTransform>>& elements,
-                                       const Controllers::TutorialController* tutorial) {
-  std::vector<ScreenRect> rects;
-  const auto add = [&](const engine::GameObject& element) {
+void HudBand::Rects(const std::vector<engine::Ref<engine::RectTransform>>& elements,
+                    const Controllers::TutorialController* tutorial, std::vector<ScreenRect>& rects) {
+  rects.clear();
+  const auto add = [&rects](const engine::GameObject& element) {
+    const engine::Transform& t = element.GetTransform();
+    const engine::Transform* above = t.Parent();
     std::optional<ScreenRect> covered;
-    AddCovered(element.GetTransform(), covered);
+    AddCovered(t, above && CanvasShown(*above), covered);
     if (covered) rects.push_back(*covered);
   };
   for (const auto& element : elements) {
@@ -69,7 +75,6 @@ std::vector<ScreenRect> HudBand::Rects(const std::vector<engine::Ref<engine::Rec
   if (tutorial && tutorial->isEnabled) {
     if (engine::GameObject* card = tutorial->PanelOf(tutorial->state)) add(*card);
   }
-  return rects;
 }
 
 namespace {
@@ -81,7 +86,7 @@ struct MeasuredBand {
 };
 }  // namespace
 
-std::vector<ScreenRect> HudBand::Rects(engine::Engine& e) {
+const std::vector<ScreenRect>& HudBand::Rects(engine::Engine& e) {
   MeasuredBand& band = e.GameService<MeasuredBand>();
   const int64_t frame = e.GetTime().FrameCount();
   if (band.frame == frame) return band.rects;
@@ -89,7 +94,7 @@ std::vector<ScreenRect> HudBand::Rects(engine::Engine& e) {
   band.rects.clear();
   if (const GoalMarkers* pins = GoalMarkers::Find(e)) {
     Controllers::GameController* game = Controllers::GameController::Instance(e);
-    band.rects = Rects(pins->keepClearOf, game ? game->tutorialController.Get() : nullptr);
+    Rects(pins->keepClearOf, game ? game->tutorialController.Get() : nullptr, band.rects);
   }
   return band.rects;
 }

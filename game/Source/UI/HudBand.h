@@ -25,11 +25,12 @@ class HudBand final {
  public:
   /// The HUD's rectangles, in UI pixels from the bottom-left: the scene's goal pins name the HUD's
   /// elements; without them nothing counts as HUD.
-  static std::vector<engine::ScreenRect> Rects(engine::Engine& e);
+  static const std::vector<engine::ScreenRect>& Rects(engine::Engine& e);
   /// The rectangles of these elements and of the tutorial's current card (when it shows), each the
   /// union of what the element and its children draw; an element that shows nothing gives none.
-  static std::vector<engine::ScreenRect> Rects(const std::vector<engine::Ref<engine::RectTransform>>& elements,
-                                               const Controllers::TutorialController* tutorial);
+  /// Written into `rects` (cleared first), reusing its storage.
+  static void Rects(const std::vector<engine::Ref<engine::RectTransform>>& elements,
+                    const Controllers::TutorialController* tutorial, std::vector<engine::ScreenRect>& rects);
   /// The HUD canvas's units to pixels (1 without goal pins): sizes in screen points times it are pixels.
   static float ScaleFactor(engine::Engine& e);
   /// Whether the canvas an element is drawn on shows (the HUD is hidden at times: the win screen,

@@ -1,6 +1,7 @@
 #include "Source/UI/ScreenEdgePlacement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -101,17 +102,29 @@ bool ScreenEdgePlacement::FindRoom(Vec2& centre, const std::function<ScreenRect(
   const Vec2 step(0.5f * f.width, 0.5f * f.height);
   // Nearest first (a footprint wider than tall steps up or down before sideways: pins stack);
   // among equally near spots, the grid's order, lower and then left first.
-  std::vector<Vec2> offsets;
+  // A fixed array sorted with the grid's order as the tie-break: the same order as a stable sort,
+  // without the buffer one allocates.
+  struct Offset {
+    Vec2 by;
+    int order;
+  };
+  std::array<Offset, 80> offsets;
+  int count = 0;
   for (int j = -4; j <= 4; ++j) {
     for (int i = -4; i <= 4; ++i) {
-      if (i != 0 || j != 0) offsets.emplace_back(static_cast<float>(i) * step.x, static_cast<float>(j) * step.y);
+      if (i == 0 && j == 0) continue;
+      const Vec2 by(static_cast<float>(i) * step.x, static_cast<float>(j) * step.y);
+      offsets[static_cast<size_t>(count)] = Offset{by, count};
+      ++count;
     }
   }
-  std::stable_sort(offsets.begin(), offsets.end(),
-                   [](const Vec2& a, const Vec2& b) { return glm::length(a) < glm::length(b); });
+  std::sort(offsets.begin(), offsets.end(), [](const Offset& a, const Offset& b) {
+    const float la = glm::length(a.by), lb = glm::length(b.by);
+    return la < lb || (la == lb && a.order < b.order);
+  });
   const float left = area.x, right = area.x + area.width, bottom = area.y, top = area.y + area.height;
-  for (const Vec2& offset : offsets) {
-    const Vec2 q = centre + offset;
+  for (const Offset& offset : offsets) {
+    const Vec2 q = centre + offset.by;
     if (q.x < left || q.x > right || q.y < bottom || q.y > top) continue;
     if (free(q)) {
       centre = q;
