@@ -17,6 +17,9 @@
 ///     (platform/AnalyticsClient)    the process, not reproducible
 ///   browser callbacks (platform/    the browser calls back into one page: its pending fetches
 ///     web/emscripten)               are the page's, not an engine's
+///   WorkerThreadTrial (platform/)   how many worker threads the process can start beside the
+///                                   game: a fact about the process, tried once, not at each
+///                                   engine's start
 ///
 ///   MeshLibrary, AnimationLibrary   catalogues of meshes and clips: the engine's primitives and
 ///     (render/, animation/)         the art a program registers once at start, before any
