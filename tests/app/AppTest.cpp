@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
@@ -134,9 +135,17 @@ SeededRun PlaySeeded(const std::string& seed, int frames) {
 TEST(AppTest, TheSameSeedAndFrameCountReplayTheSameEventsAndTheSameCrowd) {
   // Long enough to win the first level and start the second: the tutorial, a win and a level change.
   constexpr int kFrames = 60 * 240;
-  const SeededRun first = PlaySeeded("31", kFrames);
-  const SeededRun again = PlaySeeded("31", kFrames);
-  const SeededRun other = PlaySeeded("32", kFrames);
+  // Three processes of their own, each with its own data folder and collector: played side by
+  // side, the test takes the time of one (four minutes of play each under the sanitizer).
+  auto play = [](const char* seed) {
+    return std::async(std::launch::async, PlaySeeded, std::string(seed), int{kFrames});
+  };
+  std::future<SeededRun> firstRun = play("31");
+  std::future<SeededRun> againRun = play("31");
+  std::future<SeededRun> otherRun = play("32");
+  const SeededRun first = firstRun.get();
+  const SeededRun again = againRun.get();
+  const SeededRun other = otherRun.get();
   ASSERT_FALSE(first.digest.empty()) << "the run prints its seed and crowd digest";
   EXPECT_EQ(first.digest.substr(0, 8), "seed 31 ");
   EXPECT_EQ(first.events, again.events);

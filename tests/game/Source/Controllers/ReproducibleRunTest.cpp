@@ -61,14 +61,13 @@ bool SameRecords(std::vector<PointTransformData> a, std::vector<PointTransformDa
 // Two games in one process, stepped in turn: each has its own registries and controller, so they
 // cannot disturb each other, and one seed gives one run. The first level is won and the second
 // played on in the frames given, so the comparison covers a win, the tutorial and a level change.
-TEST(ReproducibleRunTest, TheSameSeedGivesTheSameEventsAndCrowdAndAnotherSeedAnotherCrowd) {
+TEST(ReproducibleRunTest, TheSameSeedGivesTheSameEventsAndCrowd) {
   constexpr int kFrames = 60 * 240;
-  AutoplayRun first(21), second(21), other(22);
+  AutoplayRun first(21), second(21);
   ASSERT_NE(GameController::Instance(first.engine), GameController::Instance(second.engine));
   for (int i = 0; i < kFrames; ++i) {
     first.Step();
     second.Step();
-    other.Step();
     if (i % 600 == 599) {
       ASSERT_TRUE(SameRecords(first.Crowd(), second.Crowd())) << "frame " << i;
     }
@@ -78,6 +77,16 @@ TEST(ReproducibleRunTest, TheSameSeedGivesTheSameEventsAndCrowdAndAnotherSeedAno
   EXPECT_NE(std::find(events.begin(), events.end(), "complete Level 0 completed"), events.end())
       << "the run reaches the first win";
   EXPECT_TRUE(SameRecords(first.Crowd(), second.Crowd()));
+}
+
+// The other seed in a test of its own, so that the two run side by side: ten seconds of play, in
+// turn with the first seed's game, put the crowd elsewhere.
+TEST(ReproducibleRunTest, AnotherSeedGivesAnotherCrowd) {
+  AutoplayRun first(21), other(22);
+  for (int i = 0; i < 600; ++i) {
+    first.Step();
+    other.Step();
+  }
   EXPECT_FALSE(SameRecords(first.Crowd(), other.Crowd())) << "the seed decides where the crowd goes";
 }
 
