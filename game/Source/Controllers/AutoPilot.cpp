@@ -60,11 +60,15 @@ AutoPilot::Job AutoPilot::NextJob() const {
   GameController* game = GameController::Instance(GetEngine());
   if (!game || !game->crowdController) return {};
   const auto& records = game->crowdController->GetCrowdPoints();
-  std::vector<Job> ready, waiting;
-  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+  std::vector<Job>& ready = _ready;
+  std::vector<Job>& waiting = _waiting;
+  ready.clear();
+  waiting.clear();
+  GetEngine().GetScene().FindAll(_jobBuildings);
+  for (Building* b : _jobBuildings) {
     if (b->_id == 0) continue;
-    for (WorkersData* need : b->GetNeededWorkers()) {
-      (Available(records, need->Color) ? ready : waiting).push_back({b, need->Color});
+    for (WorkersData& need : b->_workers) {
+      if (need.RemainCount() > 0) (Available(records, need.Color) ? ready : waiting).push_back({b, need.Color});
     }
   }
   // A trade nobody can bring yet goes last: a producing building may still release one.
@@ -125,7 +129,8 @@ void AutoPilot::WatchProgress() {
   // to a far pickup zone or crowd). Followers lost and gathered again near one place (turned away
   // on the way, say) are no progress, however often the count changes.
   int delivered = 0, following = 0;
-  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+  GetEngine().GetScene().FindAll(_buildings);
+  for (Building* b : _buildings) {
     for (auto& w : b->_workers) delivered += w.CurrentCount();
   }
   for (const auto& r : records) {
@@ -135,11 +140,10 @@ void AutoPilot::WatchProgress() {
   // towards the building tasks.
   const bool buildingsDone = NextJob().building == nullptr;
   const Vec3 leader = GameController::PlayerPosition(GetEngine());
-  std::string progress =
-      fmt::format("{0}/{1}/{2}/{3}", level->GetGameObject().InstanceId(), delivered, level->_completedBuildings.size(),
-                  buildingsDone ? game->GetPlayerProfile()->Money() : 0);
+  const Progress progress{level->GetGameObject().InstanceId(), delivered, level->_completedBuildings.size(),
+                          buildingsDone ? game->GetPlayerProfile()->Money() : 0};
   if (progress != _progress) {
-    _progress = std::move(progress);
+    _progress = progress;
     _mostFollowing = following;
     _progressTime = _workTime = now;
     _progressPlace = leader;
@@ -169,7 +173,7 @@ void AutoPilot::WatchProgress() {
   _progressTime = now;
 }
 
-std::vector<GroundZone> AutoPilot::ZonesToAvoid(const Building* job, EWorkerTypes trade) const {
+const std::vector<GroundZone>& AutoPilot::ZonesToAvoid(const Building* job, EWorkerTypes trade) const {
   GameController* game = GameController::Instance(GetEngine());
   PlayerController* player = game ? game->playerController.Get() : nullptr;
   // The leader's own volume reaches into a trigger before its centre does.
@@ -181,7 +185,8 @@ std::vector<GroundZone> AutoPilot::ZonesToAvoid(const Building* job, EWorkerType
     }
   }
   const Vec3 margin(reach, 0.0f, reach);
-  std::vector<GroundZone> zones;
+  std::vector<GroundZone>& zones = _zones;
+  zones.clear();
   // An object's active trigger box, grown by the leader's reach.
   auto avoidTriggerOf = [&](const engine::GameObject& object) {
     auto* trigger = object.GetComponent<engine::BoxCollider>();
@@ -189,11 +194,13 @@ std::vector<GroundZone> AutoPilot::ZonesToAvoid(const Building* job, EWorkerType
     const engine::WorldVolume v = trigger->ComputeWorldVolume();
     zones.push_back({v.min - margin, v.max + margin});
   };
-  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+  GetEngine().GetScene().FindAll(_zoneBuildings);
+  for (Building* b : _zoneBuildings) {
     if (b != job && b->_id != 0 && !b->_workers.empty() && b->RemainCount(trade) <= 0)
       avoidTriggerOf(b->GetGameObject());
   }
-  for (ColorPickupView* pickup : GetEngine().GetScene().FindAll<ColorPickupView>()) {
+  GetEngine().GetScene().FindAll(_zonePickups);
+  for (ColorPickupView* pickup : _zonePickups) {
     if (pickup->_currentColor != trade) avoidTriggerOf(pickup->GetGameObject());
   }
   return zones;
@@ -209,11 +216,13 @@ bool AutoPilot::MoneyWanted() const {
   for (const TaskDescription& t : level->tasks) {
     if (t.type == ETaskType::EARN_MONEY && money < t.targetMoney) return true;
   }
-  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+  GetEngine().GetScene().FindAll(_moneyBuildings);
+  for (Building* b : _moneyBuildings) {
     if (b->upgradeButton && b->upgradeButton->GetGameObject().ActiveInHierarchy() && money < b->upgradePrice)
       return true;
   }
-  for (LandBuyArea* plot : GetEngine().GetScene().FindAll<LandBuyArea>()) {
+  GetEngine().GetScene().FindAll(_moneyPlots);
+  for (LandBuyArea* plot : _moneyPlots) {
     if (plot->GetGameObject().ActiveInHierarchy() && money < plot->price) return true;
   }
   return false;
@@ -231,11 +240,13 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
   }
   // Upgrades and land it can afford are bought at once.
   const int money = game->GetPlayerProfile() ? game->GetPlayerProfile()->Money() : 0;
-  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+  GetEngine().GetScene().FindAll(_buildings);
+  for (Building* b : _buildings) {
     if (b->upgradeButton && b->upgradeButton->GetGameObject().ActiveInHierarchy() && money >= b->upgradePrice)
       Buy(*b->upgradeButton);
   }
-  for (LandBuyArea* plot : GetEngine().GetScene().FindAll<LandBuyArea>()) {
+  GetEngine().GetScene().FindAll(_plots);
+  for (LandBuyArea* plot : _plots) {
     if (plot->button && plot->GetGameObject().ActiveInHierarchy() && money >= plot->price) Buy(*plot->button);
   }
   // A full money store is collected by walking in, when money is wanted and no followers are on the
@@ -244,7 +255,8 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
   const Job job = NextJob();
   Building* building = job.building;
   const bool collect = !building || (!carrying && MoneyWanted());
-  for (Building* b : GetEngine().GetScene().FindAll<Building>()) {
+  GetEngine().GetScene().FindAll(_buildings);
+  for (Building* b : _buildings) {
     if (collect && b->maxMoney > 0 && b->_currentMoney >= b->maxMoney) {
       target = b->GetTransform().Position();
       return true;
@@ -253,10 +265,11 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
   if (!building) return false;
   const EWorkerTypes trade = job.trade;
   const int remain = building->RemainCount(trade);
-  const std::vector<GroundZone> zones = ZonesToAvoid(building, trade);
+  const std::vector<GroundZone>& zones = ZonesToAvoid(building, trade);
   // 1. The trade, at the building's zone for it.
   if (game->GetPlayerPickupType() != trade) {
-    for (ColorPickupView* zone : GetEngine().GetScene().FindAll<ColorPickupView>()) {
+    GetEngine().GetScene().FindAll(_pickups);
+    for (ColorPickupView* zone : _pickups) {
       if (zone->_currentColor == trade) {
         target = ZoneDetour::Next(GetEngine(), leader, zone->GetTransform().Position(), zones);
         return true;
@@ -267,7 +280,10 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
   // 2. Enough followers (or nobody else free): to the building. Otherwise to the nearest free one.
   const auto& records = game->crowdController->GetCrowdPoints();
   int following = 0;
-  std::vector<std::pair<float, Vec3>> free, refused;
+  std::vector<std::pair<float, Vec3>>& free = _free;
+  std::vector<std::pair<float, Vec3>>& refused = _refused;
+  free.clear();
+  refused.clear();
   for (const auto& r : records) {
     if (r.Type != trade) continue;
     if (r.FollowState == EFollowState::FollowPlayer || r.FollowState == EFollowState::FollowBuilding) ++following;
@@ -277,7 +293,7 @@ bool AutoPilot::ChooseTarget(Vec3& target, bool& leading) {
     (inZone ? refused : free).emplace_back(Flat(at, leader), at);
   }
   // Workers in a zone to avoid are gathered only when nobody else is free.
-  if (free.empty()) free = std::move(refused);
+  if (free.empty()) free.swap(refused);
   leading = following > 0;
   if (following >= remain || free.empty()) {
     target = building->GetTransform().Position();

@@ -26,8 +26,11 @@ namespace engine {
 class Button;
 }  // namespace engine
 
+class LandBuyArea;
+
 namespace Source {
 class Building;
+class ColorPickupView;
 class Level;
 }  // namespace Source
 
@@ -64,7 +67,7 @@ class AutoPilot final : public engine::Component {
   /// numbered buildings that need no more of the trade (there the crowd hands the leader's followers
   /// to that building, which turns them away, so a worker standing inside one cannot be gathered
   /// either) and the pickup zones of other trades (which would take the trade from the leader).
-  std::vector<GroundZone> ZonesToAvoid(const Building* job, Source::Enums::EWorkerTypes trade) const;
+  const std::vector<GroundZone>& ZonesToAvoid(const Building* job, Source::Enums::EWorkerTypes trade) const;
   /// Game seconds without progress before the autopilot gives up on its current job.
   static constexpr double kStallSeconds = 20.0;
   double _lastBuyTap = -1e9;
@@ -75,8 +78,17 @@ class AutoPilot final : public engine::Component {
   std::unique_ptr<LevelClock> _clock;
   /// How many stalled jobs to pass over in the list of jobs.
   int _skipped = 0;
+  /// What counts as progress: the level played, the workers delivered, the buildings recorded and
+  /// (once no building needs workers) the money.
+  struct Progress {
+    int32_t level = 0;
+    int delivered = 0;
+    size_t recorded = 0;
+    int money = 0;
+    bool operator==(const Progress&) const = default;
+  };
   /// What counted as progress last time, and when it last changed.
-  std::string _progress;
+  Progress _progress{-1, -1, 0, 0};
   /// The most followers gathered since the last step of `_progress`.
   int _mostFollowing = 0;
   /// Where the leader stood at the last progress, and how far from it a walk counts as progress.
@@ -86,6 +98,17 @@ class AutoPilot final : public engine::Component {
   double _workTime = 0.0;
   static constexpr double kWalkingSeconds = 60.0;
   double _progressTime = 0.0;
+
+  // The searches' and the choices' lists, kept for their storage: the pilot chooses every frame.
+  mutable std::vector<Building*> _jobBuildings, _moneyBuildings, _zoneBuildings;
+  mutable std::vector<::LandBuyArea*> _moneyPlots;
+  mutable std::vector<ColorPickupView*> _zonePickups;
+  mutable std::vector<Job> _ready, _waiting;
+  mutable std::vector<GroundZone> _zones;
+  std::vector<Building*> _buildings;
+  std::vector<::LandBuyArea*> _plots;
+  std::vector<ColorPickupView*> _pickups;
+  std::vector<std::pair<float, engine::Vec3>> _free, _refused;
 };
 
 }  // namespace Source::Controllers
