@@ -125,6 +125,8 @@ struct CharacterCase {
 const CharacterCase kCharacters[] = {
     {"Worker_Builder", 1.0f, 1.25f}, {"Worker_Cook", 1.0f, 1.45f}, {"Worker_Medic", 1.0f, 1.25f},
     {"Worker_Farmer", 1.0f, 1.25f},  {"Leader", 1.0f, 1.25f},
+    {"Worker_Builder_Low", 1.0f, 1.25f}, {"Worker_Cook_Low", 1.0f, 1.45f}, {"Worker_Medic_Low", 1.0f, 1.25f},
+    {"Worker_Farmer_Low", 1.0f, 1.25f},
 };
 
 void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.name; }
