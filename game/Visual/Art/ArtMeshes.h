@@ -8,7 +8,8 @@
 
 namespace Visual::Art {
 
-/// "Tree", "PineTree", "Bush", "Rock", "Fence", "Lamp", "Bench", "Flowers", "Crate", "Car".
+/// "Tree", "PineTree", "Bush", "Rock", "Fence", "Lamp", "Bench", "Flowers", "Crate", "Car", and
+/// "ShadowDisc" under the characters.
 void AddPropMeshes(std::vector<engine::MeshData>& out);
 /// The building stages: "House1".."House3", "Farm1", "Farm2", "Restaurant1", "Restaurant2",
 /// "Hospital1", "MarketStall", "Market".

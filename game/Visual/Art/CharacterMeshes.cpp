@@ -327,9 +327,10 @@ MeshData BuilderLow() {
   f.LowBody(0.95f);
   constexpr Color32 kHat = Rgb(0xFFC928);
   const Vec3 dome(0.225f, 0.15f, 0.225f);
-  // The dome's foot is its brim.
+  // The dome stands on its brim, whose edge shows as a darker line.
   Loft(f.b, {0, 0, 0}, 8, 0.0f,
-       {{0.915f, 0.25f, 0.25f, 0.1f, kHat}, OnEllipsoid(0.93f, dome, 0.75f, kHat), {1.09f, 0, 0, 1, kHat}});
+       {{0.915f, 0.25f, 0.25f, 0.0f, kHat}, {0.945f, 0.235f, 0.235f, 1.3f, kHat}, OnEllipsoid(0.93f, dome, 0.75f, kHat),
+        {1.09f, 0, 0, 1, kHat}});
   return f.Build();
 }
 
@@ -369,7 +370,8 @@ MeshData FarmerLow() {
   f.b.Polygon(brim, {0, 1, 0});
   // The crown, darker at the foot where its band is.
   Loft(f.b, {0, 0, 0}, 8, 0.0f,
-       {{0.98f, 0.18f, 0.18f, 0.2f, Rgb(0x8C5A2B)}, {1.12f, 0.15f, 0.15f, 0.2f, kStraw}, {1.13f, 0, 0, 1, kStraw}});
+       {{0.98f, 0.18f, 0.18f, 0.2f, Rgb(0x8C5A2B)}, {1.03f, 0.175f, 0.175f, 0.2f, kStraw},
+        {1.12f, 0.15f, 0.15f, 0.2f, kStraw}, {1.13f, 0, 0, 1, kStraw}});
   return f.Build();
 }
 
