@@ -338,9 +338,9 @@ MeshData CookLow() {
   Figure f("Worker_Cook_Low");
   f.LowBody(0.98f);
   constexpr Color32 kHat = Rgb(0xFAFAFA);
-  // The band widens into the puffed top.
+  // The band, and the puffed top over it.
   Loft(f.b, {0, 0, 0}, 8, 0.0f,
-       {{0.97f, 0.17f, 0.17f, 0, kHat}, {1.2f, 0.21f, 0.21f, 0.1f, kHat}, {1.31f, 0.16f, 0.16f, 0.9f, kHat},
+       {{0.97f, 0.17f, 0.17f, 0, kHat}, {1.14f, 0.17f, 0.17f, 0, kHat}, {1.24f, 0.21f, 0.21f, 0.35f, kHat},
         {1.37f, 0, 0, 1, kHat}});
   return f.Build();
 }
@@ -368,10 +368,9 @@ MeshData FarmerLow() {
     brim[i] = {0.34f * std::cos(t), 0.98f, 0.34f * std::sin(t)};
   }
   f.b.Polygon(brim, {0, 1, 0});
-  // The crown, darker at the foot where its band is.
+  // The crown, darker towards its foot where its band is.
   Loft(f.b, {0, 0, 0}, 8, 0.0f,
-       {{0.98f, 0.18f, 0.18f, 0.2f, Rgb(0x8C5A2B)}, {1.03f, 0.175f, 0.175f, 0.2f, kStraw},
-        {1.12f, 0.15f, 0.15f, 0.2f, kStraw}, {1.13f, 0, 0, 1, kStraw}});
+       {{0.98f, 0.18f, 0.18f, 0.2f, Rgb(0x8C5A2B)}, {1.12f, 0.15f, 0.15f, 0.2f, kStraw}, {1.13f, 0, 0, 1, kStraw}});
   return f.Build();
 }
 
