@@ -368,9 +368,16 @@ MeshData FarmerLow() {
     brim[i] = {0.34f * std::cos(t), 0.98f, 0.34f * std::sin(t)};
   }
   f.b.Polygon(brim, {0, 1, 0});
-  // The crown, darker towards its foot where its band is.
-  Loft(f.b, {0, 0, 0}, 8, 0.0f,
-       {{0.98f, 0.18f, 0.18f, 0.2f, Rgb(0x8C5A2B)}, {1.12f, 0.15f, 0.15f, 0.2f, kStraw}, {1.13f, 0, 0, 1, kStraw}});
+  // The crown: six sides, darker towards the foot where its band is, and a flat top.
+  Loft(f.b, {0, 0, 0}, 6, 0.0f,
+       {{0.98f, 0.18f, 0.18f, 0.2f, Rgb(0x8C5A2B)}, {1.12f, 0.15f, 0.15f, 0.2f, kStraw}});
+  Vec3 top[6];
+  for (int i = 0; i < 6; ++i) {
+    const float t = std::numbers::pi_v<float> * static_cast<float>(i) / 3.0f;
+    top[i] = {0.15f * std::cos(t), 1.12f, 0.15f * std::sin(t)};
+  }
+  f.b.SetColor(kStraw);
+  f.b.Polygon(top, {0, 1, 0});
   return f.Build();
 }
 
