@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "Visual/Art/ArtMeshes.h"
 #include "Visual/Art/Humanoid.h"
@@ -97,6 +98,17 @@ void Loft(MeshBuilder& b, const Vec3& centre, int segments, float phase, std::in
       if (!pole[r + 1]) b.AddTriangle(p0, p2, p3);
     }
   }
+}
+
+// A flat regular polygon of `sides` corners on the vertical axis at height `y`, facing up: one vertex
+// a corner, fewer than a disc's.
+void FacingUp(MeshBuilder& b, float y, float radius, int sides) {
+  std::vector<Vec3> corners;
+  for (int i = 0; i < sides; ++i) {
+    const float t = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
+    corners.emplace_back(radius * std::cos(t), y, radius * std::sin(t));
+  }
+  b.Polygon(corners, {0, 1, 0});
 }
 
 // Marks the bone of the torso's vertices, which are weighted by height instead of bound to one bone.
@@ -362,22 +374,12 @@ MeshData FarmerLow() {
   f.LowBody(0.97f);
   constexpr Color32 kStraw = Rgb(0xE9C46A);
   f.b.SetColor(kStraw);
-  Vec3 brim[8];
-  for (int i = 0; i < 8; ++i) {
-    const float t = std::numbers::pi_v<float> * static_cast<float>(i) / 4.0f;
-    brim[i] = {0.34f * std::cos(t), 0.98f, 0.34f * std::sin(t)};
-  }
-  f.b.Polygon(brim, {0, 1, 0});
+  FacingUp(f.b, 0.98f, 0.34f, 8);  // the brim
   // The crown: six sides, darker towards the foot where its band is, and a flat top.
   Loft(f.b, {0, 0, 0}, 6, 0.0f,
        {{0.98f, 0.18f, 0.18f, 0.2f, Rgb(0x8C5A2B)}, {1.12f, 0.15f, 0.15f, 0.2f, kStraw}});
-  Vec3 top[6];
-  for (int i = 0; i < 6; ++i) {
-    const float t = std::numbers::pi_v<float> * static_cast<float>(i) / 3.0f;
-    top[i] = {0.15f * std::cos(t), 1.12f, 0.15f * std::sin(t)};
-  }
   f.b.SetColor(kStraw);
-  f.b.Polygon(top, {0, 1, 0});
+  FacingUp(f.b, 1.12f, 0.15f, 6);
   return f.Build();
 }
 
