@@ -98,6 +98,10 @@ int DrawRank(const RenderBatch& b) {
 
 }  // namespace
 
+void RenderQueue::NoteUnknown(std::string_view name) {
+  if (std::find(_unknown.begin(), _unknown.end(), name) == _unknown.end()) _unknown.push_back(name);
+}
+
 void RenderQueue::PlanesOf(const Mat4& m, Vec4 (&planes)[6]) {
   // From the view-projection's rows (glm is column-major): clip x, y and z within w.
   auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
@@ -110,7 +114,10 @@ void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shad
   _culling = cullTo != nullptr;
   _shadowCulling = shadowsTo != nullptr;
   _culled = 0;
-  if (cullTo) PlanesOf(*cullTo, _planes);
+  if (cullTo) {
+    PlanesOf(*cullTo, _planes);
+    _detail.SetView(*cullTo);
+  }
   if (shadowsTo) PlanesOf(*shadowsTo, _shadowPlanes);
   for (Pending* p : _order) {
     p->shadowOnly.clear();
@@ -126,12 +133,16 @@ void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shad
     if (!r->Enabled()) continue;
     const MeshData* mesh = _resolve(r->mesh);
     if (!mesh) {
-      if (std::find(_unknown.begin(), _unknown.end(), std::string_view(r->mesh)) == _unknown.end()) {
-        _unknown.push_back(r->mesh);
-      }
+      NoteUnknown(r->mesh);
       continue;
     }
-    Add(*r, *mesh);
+    // The low-detail mesh is chosen in the camera's view only.
+    const MeshData* low = nullptr;
+    if (_culling && r->lowDetailBelow > 0.0f && !r->lowDetailMesh.empty()) {
+      low = _resolve(r->lowDetailMesh);
+      if (!low) NoteUnknown(r->lowDetailMesh);
+    }
+    Add(*r, low ? _detail.Choose(*mesh, *low, r->lowDetailBelow, r->GetTransform().LocalToWorld()) : *mesh);
   }
   scene.FindAll(_skinned);
   for (PosedMeshRenderer* r : _skinned) {

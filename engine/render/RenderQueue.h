@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/LevelOfDetail.h"
 #include "engine/render/MeshData.h"
 
 namespace engine {
@@ -88,7 +89,8 @@ class RenderQueue {
   /// With `cullTo` (a camera's view-projection), a renderer whose mesh lies wholly outside that view
   /// is left out, unless it casts shadow-map shadows and lies in `shadowsTo` (the shadow map's
   /// view-projection; every caster does when it is null): then it stays for the shadow pass alone, as
-  /// one out of view may still shade what is in it.
+  /// one out of view may still shade what is in it. In that view, too, a mesh renderer that names a
+  /// low-detail mesh is drawn with it once it looks small enough (MeshRenderer::lowDetailBelow).
   void Build(const Scene& scene, const Mat4* cullTo = nullptr, const Mat4* shadowsTo = nullptr);
 
   const std::vector<RenderBatch>& Batches() const { return _batches; }
@@ -128,6 +130,8 @@ class RenderQueue {
   /// Whether a mesh with these bounds, placed by `model`, lies wholly outside the frustum of `planes`.
   static bool Outside(const Vec4 (&planes)[6], const MeshData& mesh, const Mat4& model);
   static void PlanesOf(const Mat4& viewProjection, Vec4 (&planes)[6]);
+  /// Adds a mesh name that is not in the library to this frame's UnknownMeshes, once.
+  void NoteUnknown(std::string_view name);
 
   MeshResolver _resolve;
   std::unordered_map<Key, Pending, KeyHash> _pending;
@@ -142,6 +146,7 @@ class RenderQueue {
   // inside.
   Vec4 _planes[6];
   Vec4 _shadowPlanes[6];
+  LevelOfDetail _detail;
   size_t _culled = 0;
   std::vector<MeshRenderer*> _renderers;  // this frame's, storage reused
   std::vector<PosedMeshRenderer*> _skinned;
