@@ -1,9 +1,11 @@
 #include "engine/render/RenderQueue.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/InstanceBatch.h"
 #include "engine/render/Material.h"
 #include "engine/render/PosedMeshRenderer.h"
 #include "engine/render/Renderer.h"
@@ -51,15 +53,13 @@ float FloatOr(const MaterialPropertyBlock& block, const MaterialPropertyBlock* m
   return fallback;
 }
 
-// A stable per-character walk phase in [0, 1) from the object's identity, so neighbours do not
-// step in unison and a character keeps its phase from frame to frame.
-float PhaseOf(uint32_t id) {
+}  // namespace
+
+float RenderQueue::WalkPhaseOf(uint32_t id) {
   uint32_t h = id * 2654435761u;
   h ^= h >> 15;
   return static_cast<float>(h & 0xFFFFu) / 65536.0f;
 }
-
-}  // namespace
 
 ShaderKind RenderQueue::KindOf(const Material* material) {
   if (!material) return ShaderKind::Lit;
@@ -110,16 +110,26 @@ void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shad
   _culling = cullTo != nullptr;
   _shadowCulling = shadowsTo != nullptr;
   _culled = 0;
-  if (cullTo) PlanesOf(*cullTo, _planes);
+  if (cullTo) {
+    PlanesOf(*cullTo, _planes);
+    // The camera is the point the projection sends to w = 0 at the centre of the view.
+    const Vec4 eye = glm::inverse(*cullTo) * Vec4(0.0f, 0.0f, 1.0f, 0.0f);
+    _eye = std::abs(eye.w) > 1e-12f ? Vec3(eye) / eye.w : Vec3(0.0f);
+  }
   if (shadowsTo) PlanesOf(*shadowsTo, _shadowPlanes);
   for (Pending* p : _order) {
     p->shadowOnly.clear();
     p->standard.clear();
     p->crowd.clear();
+    p->slots.clear();
     p->used = false;
   }
   _order.clear();
   _unknown.clear();
+  _slotBatches.clear();
+  _slotParts.clear();
+  _lookFirstPart.clear();
+  _lookRadius.clear();
 
   scene.FindAll(_renderers);
   for (MeshRenderer* r : _renderers) {
@@ -150,6 +160,11 @@ void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shad
     }
   }
 
+  scene.FindAll(_instanceBatches);
+  for (const InstanceBatch* b : _instanceBatches) {
+    if (b->IsActiveAndEnabled()) AddSlots(*b);
+  }
+
   // Flatten into the upload arrays, batch by batch, in drawing order; the same rank keeps the order
   // first seen.
   std::stable_sort(_order.begin(), _order.end(),
@@ -161,14 +176,16 @@ void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shad
     RenderBatch b = p->batch;
     if (b.shader == ShaderKind::Crowd) {
       b.firstInstance = _crowd.size();
-      b.instanceCount = p->crowd.size();
+      b.instanceCount = p->crowd.size() + p->slots.size();
       _crowd.insert(_crowd.end(), p->crowd.begin(), p->crowd.end());
+      WriteSlots(*p);
       b.viewCount = b.instanceCount;
     } else {
       b.firstInstance = _standard.size();
-      b.viewCount = p->standard.size();
+      b.viewCount = p->standard.size() + p->slots.size();
       b.instanceCount = b.viewCount + p->shadowOnly.size();
       _standard.insert(_standard.end(), p->standard.begin(), p->standard.end());
+      WriteSlots(*p);
       _standard.insert(_standard.end(), p->shadowOnly.begin(), p->shadowOnly.end());
     }
     _batches.push_back(b);
@@ -187,8 +204,7 @@ bool RenderQueue::Outside(const Vec4 (&planes)[6], const MeshData& mesh, const M
   return false;
 }
 
-void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint, bool cullable) {
-  const Material* material = r.ActiveMaterial();
+RenderQueue::Pending& RenderQueue::BatchFor(const MeshData& mesh, const Material* material) {
   Pending& p = _pending[Key{&mesh, material}];
   if (!p.used) {
     p.used = true;
@@ -205,6 +221,12 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint,
     p.batch.doubleSided = material && material->GetFloat(PropertyIds().discard).has_value();
     _order.push_back(&p);
   }
+  return p;
+}
+
+void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint, bool cullable) {
+  const Material* material = r.ActiveMaterial();
+  Pending& p = BatchFor(mesh, material);
 
   const Ids& ids = PropertyIds();
   Mat4 m = r.GetTransform().LocalToWorld();
@@ -243,7 +265,7 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint,
     c.floats0 = Vec4(FloatOr(block, matProps, ids.colorLerp, 0.0f), texLerp, FloatOr(block, matProps, ids.dance, 0.0f),
                      FloatOr(block, matProps, ids.length, 1.25f));
     c.floats1 = Vec4(FloatOr(block, matProps, ids.dt, 0.0f),
-                     PhaseOf(static_cast<uint32_t>(r.GetGameObject().InstanceId())), 0.0f, 0.0f);
+                     WalkPhaseOf(static_cast<uint32_t>(r.GetGameObject().InstanceId())), 0.0f, 0.0f);
     p.crowd.push_back(c);
     return;
   }
@@ -258,6 +280,116 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint,
   s.reveal =
       Vec4(base, FloatOr(block, matProps, ids.discard, kNoCut), FloatOr(block, matProps, ids.ditherFade, 0.0f), 0.0f);
   (shadowOnly ? p.shadowOnly : p.standard).push_back(s);
+}
+
+void RenderQueue::AddSlots(const InstanceBatch& batch) {
+  // Each look's parts are resolved once a frame; a part whose mesh is unknown is left out.
+  const uint32_t batchIndex = static_cast<uint32_t>(_slotBatches.size());
+  _slotBatches.push_back(&batch);
+  const size_t firstLookEntry = _lookFirstPart.size();
+  const size_t firstRadius = _lookRadius.size();
+  for (size_t look = 0; look < batch.LookCount(); ++look) {
+    _lookFirstPart.push_back(static_cast<uint32_t>(_slotParts.size()));
+    float radius = 0.0f;
+    for (const InstanceBatch::Part& part : batch.Look(static_cast<uint16_t>(look))) {
+      const MeshData* mesh = _resolve(part.mesh);
+      const MeshData* far = part.farMesh.empty() ? nullptr : _resolve(part.farMesh);
+      for (const std::string* name : {&part.mesh, &part.farMesh}) {
+        if (name->empty() || (name == &part.mesh ? mesh : far)) continue;
+        if (std::find(_unknown.begin(), _unknown.end(), std::string_view(*name)) == _unknown.end()) {
+          _unknown.push_back(*name);
+        }
+      }
+      if (!mesh) continue;
+      const Material* material = part.material.Get();
+      const MaterialPropertyBlock* matProps = material ? &material->Properties() : nullptr;
+      const MaterialPropertyBlock none;
+      SlotPart resolved;
+      resolved.near = &BatchFor(*mesh, material);
+      resolved.far = far ? &BatchFor(*far, material) : nullptr;
+      resolved.local = part.local;
+      resolved.placed = part.local != Mat4(1.0f);
+      resolved.color = Vec4(part.color.r, part.color.g, part.color.b, part.color.a);
+      resolved.cut = Vec2(FloatOr(none, matProps, PropertyIds().discard, kNoCut),
+                          FloatOr(none, matProps, PropertyIds().ditherFade, 0.0f));
+      _slotParts.push_back(resolved);
+      // The sphere of each of the part's meshes, as placed in the slot (the same fifth larger as
+      // Outside allows for an animation's swing), measured from the slot's origin.
+      for (const MeshData* m : {mesh, far}) {
+        if (!m) continue;
+        const Vec3 centre = Vec3(part.local * Vec4((m->boundsMin + m->boundsMax) * 0.5f, 1.0f));
+        const float scale = std::max(
+            {glm::length(Vec3(part.local[0])), glm::length(Vec3(part.local[1])), glm::length(Vec3(part.local[2]))});
+        radius = std::max(radius, glm::length(centre) + glm::length(m->boundsMax - m->boundsMin) * 0.5f * scale * 1.2f);
+      }
+    }
+    _lookRadius.push_back(radius);
+  }
+  _lookFirstPart.push_back(static_cast<uint32_t>(_slotParts.size()));
+  const uint32_t* firstPart = _lookFirstPart.data() + firstLookEntry;
+  const float* lookRadius = _lookRadius.data() + firstRadius;
+
+  // The planes' normals are not unit length: each slot's sphere is tested against their lengths.
+  float planeLength[6];
+  for (int i = 0; i < 6; ++i) planeLength[i] = glm::length(Vec3(_planes[i]));
+  const float farSquared = batch.farFrom * batch.farFrom;
+  const uint32_t looks = static_cast<uint32_t>(batch.LookCount());
+  for (uint32_t s = 0; s < batch.slots.size(); ++s) {
+    const InstanceBatch::Slot& slot = batch.slots[s];
+    if (!slot.visible || slot.look >= looks) continue;
+    const uint32_t first = firstPart[slot.look], end = firstPart[slot.look + 1u];
+    if (first == end) continue;
+    if (_culling) {
+      const float radius = lookRadius[slot.look];
+      bool outside = false;
+      for (int i = 0; i < 6 && !outside; ++i) {
+        outside = glm::dot(Vec3(_planes[i]), slot.position) + _planes[i].w < -radius * planeLength[i];
+      }
+      // Slots out of view are not kept for the shadow pass: their parts are drawn as crowds and
+      // decals, which cast no shadow-map shadows.
+      if (outside) {
+        ++_culled;
+        continue;
+      }
+    }
+    const Vec3 toEye = slot.position - _eye;
+    const bool isFar = _culling && glm::dot(toEye, toEye) > farSquared;
+    for (uint32_t k = first; k < end; ++k) {
+      const SlotPart& part = _slotParts[k];
+      Pending& p = isFar && part.far ? *part.far : *part.near;
+      p.slots.push_back({batchIndex, s, k});
+    }
+  }
+}
+
+void RenderQueue::WriteSlots(const Pending& p) {
+  const bool crowd = p.batch.shader == ShaderKind::Crowd;
+  for (const SlotRef& ref : p.slots) {
+    const InstanceBatch::Slot& slot = _slotBatches[ref.batch]->slots[ref.slot];
+    const SlotPart& part = _slotParts[ref.part];
+    // The slot's matrix as a root object's (translation times rotation), its parts' as children's.
+    Mat4 m = glm::mat4_cast(slot.rotation);
+    m[3] = Vec4(slot.position, 1.0f);
+    if (part.placed) m = m * part.local;
+    // glm is column-major: row i of the matrix is (m[0][i], m[1][i], m[2][i], m[3][i]).
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    if (crowd) {
+      CrowdInstance& c = _crowd.emplace_back();
+      c.row0 = row(0);
+      c.row1 = row(1);
+      c.row2 = row(2);
+      static_assert(sizeof(CrowdInstance) - 3 * sizeof(Vec4) == sizeof(slot.values));
+      std::memcpy(&c.color1, slot.values.data(), sizeof(slot.values));
+      continue;
+    }
+    StandardInstance& s = _standard.emplace_back();
+    s.row0 = row(0);
+    s.row1 = row(1);
+    s.row2 = row(2);
+    s.color = part.color;
+    // The reveal cut is measured from the slot, as a child's is from its parent.
+    s.reveal = Vec4(slot.position.y, part.cut.x, part.cut.y, 0.0f);
+  }
 }
 
 }  // namespace engine
