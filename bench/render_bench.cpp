@@ -5,8 +5,11 @@
 // A frame is engine.Step with the GL backend plus glFinish, so the GPU's work (here Mesa's
 // llvmpipe) is counted. Prints a table and ends with one summary line:
 //   render-summary drawcalls_5k=<n> instancing_speedup_20k=<x> ... build_ms_20k=<ms> drawn_of_5k=<n>
+//                  grand_harbor_vertices_max=<n>
 // (build_ms: RenderQueue::Build culled to the camera's view, as the backend runs it; drawn_of_5k: the
-// characters the main pass drew of the 5,000).
+// characters the main pass drew of the 5,000; grand_harbor_vertices_max: the most vertices the main
+// pass drew in a frame of the shipped game's last level, Grand Harbor, played by the autopilot in a
+// 390 x 844 window for 600 frames (300 with --quick), as the game itself reports it).
 // `--quick` times fewer frames. RENDER_SHOTS=<folder> saves the last instanced frame of each size
 // as a PNG there, to look at the scene. For profiling: RENDER_ONLY=<characters> times one size alone
 // (FRAMES=<n> frames of each case).
@@ -16,11 +19,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Visual/Art/GameArt.h"
 #include "WindowBench.h"
@@ -34,6 +42,7 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/Gl.h"
+#include "engine/platform/desktop/SqlitePreferenceStore.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "support/AllocationCounter.h"
 
@@ -285,6 +294,47 @@ std::vector<Result> MeasureCrowd(int crowd, int framesOn, int framesOff, int rou
   return results;
 }
 
+/// The most vertices the shipped game drew in a frame of Grand Harbor (the eighth level), autoplayed
+/// for `frames` frames in a phone-sized window; -1, having said why, when the game did not run.
+long long GrandHarborVerticesMax(int frames) {
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / fmt::format("render_bench_grand_harbor_{}", ::getpid());
+  std::filesystem::create_directories(data);
+  {
+    auto prefs = engine::SqlitePreferenceStore::Open(data / "prefs.db");
+    if (!prefs) {
+      fmt::print(stderr, "cannot write a profile in {}\n", data.string());
+      return -1;
+    }
+    prefs->SetInt("GAME_LEVEL", 7);
+    prefs->Flush();
+  }
+  // A screenshot run steps the frames at a fixed rate as fast as they draw, so the run repeats.
+  const std::string command =
+      fmt::format("'{}' --data-dir '{}' --autoplay --seed 2 --mute --width 390 --height 844 --frames {} "
+                  "--screenshot '{}' 2>&1",
+                  TRADESFOLK_GAME, data.string(), frames, (data / "last.png").string());
+  long long most = -1;
+  bool grandHarbor = false;
+  if (FILE* out = ::popen(command.c_str(), "r")) {
+    char line[4096];
+    const std::regex vertices("most vertices in a frame ([0-9]+)");
+    std::cmatch m;
+    while (std::fgets(line, sizeof line, out)) {
+      if (std::strstr(line, "\"Grand Harbor\"")) grandHarbor = true;
+      if (std::regex_search(line, m, vertices)) most = std::stoll(m[1].str());
+    }
+    ::pclose(out);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(data, ec);
+  if (most < 0 || !grandHarbor) {
+    fmt::print(stderr, "the game did not {}: {}\n", most < 0 ? "report its vertices" : "play Grand Harbor", command);
+    return -1;
+  }
+  return most;
+}
+
 /// A whole decimal number within [min, max], or false.
 bool ParseCount(const char* text, long min, long max, int& out) {
   char* end = nullptr;
@@ -352,6 +402,9 @@ int main(int argc, char** argv) {
   const Result& on20k = resultFor(20000, true);
   const Result& off20k = resultFor(20000, false);
   const double speedup20k = off20k.frameMs / on20k.frameMs;
+  const long long grandHarbor = GrandHarborVerticesMax(quick ? 300 : 600);
+  if (grandHarbor < 0) return 1;
+  fmt::print("Grand Harbor, autoplayed: at most {} vertices in a frame\n", grandHarbor);
   fmt::print("\nframe time at 20,000 characters: {:.1f} ms instanced, {:.1f} ms one renderer at a time ({:.2f}x)\n",
              on20k.frameMs, off20k.frameMs, speedup20k);
   fmt::print(
@@ -360,8 +413,9 @@ int main(int argc, char** argv) {
       "draws apart\n");
   fmt::print(
       "render-summary drawcalls_5k={} instancing_speedup_20k={:.2f} crowd_drawcalls_5k={} frame_ms_20k={:.2f} "
-      "frame_ms_20k_off={:.2f} queue_ms_20k={:.2f} allocs_per_frame_20k={:.1f} build_ms_20k={:.2f} drawn_of_5k={}\n",
+      "frame_ms_20k_off={:.2f} queue_ms_20k={:.2f} allocs_per_frame_20k={:.1f} build_ms_20k={:.2f} drawn_of_5k={} "
+      "grand_harbor_vertices_max={}\n",
       on5k.stats.drawCalls, speedup20k, on5k.stats.crowdDrawCalls, on20k.frameMs, off20k.frameMs, on20k.queueMs,
-      on20k.allocationsPerFrame, on20k.queueMs, on5k.stats.crowdInstances);
+      on20k.allocationsPerFrame, on20k.queueMs, on5k.stats.crowdInstances, grandHarbor);
   return 0;
 }

@@ -95,6 +95,10 @@ const std::vector<CharacterAnimationFiles::Character>& CharacterAnimationFiles::
       {"Worker_Cook", "templates/characters/cook.json"},
       {"Worker_Medic", "templates/characters/medic.json"},
       {"Worker_Farmer", "templates/characters/farmer.json"},
+      {"Worker_Builder_Low", "templates/characters/builder.json"},
+      {"Worker_Cook_Low", "templates/characters/cook.json"},
+      {"Worker_Medic_Low", "templates/characters/medic.json"},
+      {"Worker_Farmer_Low", "templates/characters/farmer.json"},
   };
   return characters;
 }

@@ -27,7 +27,7 @@ class CharacterAnimationFiles {
   /// Called after each sampled frame of a clip: the clip's name, frames done, frames of the clip.
   using Progress = std::function<void(const std::string& clip, int done, int frames)>;
 
-  /// The four trades' workers.
+  /// The four trades' workers, and each one's low-detail mesh for the distance.
   static const std::vector<Character>& Shipped();
   static std::filesystem::path BakedFile(const std::filesystem::path& assets, const std::string& mesh);
 

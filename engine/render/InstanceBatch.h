@@ -2,8 +2,9 @@
 /// Many copies of a few meshes drawn from one contiguous array of slots, with no scene object per
 /// copy. A slot holds where its copy stands (position and rotation), the values its instance carries
 /// to the shader and whether it is shown; it draws one of the batch's looks, a list of parts (a mesh
-/// with a material, placed relative to the slot). A part may name a second, lighter mesh for slots
-/// farther than `farFrom` from the camera: the same slots then go out in two instanced draws.
+/// with a material, placed relative to the slot). A part may name a lighter mesh drawn instead where
+/// it looks small (as a mesh renderer's low-detail mesh, see LevelOfDetail): the same slots then go
+/// out in two instanced draws.
 ///
 /// The render queue reads the slots directly, leaves out the hidden ones and those outside the
 /// camera's view, and packs the rest into its instance arrays. Slots may be written from worker
@@ -41,8 +42,10 @@ class InstanceBatch final : public Component {
 
   struct Part {
     std::string mesh;
-    /// Drawn instead of `mesh` for slots past the batch's `farFrom`; empty: `mesh` at any distance.
-    std::string farMesh;
+    /// Drawn instead of `mesh` where the part spans less than `lowDetailBelow` of the view's height
+    /// (0: never).
+    std::string lowDetailMesh;
+    float lowDetailBelow = 0.0f;
     AssetRef<Material> material;
     /// Where the part stands relative to its slot (as a child object's local matrix would).
     Mat4 local{1.0f};
@@ -50,8 +53,6 @@ class InstanceBatch final : public Component {
     Color color = Color::White();
   };
 
-  /// Distance from the camera beyond which parts with a far mesh draw it.
-  float farFrom = std::numeric_limits<float>::infinity();
   std::vector<Slot> slots;
 
   /// Adds a look and returns its number, for Slot::look.

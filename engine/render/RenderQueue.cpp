@@ -98,6 +98,10 @@ int DrawRank(const RenderBatch& b) {
 
 }  // namespace
 
+void RenderQueue::NoteUnknown(std::string_view name) {
+  if (std::find(_unknown.begin(), _unknown.end(), name) == _unknown.end()) _unknown.push_back(name);
+}
+
 void RenderQueue::PlanesOf(const Mat4& m, Vec4 (&planes)[6]) {
   // From the view-projection's rows (glm is column-major): clip x, y and z within w.
   auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
@@ -112,9 +116,7 @@ void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shad
   _culled = 0;
   if (cullTo) {
     PlanesOf(*cullTo, _planes);
-    // The camera is the point the projection sends to w = 0 at the centre of the view.
-    const Vec4 eye = glm::inverse(*cullTo) * Vec4(0.0f, 0.0f, 1.0f, 0.0f);
-    _eye = std::abs(eye.w) > 1e-12f ? Vec3(eye) / eye.w : Vec3(0.0f);
+    _detail.SetView(*cullTo);
   }
   if (shadowsTo) PlanesOf(*shadowsTo, _shadowPlanes);
   for (Pending* p : _order) {
@@ -136,12 +138,16 @@ void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shad
     if (!r->Enabled()) continue;
     const MeshData* mesh = _resolve(r->mesh);
     if (!mesh) {
-      if (std::find(_unknown.begin(), _unknown.end(), std::string_view(r->mesh)) == _unknown.end()) {
-        _unknown.push_back(r->mesh);
-      }
+      NoteUnknown(r->mesh);
       continue;
     }
-    Add(*r, *mesh);
+    // The low-detail mesh is chosen in the camera's view only.
+    const MeshData* low = nullptr;
+    if (_culling && r->lowDetailBelow > 0.0f && !r->lowDetailMesh.empty()) {
+      low = _resolve(r->lowDetailMesh);
+      if (!low) NoteUnknown(r->lowDetailMesh);
+    }
+    Add(*r, low ? _detail.Choose(*mesh, *low, r->lowDetailBelow, r->GetTransform().LocalToWorld()) : *mesh);
   }
   scene.FindAll(_skinned);
   for (PosedMeshRenderer* r : _skinned) {
@@ -293,29 +299,30 @@ void RenderQueue::AddSlots(const InstanceBatch& batch) {
     float radius = 0.0f;
     for (const InstanceBatch::Part& part : batch.Look(static_cast<uint16_t>(look))) {
       const MeshData* mesh = _resolve(part.mesh);
-      const MeshData* far = part.farMesh.empty() ? nullptr : _resolve(part.farMesh);
-      for (const std::string* name : {&part.mesh, &part.farMesh}) {
-        if (name->empty() || (name == &part.mesh ? mesh : far)) continue;
-        if (std::find(_unknown.begin(), _unknown.end(), std::string_view(*name)) == _unknown.end()) {
-          _unknown.push_back(*name);
-        }
-      }
+      const MeshData* low = part.lowDetailMesh.empty() ? nullptr : _resolve(part.lowDetailMesh);
+      if (!mesh) NoteUnknown(part.mesh);
+      if (!low && !part.lowDetailMesh.empty()) NoteUnknown(part.lowDetailMesh);
       if (!mesh) continue;
       const Material* material = part.material.Get();
       const MaterialPropertyBlock* matProps = material ? &material->Properties() : nullptr;
       const MaterialPropertyBlock none;
       SlotPart resolved;
       resolved.near = &BatchFor(*mesh, material);
-      resolved.far = far ? &BatchFor(*far, material) : nullptr;
+      resolved.low = low && part.lowDetailBelow > 0.0f ? &BatchFor(*low, material) : nullptr;
+      resolved.lowBelow = part.lowDetailBelow;
       resolved.local = part.local;
       resolved.placed = part.local != Mat4(1.0f);
       resolved.color = Vec4(part.color.r, part.color.g, part.color.b, part.color.a);
       resolved.cut = Vec2(FloatOr(none, matProps, PropertyIds().discard, kNoCut),
                           FloatOr(none, matProps, PropertyIds().ditherFade, 0.0f));
+      const float partScale =
+          std::max({glm::length(Vec3(part.local[0])), glm::length(Vec3(part.local[1])), glm::length(Vec3(part.local[2]))});
+      resolved.centre = Vec3(part.local * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1.0f));
+      resolved.radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * partScale;
       _slotParts.push_back(resolved);
       // The sphere of each of the part's meshes, as placed in the slot (the same fifth larger as
       // Outside allows for an animation's swing), measured from the slot's origin.
-      for (const MeshData* m : {mesh, far}) {
+      for (const MeshData* m : {mesh, low}) {
         if (!m) continue;
         const Vec3 centre = Vec3(part.local * Vec4((m->boundsMin + m->boundsMax) * 0.5f, 1.0f));
         const float scale = std::max(
@@ -332,7 +339,6 @@ void RenderQueue::AddSlots(const InstanceBatch& batch) {
   // The planes' normals are not unit length: each slot's sphere is tested against their lengths.
   float planeLength[6];
   for (int i = 0; i < 6; ++i) planeLength[i] = glm::length(Vec3(_planes[i]));
-  const float farSquared = batch.farFrom * batch.farFrom;
   const uint32_t looks = static_cast<uint32_t>(batch.LookCount());
   for (uint32_t s = 0; s < batch.slots.size(); ++s) {
     const InstanceBatch::Slot& slot = batch.slots[s];
@@ -352,11 +358,12 @@ void RenderQueue::AddSlots(const InstanceBatch& batch) {
         continue;
       }
     }
-    const Vec3 toEye = slot.position - _eye;
-    const bool isFar = _culling && glm::dot(toEye, toEye) > farSquared;
     for (uint32_t k = first; k < end; ++k) {
       const SlotPart& part = _slotParts[k];
-      Pending& p = isFar && part.far ? *part.far : *part.near;
+      // In a view, a part that looks small enough is drawn with its low-detail mesh.
+      const bool low = _culling && part.low &&
+                       _detail.ScreenHeight(slot.position + slot.rotation * part.centre, part.radius) < part.lowBelow;
+      Pending& p = low ? *part.low : *part.near;
       p.slots.push_back({batchIndex, s, k});
     }
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/LevelOfDetail.h"
 #include "engine/render/MeshData.h"
 
 namespace engine {
@@ -89,7 +90,8 @@ class RenderQueue {
   /// With `cullTo` (a camera's view-projection), a renderer whose mesh lies wholly outside that view
   /// is left out, unless it casts shadow-map shadows and lies in `shadowsTo` (the shadow map's
   /// view-projection; every caster does when it is null): then it stays for the shadow pass alone, as
-  /// one out of view may still shade what is in it.
+  /// one out of view may still shade what is in it. In that view, too, a mesh renderer that names a
+  /// low-detail mesh is drawn with it once it looks small enough (MeshRenderer::lowDetailBelow).
   void Build(const Scene& scene, const Mat4* cullTo = nullptr, const Mat4* shadowsTo = nullptr);
 
   const std::vector<RenderBatch>& Batches() const { return _batches; }
@@ -146,6 +148,8 @@ class RenderQueue {
   /// Whether a mesh with these bounds, placed by `model`, lies wholly outside the frustum of `planes`.
   static bool Outside(const Vec4 (&planes)[6], const MeshData& mesh, const Mat4& model);
   static void PlanesOf(const Mat4& viewProjection, Vec4 (&planes)[6]);
+  /// Adds a mesh name that is not in the library to this frame's UnknownMeshes, once.
+  void NoteUnknown(std::string_view name);
 
   MeshResolver _resolve;
   std::unordered_map<Key, Pending, KeyHash> _pending;
@@ -160,6 +164,7 @@ class RenderQueue {
   // inside.
   Vec4 _planes[6];
   Vec4 _shadowPlanes[6];
+  LevelOfDetail _detail;
   size_t _culled = 0;
   std::vector<MeshRenderer*> _renderers;  // this frame's, storage reused
   std::vector<PosedMeshRenderer*> _skinned;
@@ -168,7 +173,10 @@ class RenderQueue {
   /// One part of an instance batch's look, resolved for this frame.
   struct SlotPart {
     Pending* near = nullptr;
-    Pending* far = nullptr;  // null: the near mesh at any distance
+    Pending* low = nullptr;  // null: the near mesh at any size
+    float lowBelow = 0.0f;   // the part of the view's height under which the low one is drawn
+    Vec3 centre{0.0f};       // the near mesh's bounds' sphere, in the slot's space
+    float radius = 0.0f;
     Mat4 local{1.0f};
     bool placed = false;  // local is not the identity
     Vec4 color{1.0f};
@@ -178,7 +186,6 @@ class RenderQueue {
   std::vector<SlotPart> _slotParts;                // the looks' parts, look after look
   std::vector<uint32_t> _lookFirstPart;  // per look, its first part in _slotParts; one past the end last
   std::vector<float> _lookRadius;        // per look, a sphere about the slot that holds all its parts
-  Vec3 _eye{0.0f};                       // the camera's position, when culling
 };
 
 }  // namespace engine

@@ -25,6 +25,8 @@ void Renderer::Reflect(FieldVisitor& v) { v.Field("material", sharedMaterial); }
 void MeshRenderer::Reflect(FieldVisitor& v) {
   Renderer::Reflect(v);
   v.Field("mesh", mesh);
+  v.Field("lowDetailMesh", lowDetailMesh);
+  v.Field("lowDetailBelow", lowDetailBelow);
 }
 
 void SpriteRenderer::Reflect(FieldVisitor& v) {

@@ -44,10 +44,14 @@ class Renderer : public Component {
   int _blockWrites = 0;
 };
 
-/// A procedural mesh ("Cube", "Cylinder", "Quad", "Plane", "Sphere", "Roof", ...).
+/// A procedural mesh ("Cube", "Cylinder", "Quad", "Plane", "Sphere", "Roof", ...), and optionally a
+/// lighter one drawn instead once the mesh spans less than `lowDetailBelow` of the view's height
+/// (see LevelOfDetail; 0: never).
 class MeshRenderer final : public Renderer {
  public:
   std::string mesh = "Cube";
+  std::string lowDetailMesh;
+  float lowDetailBelow = 0.0f;
   void Reflect(FieldVisitor& v) override;
 };
 

@@ -38,6 +38,8 @@ const CrowdCharacters::Kind& CrowdCharacters::KindOf(const engine::Template* cha
       if (!r) return;
       engine::InstanceBatch::Part& part = parts.emplace_back();
       part.mesh = r->mesh;
+      part.lowDetailMesh = r->lowDetailMesh;
+      part.lowDetailBelow = r->lowDetailBelow;
       part.material = r->sharedMaterial;
       part.local = local;
     };

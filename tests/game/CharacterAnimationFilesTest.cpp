@@ -41,14 +41,15 @@ class CharacterAnimationFilesTest : public ::testing::Test {
 TEST_F(CharacterAnimationFilesTest, BakesWhatIsMissingAndRegistersEveryWorker) {
   const auto prepared = CharacterAnimationFiles::Prepare(graphics, assets.Path());
   EXPECT_TRUE(prepared.complete);
-  EXPECT_EQ(prepared.baked, 4);
+  EXPECT_EQ(prepared.baked, 8) << "four workers and their low-detail meshes";
   ASSERT_EQ(BakeLines().size(), 1u);
   EXPECT_NE(BakeLines()[0].find("Worker_Cook (no baked file)"), std::string::npos) << BakeLines()[0];
   for (const auto& c : CharacterAnimationFiles::Shipped()) {
     EXPECT_TRUE(fs::exists(File(c.mesh))) << c.mesh;
     auto a = graphics.BakedAnimations().Find(c.mesh);
     ASSERT_NE(a, nullptr) << c.mesh;
-    EXPECT_EQ(a->width, 1024);
+    // A texel a vertex, rounded up to a power of two: about 600 vertices, or at most 150 far away.
+    EXPECT_EQ(a->width, c.mesh.ends_with("_Low") ? 256 : 1024) << c.mesh;
     ASSERT_EQ(a->clips.size(), 3u);
     EXPECT_EQ(a->clips[0].name, "Idle");
     EXPECT_EQ(a->clips[1].firstRow, 64);
@@ -73,9 +74,10 @@ TEST_F(CharacterAnimationFilesTest, FreshFilesAreOnlyLoadedAndStaleOnesBakedAgai
   fs::last_write_time(assets / "templates/characters/farmer.json",
                       fs::last_write_time(File("Worker_Farmer")) + std::chrono::seconds(5));
   again = CharacterAnimationFiles::Prepare(graphics, assets.Path());
-  EXPECT_EQ(again.baked, 1);
+  EXPECT_EQ(again.baked, 2) << "the farmer and its low-detail mesh";
   ASSERT_EQ(BakeLines().size(), 2u);
   EXPECT_NE(BakeLines()[1].find("Worker_Farmer (older than its character)"), std::string::npos) << BakeLines()[1];
+  EXPECT_NE(BakeLines()[1].find("Worker_Farmer_Low (older than its character)"), std::string::npos) << BakeLines()[1];
 }
 
 TEST_F(CharacterAnimationFilesTest, AFileMadeFromOtherClipsIsBakedAgain) {

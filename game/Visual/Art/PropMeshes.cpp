@@ -139,6 +139,14 @@ MeshData Flowers() {
   return b.Build();
 }
 
+// The blob shadows' disc: their shade fades out before the rim, so a dozen sides look as round as
+// the engine's 32-sided "Disc" at a third of its vertices (the crowd draws hundreds of them).
+MeshData ShadowDisc() {
+  MeshBuilder b("ShadowDisc");
+  b.Disc({0, 0, 0}, 0.5f, 12);
+  return b.Build();
+}
+
 MeshData Crate() {
   MeshBuilder b("Crate");
   b.SetColor(kWood);
@@ -211,6 +219,7 @@ void AddPropMeshes(std::vector<MeshData>& out) {
   out.push_back(Flowers());
   out.push_back(Crate());
   out.push_back(Car());
+  out.push_back(ShadowDisc());
 }
 
 }  // namespace Visual::Art

@@ -294,4 +294,40 @@ TEST_F(RenderQueueTest, WithAViewWhatLiesWhollyOutsideItIsLeftOutButForShadowsIt
   EXPECT_EQ(litBatch().viewCount, 2u);
 }
 
+TEST_F(RenderQueueTest, InTheCameraViewARendererFarEnoughAwayIsDrawnWithItsLowDetailMesh) {
+  auto lit = MakeMaterial("Lit");
+  // A unit cube's sphere is 1.732 m across; 10 m ahead of this 60° view it spans 0.15 of the view's
+  // height, 40 m ahead 0.0375.
+  auto cube = [&](float z, const char* low, float below) -> engine::MeshRenderer& {
+    engine::MeshRenderer& r = Add("Cube", lit, Vec3(0, 0, z));
+    r.lowDetailMesh = low;
+    r.lowDetailBelow = below;
+    return r;
+  };
+  cube(0, "Sphere", 0.1f);             // near: its own mesh
+  cube(30, "Sphere", 0.1f);            // far: the sphere
+  cube(30, "", 0.1f);                  // names none
+  cube(30, "Sphere", 0.0f);            // never
+  cube(30, "NoSuchLowMesh", 0.1f);     // a name that is not in the library: its own mesh, reported
+  const Vec3 eye(0, 0, -10);
+  const engine::Mat4 view = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.3f, 100.0f) *
+                            glm::lookAtLH(eye, eye + Vec3(0, 0, 1), Vec3(0, 1, 0));
+  auto drawnWith = [&](const char* mesh) {
+    size_t n = 0;
+    for (const RenderBatch& b : queue.Batches()) {
+      if (b.mesh->name == mesh) n += b.viewCount;
+    }
+    return n;
+  };
+
+  queue.Build(Scene(), &view);
+  EXPECT_EQ(drawnWith("Cube"), 4u);
+  EXPECT_EQ(drawnWith("Sphere"), 1u);
+  ASSERT_EQ(queue.UnknownMeshes().size(), 1u);
+  EXPECT_EQ(queue.UnknownMeshes()[0], "NoSuchLowMesh");
+
+  queue.Build(Scene());
+  EXPECT_EQ(drawnWith("Cube"), 5u) << "without a view each renderer draws its own mesh";
+}
+
 }  // namespace

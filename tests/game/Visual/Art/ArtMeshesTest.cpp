@@ -24,7 +24,9 @@ TEST(GameArt, HasEveryMeshTheGameNames) {
                             "PineTree", "Bush",           "Rock",        "Fence",        "Lamp",          "Bench",
                             "Flowers",  "Crate",          "Car",         "House1",       "House2",        "House3",
                             "Farm1",    "Farm2",          "Restaurant1", "Restaurant2",  "Hospital1",     "MarketStall",
-                            "Market",   "Worker_Builder", "Worker_Cook", "Worker_Medic", "Worker_Farmer", "Leader"};
+                            "Market",   "Worker_Builder", "Worker_Cook", "Worker_Medic", "Worker_Farmer", "Leader",
+                            "Worker_Builder_Low", "Worker_Cook_Low", "Worker_Medic_Low", "Worker_Farmer_Low",
+                            "ShadowDisc"};
   for (const char* name : expected) EXPECT_NE(MeshLibrary::Find(name), nullptr) << name;
 }
 
@@ -125,6 +127,8 @@ struct CharacterCase {
 const CharacterCase kCharacters[] = {
     {"Worker_Builder", 1.0f, 1.25f}, {"Worker_Cook", 1.0f, 1.45f}, {"Worker_Medic", 1.0f, 1.25f},
     {"Worker_Farmer", 1.0f, 1.25f},  {"Leader", 1.0f, 1.25f},
+    {"Worker_Builder_Low", 1.0f, 1.25f}, {"Worker_Cook_Low", 1.0f, 1.45f}, {"Worker_Medic_Low", 1.0f, 1.25f},
+    {"Worker_Farmer_Low", 1.0f, 1.25f},
 };
 
 void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.name; }

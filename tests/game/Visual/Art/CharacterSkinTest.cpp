@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "Visual/Art/Humanoid.h"
 #include "engine/animation/Skeleton.h"
@@ -107,7 +109,9 @@ TEST_P(CharacterSkinTest, EachBoneCarriesItsOwnBodyPartAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedCharacters, CharacterSkinTest,
-                         ::testing::Values("Worker_Builder", "Worker_Cook", "Worker_Medic", "Worker_Farmer", "Leader"));
+                         ::testing::Values("Worker_Builder", "Worker_Cook", "Worker_Medic", "Worker_Farmer", "Leader",
+                                           "Worker_Builder_Low", "Worker_Cook_Low", "Worker_Medic_Low",
+                                           "Worker_Farmer_Low"));
 
 // Every shipped character: each vertex weighs 1 in all on bones of the humanoid, left limbs on the
 // left, and a walking pose really moves the feet.
@@ -138,8 +142,11 @@ TEST_P(ShippedCharacter, IsSkinnedToTheHumanoid) {
     }
   }
 
-  // Knees and elbows bend without a gap: the faces that meet there weigh half on each bone.
+  // Knees and elbows bend without a gap: the faces that meet there weigh half on each bone. (A
+  // low-detail mesh has no vertex there: each limb is one column from its top to its end.)
+  const bool bendsAtJoints = !std::string_view(GetParam()).ends_with("_Low");
   for (const char* lowerName : {"LeftLowerLeg", "RightLowerLeg", "LeftLowerArm", "RightLowerArm"}) {
+    if (!bendsAtJoints) break;
     const int lower = s.IndexOf(lowerName), upper = s.Bones()[lower].parent;
     int shared = 0;
     for (const engine::BoneWeight& w : m->boneWeights) {
@@ -166,6 +173,49 @@ TEST_P(ShippedCharacter, IsSkinnedToTheHumanoid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameArt, ShippedCharacter,
-                         ::testing::Values("Worker_Builder", "Worker_Cook", "Worker_Medic", "Worker_Farmer", "Leader"));
+                         ::testing::Values("Worker_Builder", "Worker_Cook", "Worker_Medic", "Worker_Farmer", "Leader",
+                                           "Worker_Builder_Low", "Worker_Cook_Low", "Worker_Medic_Low",
+                                           "Worker_Farmer_Low"));
+
+// A worker's low-detail mesh stands in for it far away: at most 150 vertices, and posed by the same
+// clips it fills the same space at every moment, within 5 cm (about a pixel where it is drawn; the
+// builder's helmet ridge, which it leaves out, stands that much above the dome when he cheers).
+class LowDetailWorker : public test::SceneFixture, public ::testing::WithParamInterface<const char*> {
+ protected:
+  /// The bounds of `mesh` posed by `clip` at `time`.
+  std::pair<Vec3, Vec3> PosedBounds(const char* mesh, const engine::AnimationClip& clip, float time) {
+    engine::GameObject& character = Spawn(mesh);
+    auto& r = character.AddComponent<engine::SkinnedMeshRenderer>();
+    r.SetSharedMesh(engine::MeshLibrary::Find(mesh));
+    clip.SampleAnimation(character, time);
+    engine::MeshData posed;
+    r.BakeMesh(posed);
+    posed.ComputeBounds();
+    return {posed.boundsMin, posed.boundsMax};
+  }
+};
+
+TEST_P(LowDetailWorker, FillsTheSameSpaceInEveryPoseWithAtMost150Vertices) {
+  const std::string full = GetParam(), low = full + "_Low";
+  const engine::MeshData* m = engine::MeshLibrary::Find(low);
+  ASSERT_NE(m, nullptr);
+  EXPECT_LE(m->vertices.size(), 150u);
+  EXPECT_EQ(m->skeleton, engine::MeshLibrary::Find(full)->skeleton);
+  using namespace Visual::Art::humanoid;
+  for (const auto& clip : {IdleClip(), WalkClip(), CheerClip()}) {
+    for (float phase : {0.0f, 0.25f, 0.5f, 0.75f}) {
+      SCOPED_TRACE(clip->Name() + " at " + std::to_string(phase));
+      const auto [fullMin, fullMax] = PosedBounds(full.c_str(), *clip, phase * clip->Length());
+      const auto [lowMin, lowMax] = PosedBounds(low.c_str(), *clip, phase * clip->Length());
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(lowMin[axis], fullMin[axis], 0.05f) << "axis " << axis;
+        EXPECT_NEAR(lowMax[axis], fullMax[axis], 0.05f) << "axis " << axis;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GameArt, LowDetailWorker,
+                         ::testing::Values("Worker_Builder", "Worker_Cook", "Worker_Medic", "Worker_Farmer"));
 
 }  // namespace
