@@ -5,6 +5,7 @@
 
 #include "Source/CharacterView.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/ParticleSystem.h"
@@ -32,7 +33,12 @@ const CrowdCharacters::Kind& CrowdCharacters::KindOf(const engine::Template* cha
     engine::GameObject& model = owner.GetEngine().Instantiate(*characterTemplate, &owner.GetTransform());
     model.SetActive(false);
     kind.model = &model;
-    if (const CharacterView* v = model.GetComponent<CharacterView>()) view = v;
+    if (const CharacterView* v = model.GetComponent<CharacterView>()) {
+      view = v;
+    } else {
+      engine::Log::Error("CrowdCharacters: the character template '" + model.Name() +
+                         "' has no CharacterView at its root; its characters are drawn as nothing");
+    }
     // The body where the character stands, its shadow placed as the template places it.
     auto partOf = [&](const engine::MeshRenderer* r, const engine::Mat4& local) {
       if (!r) return;
@@ -45,8 +51,12 @@ const CrowdCharacters::Kind& CrowdCharacters::KindOf(const engine::Template* cha
     };
     if (view->renderer) {
       const engine::Transform& body = view->renderer->GetTransform();
-      partOf(dynamic_cast<const engine::MeshRenderer*>(view->renderer.Get()),
-             &body == &model.GetTransform() ? engine::Mat4(1.0f) : body.LocalMatrix());
+      const auto* mesh = dynamic_cast<const engine::MeshRenderer*>(view->renderer.Get());
+      if (!mesh) {
+        engine::Log::Error("CrowdCharacters: the character template '" + model.Name() +
+                           "' names a renderer that is not a mesh renderer; its characters are drawn without it");
+      }
+      partOf(mesh, &body == &model.GetTransform() ? engine::Mat4(1.0f) : body.LocalMatrix());
     }
     if (view->shadow) {
       partOf(view->shadow->GetComponent<engine::MeshRenderer>(), view->shadow->GetTransform().LocalMatrix());

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
 #include "support/AllocationCounter.h"
+#include "support/LogCapture.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -117,6 +118,18 @@ TEST_F(CrowdCharactersTest, CharactersMakeNoSceneObjectsAndDrawAsTheirTemplate) 
   crowd.Clear();
   EXPECT_EQ(crowd.Count(), 0u);
   EXPECT_TRUE(batch.slots.empty());
+}
+
+TEST_F(CrowdCharactersTest, ATemplateWithoutACharacterViewIsNamedAndItsCharactersDrawNothing) {
+  auto loaded = engine.Assets().LoadTemplateFromText(
+      "statue.json", R"({"name": "Statue", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cube"}}]})");
+  ASSERT_TRUE(loaded.Ok()) << loaded.Error().ToString();
+  test::LogCapture log;
+  const size_t k = crowd.Add(loaded.Value().get(), Vec3(0));
+  EXPECT_TRUE(log.HasContaining(engine::LogLevel::Error, "'Statue' has no CharacterView"));
+  EXPECT_TRUE(crowd.Batch().Look(crowd.Slot(k).look).empty());
+  crowd.Add(loaded.Value().get(), Vec3(1, 0, 0));
+  EXPECT_EQ(log.Lines().size(), 1u) << "said once for the template";
 }
 
 TEST_F(CrowdCharactersTest, AnEffectPlaysOverItsCharacterForOneSecondFromAPool) {
