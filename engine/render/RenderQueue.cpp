@@ -131,7 +131,7 @@ void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shad
   _slotBatches.clear();
   _slotParts.clear();
   _lookFirstPart.clear();
-  _lookRadius.clear();
+  _lookBounds.clear();
 
   scene.FindAll(_renderers);
   for (MeshRenderer* r : _renderers) {
@@ -293,10 +293,17 @@ void RenderQueue::AddSlots(const InstanceBatch& batch) {
   const uint32_t batchIndex = static_cast<uint32_t>(_slotBatches.size());
   _slotBatches.push_back(&batch);
   const size_t firstLookEntry = _lookFirstPart.size();
-  const size_t firstRadius = _lookRadius.size();
+  const size_t firstBounds = _lookBounds.size();
   for (size_t look = 0; look < batch.LookCount(); ++look) {
     _lookFirstPart.push_back(static_cast<uint32_t>(_slotParts.size()));
-    float radius = 0.0f;
+    // Each part's meshes as spheres in the slot's space (a fifth larger, as Outside allows for an
+    // animation's swing); the look's sphere holds them all, about the first one's centre.
+    struct Sphere {
+      Vec3 centre;
+      float radius;
+    };
+    Sphere spheres[8];
+    size_t sphereCount = 0;
     for (const InstanceBatch::Part& part : batch.Look(static_cast<uint16_t>(look))) {
       const MeshData* mesh = _resolve(part.mesh);
       const MeshData* low = part.lowDetailMesh.empty() ? nullptr : _resolve(part.lowDetailMesh);
@@ -320,21 +327,28 @@ void RenderQueue::AddSlots(const InstanceBatch& batch) {
       resolved.centre = Vec3(part.local * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1.0f));
       resolved.radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * partScale;
       _slotParts.push_back(resolved);
-      // The sphere of each of the part's meshes, as placed in the slot (the same fifth larger as
-      // Outside allows for an animation's swing), measured from the slot's origin.
       for (const MeshData* m : {mesh, low}) {
         if (!m) continue;
-        const Vec3 centre = Vec3(part.local * Vec4((m->boundsMin + m->boundsMax) * 0.5f, 1.0f));
-        const float scale = std::max(
-            {glm::length(Vec3(part.local[0])), glm::length(Vec3(part.local[1])), glm::length(Vec3(part.local[2]))});
-        radius = std::max(radius, glm::length(centre) + glm::length(m->boundsMax - m->boundsMin) * 0.5f * scale * 1.2f);
+        const Sphere sphere{Vec3(part.local * Vec4((m->boundsMin + m->boundsMax) * 0.5f, 1.0f)),
+                            glm::length(m->boundsMax - m->boundsMin) * 0.5f * partScale * 1.2f};
+        if (sphereCount < std::size(spheres)) {
+          spheres[sphereCount++] = sphere;
+        } else {  // a look of many parts: the last sphere grows to hold the rest
+          Sphere& last = spheres[sphereCount - 1];
+          last.radius = std::max(last.radius, glm::length(sphere.centre - last.centre) + sphere.radius);
+        }
       }
     }
-    _lookRadius.push_back(radius);
+    Vec4 bounds(0.0f);
+    if (sphereCount > 0) bounds = Vec4(spheres[0].centre, 0.0f);
+    for (size_t i = 0; i < sphereCount; ++i) {
+      bounds.w = std::max(bounds.w, glm::length(spheres[i].centre - Vec3(bounds)) + spheres[i].radius);
+    }
+    _lookBounds.push_back(bounds);
   }
   _lookFirstPart.push_back(static_cast<uint32_t>(_slotParts.size()));
   const uint32_t* firstPart = _lookFirstPart.data() + firstLookEntry;
-  const float* lookRadius = _lookRadius.data() + firstRadius;
+  const Vec4* lookBounds = _lookBounds.data() + firstBounds;
 
   // The planes' normals are not unit length: each slot's sphere is tested against their lengths.
   float planeLength[6];
@@ -346,10 +360,11 @@ void RenderQueue::AddSlots(const InstanceBatch& batch) {
     const uint32_t first = firstPart[slot.look], end = firstPart[slot.look + 1u];
     if (first == end) continue;
     if (_culling) {
-      const float radius = lookRadius[slot.look];
+      const Vec4& bounds = lookBounds[slot.look];
+      const Vec3 centre = slot.position + slot.rotation * Vec3(bounds);
       bool outside = false;
       for (int i = 0; i < 6 && !outside; ++i) {
-        outside = glm::dot(Vec3(_planes[i]), slot.position) + _planes[i].w < -radius * planeLength[i];
+        outside = glm::dot(Vec3(_planes[i]), centre) + _planes[i].w < -bounds.w * planeLength[i];
       }
       // Slots out of view are not kept for the shadow pass: their parts are drawn as crowds and
       // decals, which cast no shadow-map shadows.

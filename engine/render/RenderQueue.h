@@ -185,7 +185,7 @@ class RenderQueue {
   std::vector<const InstanceBatch*> _slotBatches;  // this frame's, in the order their slots were noted
   std::vector<SlotPart> _slotParts;                // the looks' parts, look after look
   std::vector<uint32_t> _lookFirstPart;  // per look, its first part in _slotParts; one past the end last
-  std::vector<float> _lookRadius;        // per look, a sphere about the slot that holds all its parts
+  std::vector<Vec4> _lookBounds;         // per look, a sphere in the slot's space holding all its parts
 };
 
 }  // namespace engine

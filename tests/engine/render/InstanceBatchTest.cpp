@@ -126,8 +126,7 @@ TEST_F(InstanceBatchTest, ASlotGivesTheInstancesOfACharacterObjectWithItsShadowC
 
 TEST_F(InstanceBatchTest, OnlyShownSlotsInViewAreDrawnAndSmallOnesWithTheLowDetailMesh) {
   InstanceBatch& batch = Spawn("crowd").AddComponent<InstanceBatch>();
-  // The capsule's sphere (about 1 m across) spans about a tenth of the view's height 10 m ahead,
-  // a thirtieth 40 m ahead.
+  // The capsule's sphere spans well over 0.06 of the view's height 10 m ahead, under it 40 m ahead.
   const uint16_t look = BodyAndShadow(batch, "Cube", 0.06f);
   const struct {
     const char* what;
@@ -137,6 +136,7 @@ TEST_F(InstanceBatchTest, OnlyShownSlotsInViewAreDrawnAndSmallOnesWithTheLowDeta
   } slots[] = {
       {"near", Vec3(0, 0, 0), true, "Capsule"},
       {"far", Vec3(0, 0, 30), true, "Cube"},
+      {"across the view's edge (from x = 5.7)", Vec3(6.2f, 0, 0), true, "Capsule"},
       {"hidden", Vec3(1, 0, 0), false, nullptr},
       {"behind the camera", Vec3(0, 0, -20), true, nullptr},
       {"far to the side", Vec3(40, 0, 0), true, nullptr},
@@ -152,13 +152,13 @@ TEST_F(InstanceBatchTest, OnlyShownSlotsInViewAreDrawnAndSmallOnesWithTheLowDeta
   for (const auto& s : slots) {
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), s.at), s.drawnAs ? 1 : 0) << "the " << s.what << " slot";
   }
-  EXPECT_EQ(DrawnWith("Capsule"), 1u);
+  EXPECT_EQ(DrawnWith("Capsule"), 2u);
   EXPECT_EQ(DrawnWith("Cube"), 1u);
-  EXPECT_EQ(DrawnWith("Disc"), 2u) << "the shadow has no low-detail mesh: both drawn slots' shadows";
+  EXPECT_EQ(DrawnWith("Disc"), 3u) << "the shadow has no low-detail mesh: every drawn slot's shadow";
   EXPECT_EQ(queue.CulledCount(), 2u);
 
   queue.Build(Scene());
-  EXPECT_EQ(DrawnWith("Capsule"), 4u) << "without a view, every shown slot in its own mesh";
+  EXPECT_EQ(DrawnWith("Capsule"), 5u) << "without a view, every shown slot in its own mesh";
   EXPECT_EQ(DrawnWith("Cube"), 0u);
 
   batch.SetEnabled(false);
