@@ -29,14 +29,14 @@ class CrowdCharacterView {
   engine::Color SpecularColor2() const { return SentColor(5); }
   float SentTexLerp() const;
 
-  /// Blends the blend value toward the speed (clamped to 0..1): 8 per second rising, 2 falling.
+  // CharacterView's operations, on the slot: the blend by CharacterView::BlendTowards, the
+  // visibility as the slot's flag, the effects from the crowd's pool; UpdateCharacter sends the
+  // blend into the slot when SetSpeed changed it since the last send.
   void SetSpeed(float speed);
   void SetVisibility(bool value);
-  /// Whether SetVisibility(value) would change anything (read-only: safe from a job).
-  bool VisibilityDiffers(bool value) const;
+  bool VisibilityDiffers(bool value) const;  // read-only: safe from a job
   void PlayPickupFX();
   void PlaySpawnFX();
-  /// Sends the blend value into the slot when SetSpeed changed it since the last send.
   void UpdateCharacter();
 
   size_t Index() const { return _index; }
