@@ -172,9 +172,14 @@ void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shad
   }
 
   // Flatten into the upload arrays, batch by batch, in drawing order; the same rank keeps the order
-  // first seen.
-  std::stable_sort(_order.begin(), _order.end(),
-                   [](const Pending* a, const Pending* b) { return DrawRank(a->batch) < DrawRank(b->batch); });
+  // first seen. An insertion sort: stable, and unlike std::stable_sort it needs no buffer (a frame
+  // has a few dozen batches).
+  for (size_t i = 1; i < _order.size(); ++i) {
+    Pending* p = _order[i];
+    size_t j = i;
+    for (; j > 0 && DrawRank(p->batch) < DrawRank(_order[j - 1]->batch); --j) _order[j] = _order[j - 1];
+    _order[j] = p;
+  }
   _batches.clear();
   _standard.clear();
   _crowd.clear();

@@ -13,6 +13,7 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShaderProperty.h"
+#include "support/AllocationCounter.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -157,6 +158,11 @@ TEST_F(InstanceBatchTest, OnlyShownSlotsInViewAreDrawnAndSmallOnesWithTheLowDeta
   EXPECT_EQ(DrawnWith("Disc"), 3u) << "the shadow has no low-detail mesh: every drawn slot's shadow";
   EXPECT_EQ(queue.CulledCount(), 2u);
 
+  {
+    test::AllocationCounter allocations;
+    queue.Build(Scene(), &view);
+    EXPECT_EQ(allocations.Count(), 0) << "a frame like the last one reuses its storage";
+  }
   queue.Build(Scene());
   EXPECT_EQ(DrawnWith("Capsule"), 5u) << "without a view, every shown slot in its own mesh";
   EXPECT_EQ(DrawnWith("Cube"), 0u);
