@@ -130,10 +130,14 @@ Result Measure(int workers, bool reference, int frames, int threads, bool callin
   std::vector<Source::CrowdSpawnDescription> spawn;
   for (EWorkerTypes t : {EWorkerTypes::BUILDER, EWorkerTypes::COOK, EWorkerTypes::MEDIC, EWorkerTypes::FARMER})
     spawn.push_back({t, workers / 4});
-  const size_t heapBefore = mallinfo2().uordblks;
+  // In use on the heap: small blocks and those large enough to be mapped apart (a crowd's arrays).
+  auto heapInUse = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks) + static_cast<double>(m.hblkhd);
+  };
+  const double heapBefore = heapInUse();
   crowd.Setup(spawn, crowd.crowdStartBounds);
-  const double bytesPerWorker =
-      (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / std::max(1, workers);
+  const double bytesPerWorker = (heapInUse() - heapBefore) / std::max(1, workers);
   if (reference) crowd.SetPipeline(std::make_unique<reference::ReferenceCrowdPipeline>());
   // The job system's workers at every size, unless the calling thread alone is measured.
   crowd.parallelFrom = callingThread ? std::numeric_limits<size_t>::max() : 0;

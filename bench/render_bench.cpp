@@ -36,11 +36,11 @@
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/InstanceBatch.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/ShaderProperty.h"
 #include "engine/render/gl/Gl.h"
 #include "engine/platform/desktop/SqlitePreferenceStore.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -122,26 +122,24 @@ void BuildTown(engine::Engine& e) {
 }
 
 /// `count` characters, the four trades in turn, at random places of the ground the camera sees.
-/// Each is laid out as the game's character templates are: the crowd renderer on the character's
-/// object with the per-character values in its property block, and a "Shadow" child with the blob
-/// shadow (one material for all).
+/// They are laid out as the game's crowd is: one slot each in an instance batch, a look per trade
+/// (the trade's crowd-shaded body and a blob shadow under it, one material for all shadows), the
+/// per-character values in the slot.
 void AddCrowd(engine::Engine& e, int count) {
   engine::Scene& scene = e.GetScene();
   engine::Camera* camera = engine::Camera::Main(e);
-  std::vector<std::shared_ptr<engine::Material>> tradeMaterials;
-  for (const Trade& t : kTrades) tradeMaterials.push_back(MakeMaterial("Crowd", t.color));
   auto blobMaterial = MakeMaterial("BlobShadow", Color(0, 0, 0, 0.45f));
-  const int color1 = engine::ShaderProperty::PropertyToID("_Color1");
-  const int color2 = engine::ShaderProperty::PropertyToID("_Color2");
-  const int rim1 = engine::ShaderProperty::PropertyToID("_RimColor1");
-  const int rim2 = engine::ShaderProperty::PropertyToID("_RimColor2");
-  const int specular1 = engine::ShaderProperty::PropertyToID("_SpecularColor1");
-  const int specular2 = engine::ShaderProperty::PropertyToID("_SpecularColor2");
-  const int colorLerp = engine::ShaderProperty::PropertyToID("_ColorLerp");
-  const int texLerp = engine::ShaderProperty::PropertyToID("_TexLerp");
-  const int dance = engine::ShaderProperty::PropertyToID("_Dance");
-  const int length = engine::ShaderProperty::PropertyToID("_Length");
-  const int dt = engine::ShaderProperty::PropertyToID("_DT");
+  engine::InstanceBatch& batch = scene.CreateObject("Crowd").AddComponent<engine::InstanceBatch>();
+  for (const Trade& t : kTrades) {
+    engine::InstanceBatch::Part body, shadow;
+    body.mesh = t.mesh;
+    body.material = engine::AssetRef<engine::Material>(MakeMaterial("Crowd", t.color));
+    shadow.mesh = "Disc";
+    shadow.material = engine::AssetRef<engine::Material>(blobMaterial);
+    shadow.local = glm::scale(glm::translate(engine::Mat4(1.0f), Vec3(0, 0.01f, 0)), Vec3(0.8f, 1.0f, 0.8f));
+    batch.AddLook({body, shadow});
+  }
+  batch.slots.reserve(static_cast<size_t>(count));
   engine::Random& random = e.GetRandom();
   for (int i = 0; i < count; ++i) {
     // Keep a place whose feet and head both fall inside the picture.
@@ -153,29 +151,23 @@ void AddCrowd(engine::Engine& e, int count) {
       auto inside = [](const Vec3& p) { return p.z > 0.0f && p.x >= 0 && p.x < kWidth && p.y >= 0 && p.y < kHeight; };
       if (inside(feet) && inside(head)) break;
     }
-    const size_t trade = static_cast<size_t>(i) % std::size(kTrades);
-    GameObject& character = scene.CreateObject(kTrades[trade].mesh);
-    character.GetTransform().SetPosition(position);
-    character.GetTransform().SetRotation(engine::QuatFromEuler(Vec3(0, random.Range(0.0f, 360.0f), 0)));
-    engine::MeshRenderer& body = AddRenderer(character, kTrades[trade].mesh, tradeMaterials[trade]);
-    // Half the crowd walks, the rest stands; a few cheer.
-    engine::MaterialPropertyBlock& block = body.EditPropertyBlock();
-    block.SetColor(color1, Color(0.75f, 0.75f, 0.75f));
-    block.SetColor(rim1, Color(0.1f, 0.1f, 0.1f));
-    block.SetColor(specular1, Color(0.2f, 0.2f, 0.2f));
-    block.SetColor(color2, Color(0.9f, 0.9f, 0.9f));
-    block.SetColor(rim2, Color(0.3f, 0.3f, 0.1f));
-    block.SetColor(specular2, Color(0.4f, 0.4f, 0.4f));
-    block.SetFloat(colorLerp, 0.0f);
-    block.SetFloat(texLerp, i % 2 == 0 ? 1.0f : 0.0f);
-    block.SetFloat(dance, i % 17 == 0 ? 1.0f : 0.0f);
-    block.SetFloat(length, 1.25f);
-    block.SetFloat(dt, 0.0f);
-
-    GameObject& shadow = scene.CreateObject("Shadow", &character.GetTransform());
-    shadow.GetTransform().SetLocalPosition(Vec3(0, 0.01f, 0));
-    shadow.GetTransform().SetLocalScale(Vec3(0.8f, 1.0f, 0.8f));
-    AddRenderer(shadow, "Disc", blobMaterial);
+    engine::InstanceBatch::Slot& slot = batch.slots.emplace_back();
+    slot.look = static_cast<uint16_t>(static_cast<size_t>(i) % std::size(kTrades));
+    slot.position = position;
+    slot.rotation = engine::QuatFromEuler(Vec3(0, random.Range(0.0f, 360.0f), 0));
+    slot.visible = true;
+    // The two colour sets (colour, rim, specular), then _ColorLerp, _TexLerp, _Dance, _Length, _DT
+    // and the walk phase. Half the crowd walks, the rest stands; a few cheer.
+    const Color colours[] = {{0.75f, 0.75f, 0.75f}, {0.1f, 0.1f, 0.1f}, {0.2f, 0.2f, 0.2f},
+                             {0.9f, 0.9f, 0.9f},    {0.3f, 0.3f, 0.1f}, {0.4f, 0.4f, 0.4f}};
+    size_t k = 0;
+    for (const Color& c : colours) {
+      for (float v : {c.r, c.g, c.b, c.a}) slot.values[k++] = v;
+    }
+    for (float v : {0.0f, i % 2 == 0 ? 1.0f : 0.0f, i % 17 == 0 ? 1.0f : 0.0f, 1.25f, 0.0f,
+                    engine::RenderQueue::WalkPhaseOf(static_cast<uint32_t>(i + 1))}) {
+      slot.values[k++] = v;
+    }
   }
 }
 

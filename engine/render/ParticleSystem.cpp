@@ -123,6 +123,26 @@ void ParticleSystem::OnDisable() {
   ReleaseStorage(_particles);
 }
 
+void ParticleSystem::CopySettingsFrom(const ParticleSystem& o) {
+  startColor = o.startColor;
+  playOnAwake = o.playOnAwake;
+  loop = o.loop;
+  duration = o.duration;
+  emissionRate = o.emissionRate;
+  burstCount = o.burstCount;
+  startSize = o.startSize;
+  endSizeScale = o.endSizeScale;
+  startSpeed = o.startSpeed;
+  startLifetime = o.startLifetime;
+  gravity = o.gravity;
+  shapeRadius = o.shapeRadius;
+  spreadAngle = o.spreadAngle;
+  fadeOut = o.fadeOut;
+  simulateInWorld = o.simulateInWorld;
+  maxParticles = o.maxParticles;
+  _reportedFieldError = false;
+}
+
 void ParticleSystem::Play() {
   _playing = true;
   _elapsed = 0.0f;

@@ -53,6 +53,9 @@ class ParticleSystem final : public Component {
   bool simulateInWorld = true;      // false: particles move along with the object
   int maxParticles = 64;            // particles beyond this many are not emitted
 
+  /// Takes the other system's fields (what it emits and how), not its state: one system can show
+  /// the effects of many in turn.
+  void CopySettingsFrom(const ParticleSystem& other);
   void Play();
   void Stop();
   bool IsPlaying() const { return _playing; }

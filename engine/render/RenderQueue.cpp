@@ -1,9 +1,11 @@
 #include "engine/render/RenderQueue.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/InstanceBatch.h"
 #include "engine/render/Material.h"
 #include "engine/render/PosedMeshRenderer.h"
 #include "engine/render/Renderer.h"
@@ -51,15 +53,13 @@ float FloatOr(const MaterialPropertyBlock& block, const MaterialPropertyBlock* m
   return fallback;
 }
 
-// A stable per-character walk phase in [0, 1) from the object's identity, so neighbours do not
-// step in unison and a character keeps its phase from frame to frame.
-float PhaseOf(uint32_t id) {
+}  // namespace
+
+float RenderQueue::WalkPhaseOf(uint32_t id) {
   uint32_t h = id * 2654435761u;
   h ^= h >> 15;
   return static_cast<float>(h & 0xFFFFu) / 65536.0f;
 }
-
-}  // namespace
 
 ShaderKind RenderQueue::KindOf(const Material* material) {
   if (!material) return ShaderKind::Lit;
@@ -123,10 +123,15 @@ void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shad
     p->shadowOnly.clear();
     p->standard.clear();
     p->crowd.clear();
+    p->slots.clear();
     p->used = false;
   }
   _order.clear();
   _unknown.clear();
+  _slotBatches.clear();
+  _slotParts.clear();
+  _lookFirstPart.clear();
+  _lookBounds.clear();
 
   scene.FindAll(_renderers);
   for (MeshRenderer* r : _renderers) {
@@ -161,10 +166,20 @@ void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shad
     }
   }
 
+  scene.FindAll(_instanceBatches);
+  for (const InstanceBatch* b : _instanceBatches) {
+    if (b->IsActiveAndEnabled()) AddSlots(*b);
+  }
+
   // Flatten into the upload arrays, batch by batch, in drawing order; the same rank keeps the order
-  // first seen.
-  std::stable_sort(_order.begin(), _order.end(),
-                   [](const Pending* a, const Pending* b) { return DrawRank(a->batch) < DrawRank(b->batch); });
+  // first seen. An insertion sort: stable, and unlike std::stable_sort it needs no buffer (a frame
+  // has a few dozen batches).
+  for (size_t i = 1; i < _order.size(); ++i) {
+    Pending* p = _order[i];
+    size_t j = i;
+    for (; j > 0 && DrawRank(p->batch) < DrawRank(_order[j - 1]->batch); --j) _order[j] = _order[j - 1];
+    _order[j] = p;
+  }
   _batches.clear();
   _standard.clear();
   _crowd.clear();
@@ -172,14 +187,16 @@ void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shad
     RenderBatch b = p->batch;
     if (b.shader == ShaderKind::Crowd) {
       b.firstInstance = _crowd.size();
-      b.instanceCount = p->crowd.size();
+      b.instanceCount = p->crowd.size() + p->slots.size();
       _crowd.insert(_crowd.end(), p->crowd.begin(), p->crowd.end());
+      WriteSlots(*p);
       b.viewCount = b.instanceCount;
     } else {
       b.firstInstance = _standard.size();
-      b.viewCount = p->standard.size();
+      b.viewCount = p->standard.size() + p->slots.size();
       b.instanceCount = b.viewCount + p->shadowOnly.size();
       _standard.insert(_standard.end(), p->standard.begin(), p->standard.end());
+      WriteSlots(*p);
       _standard.insert(_standard.end(), p->shadowOnly.begin(), p->shadowOnly.end());
     }
     _batches.push_back(b);
@@ -198,8 +215,7 @@ bool RenderQueue::Outside(const Vec4 (&planes)[6], const MeshData& mesh, const M
   return false;
 }
 
-void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint, bool cullable) {
-  const Material* material = r.ActiveMaterial();
+RenderQueue::Pending& RenderQueue::BatchFor(const MeshData& mesh, const Material* material) {
   Pending& p = _pending[Key{&mesh, material}];
   if (!p.used) {
     p.used = true;
@@ -216,6 +232,12 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint,
     p.batch.doubleSided = material && material->GetFloat(PropertyIds().discard).has_value();
     _order.push_back(&p);
   }
+  return p;
+}
+
+void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint, bool cullable) {
+  const Material* material = r.ActiveMaterial();
+  Pending& p = BatchFor(mesh, material);
 
   const Ids& ids = PropertyIds();
   Mat4 m = r.GetTransform().LocalToWorld();
@@ -254,7 +276,7 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint,
     c.floats0 = Vec4(FloatOr(block, matProps, ids.colorLerp, 0.0f), texLerp, FloatOr(block, matProps, ids.dance, 0.0f),
                      FloatOr(block, matProps, ids.length, 1.25f));
     c.floats1 = Vec4(FloatOr(block, matProps, ids.dt, 0.0f),
-                     PhaseOf(static_cast<uint32_t>(r.GetGameObject().InstanceId())), 0.0f, 0.0f);
+                     WalkPhaseOf(static_cast<uint32_t>(r.GetGameObject().InstanceId())), 0.0f, 0.0f);
     p.crowd.push_back(c);
     return;
   }
@@ -269,6 +291,132 @@ void RenderQueue::Add(const Renderer& r, const MeshData& mesh, const Vec4* tint,
   s.reveal =
       Vec4(base, FloatOr(block, matProps, ids.discard, kNoCut), FloatOr(block, matProps, ids.ditherFade, 0.0f), 0.0f);
   (shadowOnly ? p.shadowOnly : p.standard).push_back(s);
+}
+
+void RenderQueue::AddSlots(const InstanceBatch& batch) {
+  // Each look's parts are resolved once a frame; a part whose mesh is unknown is left out.
+  const uint32_t batchIndex = static_cast<uint32_t>(_slotBatches.size());
+  _slotBatches.push_back(&batch);
+  const size_t firstLookEntry = _lookFirstPart.size();
+  const size_t firstBounds = _lookBounds.size();
+  for (size_t look = 0; look < batch.LookCount(); ++look) {
+    _lookFirstPart.push_back(static_cast<uint32_t>(_slotParts.size()));
+    // Each part's meshes as spheres in the slot's space (a fifth larger, as Outside allows for an
+    // animation's swing); the look's sphere holds them all, about the first one's centre.
+    struct Sphere {
+      Vec3 centre;
+      float radius;
+    };
+    Sphere spheres[8];
+    size_t sphereCount = 0;
+    for (const InstanceBatch::Part& part : batch.Look(static_cast<uint16_t>(look))) {
+      const MeshData* mesh = _resolve(part.mesh);
+      const MeshData* low = part.lowDetailMesh.empty() ? nullptr : _resolve(part.lowDetailMesh);
+      if (!mesh) NoteUnknown(part.mesh);
+      if (!low && !part.lowDetailMesh.empty()) NoteUnknown(part.lowDetailMesh);
+      if (!mesh) continue;
+      const Material* material = part.material.Get();
+      const MaterialPropertyBlock* matProps = material ? &material->Properties() : nullptr;
+      const MaterialPropertyBlock none;
+      SlotPart resolved;
+      resolved.near = &BatchFor(*mesh, material);
+      resolved.low = low && part.lowDetailBelow > 0.0f ? &BatchFor(*low, material) : nullptr;
+      resolved.lowBelow = part.lowDetailBelow;
+      resolved.local = part.local;
+      resolved.placed = part.local != Mat4(1.0f);
+      resolved.color = Vec4(part.color.r, part.color.g, part.color.b, part.color.a);
+      resolved.cut = Vec2(FloatOr(none, matProps, PropertyIds().discard, kNoCut),
+                          FloatOr(none, matProps, PropertyIds().ditherFade, 0.0f));
+      const float partScale =
+          std::max({glm::length(Vec3(part.local[0])), glm::length(Vec3(part.local[1])), glm::length(Vec3(part.local[2]))});
+      resolved.centre = Vec3(part.local * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1.0f));
+      resolved.radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * partScale;
+      _slotParts.push_back(resolved);
+      for (const MeshData* m : {mesh, low}) {
+        if (!m) continue;
+        const Sphere sphere{Vec3(part.local * Vec4((m->boundsMin + m->boundsMax) * 0.5f, 1.0f)),
+                            glm::length(m->boundsMax - m->boundsMin) * 0.5f * partScale * 1.2f};
+        if (sphereCount < std::size(spheres)) {
+          spheres[sphereCount++] = sphere;
+        } else {  // a look of many parts: the last sphere grows to hold the rest
+          Sphere& last = spheres[sphereCount - 1];
+          last.radius = std::max(last.radius, glm::length(sphere.centre - last.centre) + sphere.radius);
+        }
+      }
+    }
+    Vec4 bounds(0.0f);
+    if (sphereCount > 0) bounds = Vec4(spheres[0].centre, 0.0f);
+    for (size_t i = 0; i < sphereCount; ++i) {
+      bounds.w = std::max(bounds.w, glm::length(spheres[i].centre - Vec3(bounds)) + spheres[i].radius);
+    }
+    _lookBounds.push_back(bounds);
+  }
+  _lookFirstPart.push_back(static_cast<uint32_t>(_slotParts.size()));
+  const uint32_t* firstPart = _lookFirstPart.data() + firstLookEntry;
+  const Vec4* lookBounds = _lookBounds.data() + firstBounds;
+
+  // The planes' normals are not unit length: each slot's sphere is tested against their lengths.
+  float planeLength[6];
+  for (int i = 0; i < 6; ++i) planeLength[i] = glm::length(Vec3(_planes[i]));
+  const uint32_t looks = static_cast<uint32_t>(batch.LookCount());
+  for (uint32_t s = 0; s < batch.slots.size(); ++s) {
+    const InstanceBatch::Slot& slot = batch.slots[s];
+    if (!slot.visible || slot.look >= looks) continue;
+    const uint32_t first = firstPart[slot.look], end = firstPart[slot.look + 1u];
+    if (first == end) continue;
+    if (_culling) {
+      const Vec4& bounds = lookBounds[slot.look];
+      const Vec3 centre = slot.position + slot.rotation * Vec3(bounds);
+      bool outside = false;
+      for (int i = 0; i < 6 && !outside; ++i) {
+        outside = glm::dot(Vec3(_planes[i]), centre) + _planes[i].w < -bounds.w * planeLength[i];
+      }
+      // Slots out of view are not kept for the shadow pass: their parts are drawn as crowds and
+      // decals, which cast no shadow-map shadows.
+      if (outside) {
+        ++_culled;
+        continue;
+      }
+    }
+    for (uint32_t k = first; k < end; ++k) {
+      const SlotPart& part = _slotParts[k];
+      // In a view, a part that looks small enough is drawn with its low-detail mesh.
+      const bool low = _culling && part.low &&
+                       _detail.ScreenHeight(slot.position + slot.rotation * part.centre, part.radius) < part.lowBelow;
+      Pending& p = low ? *part.low : *part.near;
+      p.slots.push_back({batchIndex, s, k});
+    }
+  }
+}
+
+void RenderQueue::WriteSlots(const Pending& p) {
+  const bool crowd = p.batch.shader == ShaderKind::Crowd;
+  for (const SlotRef& ref : p.slots) {
+    const InstanceBatch::Slot& slot = _slotBatches[ref.batch]->slots[ref.slot];
+    const SlotPart& part = _slotParts[ref.part];
+    // The slot's matrix as a root object's (translation times rotation), its parts' as children's.
+    Mat4 m = glm::mat4_cast(slot.rotation);
+    m[3] = Vec4(slot.position, 1.0f);
+    if (part.placed) m = m * part.local;
+    // glm is column-major: row i of the matrix is (m[0][i], m[1][i], m[2][i], m[3][i]).
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    if (crowd) {
+      CrowdInstance& c = _crowd.emplace_back();
+      c.row0 = row(0);
+      c.row1 = row(1);
+      c.row2 = row(2);
+      static_assert(sizeof(CrowdInstance) - 3 * sizeof(Vec4) == sizeof(slot.values));
+      std::memcpy(&c.color1, slot.values.data(), sizeof(slot.values));
+      continue;
+    }
+    StandardInstance& s = _standard.emplace_back();
+    s.row0 = row(0);
+    s.row1 = row(1);
+    s.row2 = row(2);
+    s.color = part.color;
+    // The reveal cut is measured from the slot, as a child's is from its parent.
+    s.reveal = Vec4(slot.position.y, part.cut.x, part.cut.y, 0.0f);
+  }
 }
 
 }  // namespace engine

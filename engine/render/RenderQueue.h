@@ -19,6 +19,7 @@
 
 namespace engine {
 
+class InstanceBatch;
 class Material;
 class Scene;
 class MeshRenderer;
@@ -80,8 +81,8 @@ class RenderQueue {
   using MeshResolver = std::function<const MeshData*(std::string_view name)>;
   explicit RenderQueue(MeshResolver resolver) : _resolve(std::move(resolver)) {}
 
-  /// Gathers the scene's enabled mesh renderers, skinned mesh renderers and sprite renderers on active
-  /// objects; the skinned ones are posed anew (CPU skinning) for this frame. A sprite renderer is drawn
+  /// Gathers the scene's enabled mesh renderers, skinned mesh renderers, sprite renderers and
+  /// instance batches' shown slots on active objects; the skinned ones are posed anew (CPU skinning) for this frame. A sprite renderer is drawn
   /// as the "Quad" mesh in its object's xy plane, tinted by its `color` (the material's colour times
   /// it): a flat glow or badge. Its sprite's picture is not sampled by the scene shaders. Storage is
   /// reused between frames.
@@ -98,9 +99,12 @@ class RenderQueue {
   const std::vector<CrowdInstance>& CrowdInstances() const { return _crowd; }
   /// Renderers whose mesh name is unknown this frame (each name reported once by the backend).
   const std::vector<std::string_view>& UnknownMeshes() const { return _unknown; }
-  /// Renderers left out by the last Build as out of view.
+  /// Renderers (and batch slots) left out by the last Build as out of view.
   size_t CulledCount() const { return _culled; }
 
+  /// A stable walk phase in [0, 1) for a character of this identity number, so that neighbours do
+  /// not step in unison: what a crowd renderer's instance gets from its object's number.
+  static float WalkPhaseOf(uint32_t id);
   static ShaderKind KindOf(const Material* material);
   static bool IsTransparent(const Material* material);
   static DrawLayer LayerOf(const Material* material);
@@ -116,17 +120,31 @@ class RenderQueue {
       return std::hash<const void*>()(k.mesh) * 31u ^ std::hash<const void*>()(k.material);
     }
   };
+  /// A batch slot's part drawn in a batch: written straight into the upload arrays when they are
+  /// flattened, after the batch's renderers.
+  struct SlotRef {
+    uint32_t batch;  // in _slotBatches
+    uint32_t slot;
+    uint32_t part;  // in _slotParts
+  };
   struct Pending {
     RenderBatch batch;
     std::vector<StandardInstance> standard;
     std::vector<CrowdInstance> crowd;
     std::vector<StandardInstance> shadowOnly;  // casters out of view, for the shadow pass
+    std::vector<SlotRef> slots;
     bool used = false;
   };
 
   /// `tint`, when given, is the instance colour instead of the property block's "_Color". `cullable`:
   /// the mesh's bounds are where it is drawn (not so for a pose made this frame).
   void Add(const Renderer& renderer, const MeshData& mesh, const Vec4* tint = nullptr, bool cullable = true);
+  /// The batch of this mesh and material, started if this frame has not met it yet.
+  Pending& BatchFor(const MeshData& mesh, const Material* material);
+  /// Notes the batch's shown slots in view, each part of their look in the batch that draws it.
+  void AddSlots(const InstanceBatch& batch);
+  /// Packs the noted slot parts of `p` onto the upload arrays.
+  void WriteSlots(const Pending& p);
   /// Whether a mesh with these bounds, placed by `model`, lies wholly outside the frustum of `planes`.
   static bool Outside(const Vec4 (&planes)[6], const MeshData& mesh, const Mat4& model);
   static void PlanesOf(const Mat4& viewProjection, Vec4 (&planes)[6]);
@@ -151,6 +169,23 @@ class RenderQueue {
   std::vector<MeshRenderer*> _renderers;  // this frame's, storage reused
   std::vector<PosedMeshRenderer*> _skinned;
   std::vector<SpriteRenderer*> _sprites;
+  std::vector<InstanceBatch*> _instanceBatches;
+  /// One part of an instance batch's look, resolved for this frame.
+  struct SlotPart {
+    Pending* near = nullptr;
+    Pending* low = nullptr;  // null: the near mesh at any size
+    float lowBelow = 0.0f;   // the part of the view's height under which the low one is drawn
+    Vec3 centre{0.0f};       // the near mesh's bounds' sphere, in the slot's space
+    float radius = 0.0f;
+    Mat4 local{1.0f};
+    bool placed = false;  // local is not the identity
+    Vec4 color{1.0f};
+    Vec2 cut{0.0f};  // the material's reveal cut and dither fade
+  };
+  std::vector<const InstanceBatch*> _slotBatches;  // this frame's, in the order their slots were noted
+  std::vector<SlotPart> _slotParts;                // the looks' parts, look after look
+  std::vector<uint32_t> _lookFirstPart;  // per look, its first part in _slotParts; one past the end last
+  std::vector<Vec4> _lookBounds;         // per look, a sphere in the slot's space holding all its parts
 };
 
 }  // namespace engine

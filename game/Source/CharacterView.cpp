@@ -27,12 +27,24 @@ void CharacterView::Reflect(engine::FieldVisitor& v) {
 
 void CharacterView::Awake() { materialPropertyBlock = engine::MaterialPropertyBlock(); }
 
+float CharacterView::BlendTowards(float texLerp, float speed, float deltaTime) {
+  const float s = std::clamp(speed, 0.0f, 1.0f);
+  const float rate = s > texLerp ? 8.0f : 2.0f;
+  const float next = texLerp + (s - texLerp) * (deltaTime * rate);
+  return std::isnan(next) ? 0.0f : next;
+}
+
 void CharacterView::SetSpeed(float speed) {
-  float s = std::clamp(speed, 0.0f, 1.0f);
-  float rate = s > texLerp ? 8.0f : 2.0f;
-  texLerp = texLerp + (s - texLerp) * (GetEngine().GetTime().DeltaTime() * rate);
-  if (std::isnan(texLerp)) texLerp = 0.0f;
+  texLerp = BlendTowards(texLerp, speed, GetEngine().GetTime().DeltaTime());
   isSomethingChanged = true;
+}
+
+void CharacterView::PackParameters(float (&out)[kParameterFloats]) const {
+  size_t k = 0;
+  for (const engine::Color* c : {&color1, &rimColor1, &specularColor1, &color2, &rimColor2, &specularColor2}) {
+    for (float v : {c->r, c->g, c->b, c->a}) out[k++] = v;
+  }
+  for (float v : {colorLerp, texLerp, dance, length, dt}) out[k++] = v;
 }
 
 bool CharacterView::VisibilityDiffers(bool value) const {

@@ -1,7 +1,9 @@
 #pragma once
-/// A crowd member on screen. The crowd's transfer step moves its transform and hands it the
-/// member's speed, visibility and effect requests every frame; the view turns the speed into the
+/// A character on screen, drawn by its own renderer: the view turns the speed it is handed into the
 /// animation blend value and sends its material parameters through a per-renderer property block.
+/// A character template's view also says how the crowd draws the characters made from it: the
+/// crowd keeps its members in slots of one batch instead (CrowdCharacterView), with the values
+/// this view would send.
 
 #include "Source/Enums/EWorkerTypes.h"
 #include "engine/core/Color.h"
@@ -27,6 +29,20 @@ class CharacterView final : public engine::Component {
   engine::MaterialPropertyBlock materialPropertyBlock;
 
   float TexLerp() const { return texLerp; }
+  const engine::Color& Color1() const { return color1; }
+  const engine::Color& RimColor1() const { return rimColor1; }
+  const engine::Color& SpecularColor1() const { return specularColor1; }
+  const engine::Color& Color2() const { return color2; }
+  const engine::Color& RimColor2() const { return rimColor2; }
+  const engine::Color& SpecularColor2() const { return specularColor2; }
+
+  /// The blend value after one frame of `deltaTime` toward `speed` (clamped to 0..1): 8 per
+  /// second rising, 2 falling, not limited; 0 instead of a value that is not a number.
+  static float BlendTowards(float texLerp, float speed, float deltaTime);
+  /// The eleven material values in the order of the crowd material's table (the six colours, then
+  /// _ColorLerp, _TexLerp, _Dance, _Length, _DT): 29 floats.
+  static constexpr size_t kParameterFloats = 29;
+  void PackParameters(float (&out)[kParameterFloats]) const;
 
   /// Blends texLerp toward the speed (clamped to 0..1): 8 per second rising, 2 falling.
   void SetSpeed(float speed);

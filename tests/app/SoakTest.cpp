@@ -113,9 +113,7 @@ Sample Measure(engine::Engine& e, GameController& game, int visit) {
   s.objects = e.GetScene().ObjectCount();
   size_t owned = game._currentLevelObject ? CountTree(game._currentLevelObject->GetTransform()) : 0;
   if (game.crowdController) {
-    for (auto& c : game.crowdController->_characters) {
-      if (c) owned += CountTree(c->GetTransform());
-    }
+    owned += CountTree(game.crowdController->GetTransform());
   }
   s.outside = s.objects - std::min(owned, s.objects);
   s.tweens = e.Tweens().ActiveCount();

@@ -66,13 +66,14 @@ CrowdSceneFixture::PointTransformData CrowdSceneFixture::Worker(EWorkerTypes typ
 }
 
 void CrowdSceneFixture::PlaceCrowd(const std::vector<PointTransformData>& records) {
-  ASSERT_EQ(records.size(), Crowd()._characters.size()) << "one record per character of the scene's crowd";
+  ASSERT_EQ(records.size(), Crowd()._characters.Count()) << "one record per character of the scene's crowd";
   Crowd().SetCrowdPoints(records);
-  for (size_t i = 0; i < records.size(); ++i) CharacterTransform(i).SetPosition(records[i].CurrentPosition());
+  for (size_t i = 0; i < records.size(); ++i) CharacterSlot(i).position = records[i].CurrentPosition();
 }
 
-engine::Transform& CrowdSceneFixture::CharacterTransform(size_t index) {
-  return Crowd()._characters.at(index)->GetTransform();
+engine::InstanceBatch::Slot& CrowdSceneFixture::CharacterSlot(size_t index) {
+  EXPECT_LT(index, Crowd()._characters.Count()) << "no character " << index;
+  return Crowd()._characters.Slot(index);
 }
 
 }  // namespace test

@@ -10,6 +10,7 @@
 #include "Box.h"
 #include "GameFixture.h"
 #include "Source/Structs_and_enums/PointTransformData.h"
+#include "engine/render/InstanceBatch.h"
 
 namespace test {
 
@@ -34,7 +35,8 @@ class CrowdSceneFixture : public GameFixture {
   /// its record's position, so that a frame starts from exactly these records.
   void PlaceCrowd(const std::vector<PointTransformData>& records);
   const PointTransformData& Record(size_t index) { return Crowd().GetCrowdPoints().at(index); }
-  engine::Transform& CharacterTransform(size_t index);
+  /// Where character `index` of the crowd stands (its slot in the crowd's batch).
+  engine::InstanceBatch::Slot& CharacterSlot(size_t index);
 };
 
 }  // namespace test

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Source/CharacterView.h"
+#include "Source/CrowdCharacters.h"
 #include "engine/jobs/JobSystem.h"
 #include "reference/ReferencePathFinding.h"
 #include "reference/ReferenceSteering.h"
@@ -49,30 +49,23 @@ void ReferenceCrowdPipeline::RotateAndShow(CrowdFrame& frame) {
                            [&](int i, int /*worker*/) { job.Execute(i); });
     frame.points.swap(_jobOutput.Storage());
   }
-  // 2. The characters' transforms toward their records.
-  const size_t n = std::min(frame.points.size(), frame.characters.size());
-  _transforms.Clear();
-  _transformRecord.clear();
-  for (size_t i = 0; i < n; ++i) {
-    if (Source::CharacterView* c = frame.characters[i].Get()) {
-      _transforms.Add(c->GetTransform());
-      _transformRecord.push_back(static_cast<int>(i));
-    }
-  }
+  // 2. The characters toward their records, one job per character.
+  Source::CrowdCharacters& characters = frame.characters;
+  const size_t n = std::min(frame.points.size(), characters.Count());
   frame.transfer.CrowdPositions = frame.points;
-  engine::ParallelForTransforms(frame.jobs, _transforms, [&](int slot, engine::Transform& t) {
-    frame.transfer.Execute(_transformRecord[static_cast<size_t>(slot)], t);
+  frame.jobs.ParallelFor(static_cast<int>(n), 1, [&](int i, int /*worker*/) {
+    engine::InstanceBatch::Slot& slot = characters.Slot(static_cast<size_t>(i));
+    frame.transfer.Execute(i, slot.position, slot.rotation);
   });
   // 3. Speed, effects and visibility on every character, then every character's update.
   _onCharactersUpdate.clear();
   for (size_t i = 0; i < n; ++i) {
-    Source::CharacterView* c = frame.characters[i].Get();
-    if (!c) continue;
-    c->SetSpeed(frame.points[i].Speed);
-    ShowCharacterState(*c, frame.points[i]);
-    _onCharactersUpdate.push_back(c);
+    characters.View(i).SetSpeed(frame.points[i].Speed);
+    ShowCharacterState(characters.View(i), frame.points[i]);
+    _onCharactersUpdate.push_back(i);
   }
-  for (Source::CharacterView* c : _onCharactersUpdate) c->UpdateCharacter();
+  for (size_t i : _onCharactersUpdate) characters.View(i).UpdateCharacter();
+  characters.FollowEffects();
 }
 
 }  // namespace reference

@@ -10,7 +10,6 @@
 
 #include "Source/Controllers/CrowdPipeline.h"
 #include "engine/jobs/FrameArray.h"
-#include "engine/jobs/TransformAccessArray.h"
 
 namespace reference {
 
@@ -26,9 +25,7 @@ class ReferenceCrowdPipeline final : public Source::Controllers::CrowdPipeline {
  private:
   std::vector<PointTransformData> _recordsBeforeMove;  // whole, as the path finding found them
   engine::FrameArray<PointTransformData> _jobOutput;
-  engine::TransformAccessArray _transforms;
-  std::vector<int> _transformRecord;  // per transform slot: its record
-  std::vector<Source::CharacterView*> _onCharactersUpdate;
+  std::vector<size_t> _onCharactersUpdate;  // characters, in the order of their calls
 };
 
 }  // namespace reference

@@ -5,7 +5,6 @@
 
 #include "BoundsData.h"
 #include "Source/Building.h"
-#include "Source/CharacterView.h"
 #include "Source/Configuration/GameSettings.h"
 #include "Source/Controllers/CrowdFastPipeline.h"
 #include "Source/Controllers/GameController.h"
@@ -46,23 +45,19 @@ float CrowdController::Setting(float Source::Configuration::GameSettings::*field
 
 void CrowdController::PlaceWorker(EWorkerTypes type, EFollowState state) {
   engine::Engine& e = GetEngine();
-  // 1. The character of the trade.
-  engine::GameObject* object = nullptr;
+  // 1. The character of the trade: a slot in the crowd's batch, drawn as the trade's template draws.
+  const engine::Template* characterTemplate = nullptr;
   auto* settings = GameController::GetGameSettings(e);
   const Configuration::CharacterType* entry =
       settings && settings->characterTypes ? settings->characterTypes->Find(type) : nullptr;
   if (entry && entry->CharacterTemplate) {
-    object = &e.Instantiate(*entry->CharacterTemplate.Get());
-  } else {
-    if (!_warnedMissingTemplate) {
-      engine::Log::Error("CrowdController: no character template for trade " + engine::EnumName(type) +
-                         "; using a bare character");
-      _warnedMissingTemplate = true;
-    }
-    object = &e.GetScene().CreateObject("Character");
+    characterTemplate = entry->CharacterTemplate.Get();
+  } else if (!_warnedMissingTemplate) {
+    engine::Log::Error("CrowdController: no character template for trade " + engine::EnumName(type) +
+                       "; using a bare character");
+    _warnedMissingTemplate = true;
   }
-  CharacterView* view = object->GetComponent<CharacterView>();
-  if (!view) view = &object->AddComponent<CharacterView>();
+  if (!_characters.Attached()) _characters.Attach(GetGameObject());
 
   // 2-5. A random start area and position, the area that contains it, and a neighbour to head for.
   PointTransformData r{};
@@ -78,7 +73,6 @@ void CrowdController::PlaceWorker(EWorkerTypes type, EFollowState state) {
       position = Vec3(x, 0.0f, z);
     }
   }
-  object->GetTransform().SetPosition(position);
   for (BoundsData* b : BoundsData::AllBounds(e)) {
     if (b->GetBounds().Contains(position)) {
       area = b;
@@ -102,7 +96,7 @@ void CrowdController::PlaceWorker(EWorkerTypes type, EFollowState state) {
   r.FreeRideSpeed = e.GetRandom().Range(1.0f, 2.0f);
   _crowdPoints.push_back(r);
   ++_arrayGeneration;  // a longer array: releases scheduled on the old one are dropped
-  _characters.emplace_back(view);
+  _characters.Add(characterTemplate, position);
 }
 
 void CrowdController::Setup(const std::vector<CrowdSpawnDescription>& spawnDescription,
@@ -110,10 +104,9 @@ void CrowdController::Setup(const std::vector<CrowdSpawnDescription>& spawnDescr
   int32_t total = 0;
   for (const auto& d : spawnDescription) total += std::max(0, d.count);
   crowdStartBounds = boundsDatas;
-  _characters.clear();
+  _characters.Clear();
   _crowdPoints.clear();
   ++_arrayGeneration;
-  _characters.reserve(static_cast<size_t>(total));
   _crowdPoints.reserve(static_cast<size_t>(total));
   crowdLimit = total;
   _workerTypesList.clear();
@@ -153,10 +146,7 @@ bool CrowdController::SetFollowStateIfSameArray(uint64_t generation, size_t inde
 }
 
 void CrowdController::ClearCrowd() {
-  for (auto& c : _characters) {
-    if (c) GetEngine().GetScene().Destroy(c->GetGameObject());
-  }
-  _characters.clear();
+  _characters.Clear();
   _crowdPoints.clear();
   ++_arrayGeneration;
 }
@@ -208,7 +198,7 @@ void CrowdController::FixedUpdate() {
 }
 
 void CrowdController::Update() {
-  if (_crowdPoints.empty() || _characters.empty()) return;
+  if (_crowdPoints.empty() || _characters.Count() == 0) return;
   // While the game stands still (paused, or hidden: time scale 0) the crowd waits. Separation and
   // the intake would otherwise go on moving and taking in workers with no time passing.
   if (GetEngine().GetTime().TimeScale() <= 0.0f) return;
@@ -254,6 +244,7 @@ void CrowdController::RunFrame(const std::function<void(const char* step)>& afte
   frame.rotation.Speed = speed;
   frame.rotation.DeltaTime = dt;
   frame.transfer.DeltaTime = dt;
+  _characters.deltaTime = dt;
   stepDone("areas");
   _pipeline->SnapshotAndFindPath(frame);
   stepDone("path");

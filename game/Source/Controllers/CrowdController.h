@@ -15,6 +15,7 @@
 
 #include "Box.h"
 #include "Source/Controllers/CrowdPipeline.h"
+#include "Source/CrowdCharacters.h"
 #include "Source/LevelDescriptions.h"
 #include "Source/Structs_and_enums/PointTransformData.h"
 #include "engine/core/Component.h"
@@ -25,7 +26,6 @@ class BoundsData;
 
 namespace Source {
 class Building;
-class CharacterView;
 class PlayerView;
 namespace Configuration {
 class GameSettings;
@@ -46,7 +46,8 @@ class CrowdController final : public engine::Component {
   /// (measured by crowd_bench's crossover table) and the workers can sleep through the frame.
   size_t parallelFrom = kParallelFrom;
   static constexpr size_t kParallelFrom = 1000;
-  std::vector<engine::Ref<CharacterView>> _characters;
+  /// Record i's character is character i.
+  CrowdCharacters _characters;
   std::vector<PointTransformData> _crowdPoints;
   int32_t _currentBuildingId = 0;
   int32_t _currentTargetCount = 0;

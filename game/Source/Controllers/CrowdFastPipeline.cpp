@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "Source/CharacterView.h"
-#include "engine/core/Transform.h"
+#include "Source/CrowdCharacters.h"
 #include "engine/jobs/JobSystem.h"
 
 namespace Source::Controllers {
@@ -79,7 +78,8 @@ void CrowdFastPipeline::CollideAndSteer(CrowdFrame& frame) {
 
 void CrowdFastPipeline::RotateAndShow(CrowdFrame& frame) {
   const size_t n = frame.points.size();
-  const size_t characters = std::min(n, frame.characters.size());
+  CrowdCharacters& crowd = frame.characters;
+  const size_t characters = std::min(n, crowd.Count());
   const bool rotate = n == _movedFrom.size();
   // Rotation reads a record and its state before the moves and writes the record alone: it runs in
   // place, and the characters read what it left.
@@ -89,25 +89,25 @@ void CrowdFastPipeline::RotateAndShow(CrowdFrame& frame) {
   Source::Jobs::CrowdMoveToPointJob& transfer = frame.transfer;
   transfer.CrowdPositions = frame.points;
   _needsMainThread.assign(characters, 0);
-  // Each character is touched by its record's batch alone: its transform, its speed and its
-  // renderer's property block are its own.
+  // Each character is touched by its record's batch alone: its slot and its blend value are its own.
   frame.jobs.ParallelFor(static_cast<int>(n), kBatch, _recordsAffinity.For(frame.jobs), [&](int i, int /*worker*/) {
     if (rotate) rotation.Execute(i, _movedFrom[static_cast<size_t>(i)]);
     const size_t k = static_cast<size_t>(i);
-    CharacterView* c = k < characters ? frame.characters[k].Get() : nullptr;
-    if (!c) return;
+    if (k >= characters) return;
     const PointTransformData& r = transfer.CrowdPositions[k];
-    transfer.Execute(i, c->GetTransform());
-    c->SetSpeed(r.Speed);
-    c->UpdateCharacter();
-    // Effects start routines and visibility switches components, which the main thread does
-    // below, for the characters that need it only.
-    _needsMainThread[k] = r.NeedToPlayPickupFX == 1 || r.NeedToPlaySpawnFX == 1 || c->VisibilityDiffers(Visible(r));
+    engine::InstanceBatch::Slot& slot = crowd.Slot(k);
+    transfer.Execute(i, slot.position, slot.rotation);
+    CrowdCharacterView c = crowd.View(k);
+    c.SetSpeed(r.Speed);
+    c.UpdateCharacter();
+    // Effects take pooled objects and start routines, which the main thread does below, for the
+    // characters that need it only (with the visibility, to keep the records' order of changes).
+    _needsMainThread[k] = r.NeedToPlayPickupFX == 1 || r.NeedToPlaySpawnFX == 1 || c.VisibilityDiffers(Visible(r));
   });
   for (size_t i = 0; i < characters; ++i) {
-    if (!_needsMainThread[i]) continue;
-    if (CharacterView* c = frame.characters[i].Get()) ShowCharacterState(*c, frame.points[i]);
+    if (_needsMainThread[i]) ShowCharacterState(crowd.View(i), frame.points[i]);
   }
+  crowd.FollowEffects();
 }
 
 }  // namespace Source::Controllers

@@ -2,7 +2,6 @@
 /// What one frame's crowd steps work on: the crowd's records and characters, the job system and the
 /// jobs with this frame's settings filled in (the steps point the jobs' arrays at their storage).
 
-#include <span>
 #include <vector>
 
 #include "Source/Jobs/CrowdMoveToPointJob.h"
@@ -10,7 +9,6 @@
 #include "Source/Jobs/CrowdPointsMoveJob.h"
 #include "Source/Jobs/PointRotationAndSpeedJob.h"
 #include "Source/Structs_and_enums/PointTransformData.h"
-#include "engine/core/Ref.h"
 
 class BoundsData;
 
@@ -20,7 +18,7 @@ class Random;
 }  // namespace engine
 
 namespace Source {
-class CharacterView;
+class CrowdCharacters;
 }
 
 namespace Source::Controllers {
@@ -30,8 +28,8 @@ struct CrowdFrame {
 
   /// The crowd's records: every step reads them and leaves its results in them.
   std::vector<PointTransformData>& points;
-  /// Record i's character (an empty handle where it is gone); may be shorter than the records.
-  std::span<const engine::Ref<CharacterView>> characters;
+  /// Record i's character is character i; there may be fewer characters than records.
+  CrowdCharacters& characters;
   engine::JobSystem& jobs;
   /// The running game's walkable areas, in the order they were enabled.
   const std::vector<BoundsData*>& areas;

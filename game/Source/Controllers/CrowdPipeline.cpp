@@ -1,6 +1,5 @@
 #include "Source/Controllers/CrowdPipeline.h"
 
-#include "Source/CharacterView.h"
 
 namespace Source::Controllers {
 
@@ -10,7 +9,7 @@ bool CrowdPipeline::Visible(const PointTransformData& r) {
   return r.FollowState != EFollowState::Disabled && r.FollowState != EFollowState::Teleportation;
 }
 
-void CrowdPipeline::ShowCharacterState(CharacterView& c, PointTransformData& r) {
+void CrowdPipeline::ShowCharacterState(CrowdCharacterView c, PointTransformData& r) {
   if (r.NeedToPlayPickupFX == 1) {
     r.NeedToPlayPickupFX = 0;
     c.PlayPickupFX();

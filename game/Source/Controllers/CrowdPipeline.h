@@ -9,6 +9,7 @@
 ///   pipeline.RotateAndShow(frame);
 
 #include "Source/Controllers/CrowdFrame.h"
+#include "Source/CrowdCharacterView.h"
 
 namespace Source::Controllers {
 
@@ -34,7 +35,7 @@ class CrowdPipeline {
   static bool Visible(const PointTransformData& r);
   /// Plays the record's requested effects on its character (clearing the requests) and shows or
   /// hides the character. Main thread: effects start routines and visibility switches components.
-  static void ShowCharacterState(CharacterView& c, PointTransformData& r);
+  static void ShowCharacterState(CrowdCharacterView c, PointTransformData& r);
 };
 
 }  // namespace Source::Controllers

@@ -106,8 +106,7 @@ class ClearCrowdTest : public test::CrowdSceneFixture {};
 
 TEST_F(ClearCrowdTest, RemovesEveryWorkerAndKeepsTheLimitAndTheLeadersBuilding) {
   StartCrowdScene({{EWorkerTypes::BUILDER, 3}});
-  std::vector<engine::Ref<Source::CharacterView>> characters = Crowd()._characters;
-  ASSERT_EQ(characters.size(), 3u);
+  ASSERT_EQ(Crowd()._characters.Count(), 3u);
   Game().ChangePlayerPickupType(EWorkerTypes::COOK);
   auto& house = Spawn("building").AddComponent<Source::Building>();
   house._workers = {Source::WorkersData(EWorkerTypes::COOK, 4)};
@@ -122,7 +121,7 @@ TEST_F(ClearCrowdTest, RemovesEveryWorkerAndKeepsTheLimitAndTheLeadersBuilding) 
   // As at a level change, the next crowd is set up at once.
   Crowd().Setup({{EWorkerTypes::COOK, 1}}, Crowd().crowdStartBounds);
   Step();
-  for (auto& c : characters) EXPECT_FALSE(c.Alive()) << "the old characters are destroyed with the frame";
+  EXPECT_EQ(Crowd()._characters.Count(), 1u) << "the old characters are gone";
   ASSERT_EQ(Crowd().GetCrowdPoints().size(), 1u);
 
   // The leader is still at the building: a cook that follows is handed over to it.

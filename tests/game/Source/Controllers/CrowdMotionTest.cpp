@@ -107,18 +107,18 @@ TEST_F(CrowdMotionTest, ACharacterCoversASixthOfTheWayToItsRecordPerFrameAndTurn
   }
   PlaceCrowd(records);
   for (size_t i = 0; i < std::size(cases); ++i) {
-    CharacterTransform(i).SetPosition(cases[i].character);
-    CharacterTransform(i).SetRotation(engine::IdentityQuat());
+    CharacterSlot(i).position = cases[i].character;
+    CharacterSlot(i).rotation = engine::IdentityQuat();
   }
   Step();
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_LT(glm::length(CharacterTransform(i).Position() - cases[i].afterOne), 1e-5f) << cases[i].label;
-    EXPECT_NEAR(YawOf(CharacterTransform(i).Rotation()), cases[i].yawAfterOne, 1e-3f) << cases[i].label;
+    EXPECT_LT(glm::length(CharacterSlot(i).position - cases[i].afterOne), 1e-5f) << cases[i].label;
+    EXPECT_NEAR(YawOf(CharacterSlot(i).rotation), cases[i].yawAfterOne, 1e-3f) << cases[i].label;
   }
   Step();
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_LT(glm::length(CharacterTransform(i).Position() - cases[i].afterTwo), 1e-5f) << cases[i].label;
-    EXPECT_NEAR(YawOf(CharacterTransform(i).Rotation()), cases[i].yawAfterTwo, 1e-3f) << cases[i].label;
+    EXPECT_LT(glm::length(CharacterSlot(i).position - cases[i].afterTwo), 1e-5f) << cases[i].label;
+    EXPECT_NEAR(YawOf(CharacterSlot(i).rotation), cases[i].yawAfterTwo, 1e-3f) << cases[i].label;
   }
 }
 
@@ -129,11 +129,11 @@ TEST_F(CrowdMotionTest, ALongFrameTakesAShownCharacterAllTheWayAndNoFurther) {
   PointTransformData r = Worker(EWorkerTypes::BUILDER, EFollowState::InBuilding, Vec3(4, 0, 1));
   r.Rotation = YawRecord(90.0f);
   PlaceCrowd({r});
-  CharacterTransform(0).SetPosition(Vec3(-2, 0, 1));
-  CharacterTransform(0).SetRotation(engine::IdentityQuat());
+  CharacterSlot(0).position = Vec3(-2, 0, 1);
+  CharacterSlot(0).rotation = engine::IdentityQuat();
   Step(1, 0.25f);
-  EXPECT_LT(glm::length(CharacterTransform(0).Position() - Vec3(4, 0, 1)), 1e-5f);
-  EXPECT_NEAR(YawOf(CharacterTransform(0).Rotation()), 90.0f, 1e-3f);
+  EXPECT_LT(glm::length(CharacterSlot(0).position - Vec3(4, 0, 1)), 1e-5f);
+  EXPECT_NEAR(YawOf(CharacterSlot(0).rotation), 90.0f, 1e-3f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -8,7 +9,7 @@
 
 #include "BoundsData.h"
 #include "GameFixture.h"
-#include "Source/CharacterView.h"
+#include "Source/CrowdCharacters.h"
 #include "Source/Configuration/GameSettings.h"
 #include "Source/Controllers/CrowdFastPipeline.h"
 #include "Source/PlayerView.h"
@@ -61,22 +62,19 @@ std::string CrowdLevel(int perTrade) {
   return level.dump();
 }
 
-/// What a frame left on one character: its transform, blend, visibility and material values.
+/// What a frame left on one character: where it stands, its blend, visibility and material values.
 struct CharacterState {
   engine::Vec3 position{0.0f};
   engine::Quat rotation{1, 0, 0, 0};
   float texLerp = 0.0f;
   bool visible = false;
-  std::vector<engine::PropertyEntry> block;
+  std::array<float, engine::InstanceBatch::kValueCount> values{};
 };
 
 bool SameBytes(const CharacterState& a, const CharacterState& b) {
   auto bits = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof(x)) == 0; };
   return bits(a.position, b.position) && bits(a.rotation, b.rotation) && bits(a.texLerp, b.texLerp) &&
-         a.visible == b.visible &&
-         std::equal(a.block.begin(), a.block.end(), b.block.begin(), b.block.end(), [&](const auto& x, const auto& y) {
-           return x.id == y.id && x.kind == y.kind && bits(x.value, y.value);
-         });
+         a.visible == b.visible && bits(a.values, b.values);
 }
 
 struct Frame {
@@ -153,16 +151,10 @@ std::vector<Frame> CrowdPipelineTest::Play(bool reference, JobSetup jobs, bool o
     if (f == 90) crowd.SetCurrentBuilding(nullptr, engine::Vec3(0), 0);
     run.Step();
     Frame frame{crowd._crowdPoints, {}};
-    for (auto& ref : crowd._characters) {
-      Source::CharacterView* c = ref.Get();
-      if (!c) continue;
-      CharacterState state{c->GetTransform().Position(),
-                           c->GetTransform().Rotation(),
-                           c->TexLerp(),
-                           c->renderer && c->renderer->Enabled(),
-                           {}};
-      if (c->renderer) state.block = c->renderer->PropertyBlock().Values();
-      frame.characters.push_back(std::move(state));
+    for (size_t i = 0; i < crowd._characters.Count(); ++i) {
+      const engine::InstanceBatch::Slot& slot = crowd._characters.Slot(i);
+      frame.characters.push_back(
+          {slot.position, slot.rotation, crowd._characters.View(i).TexLerp(), slot.visible, slot.values});
     }
     frames.push_back(std::move(frame));
   }
@@ -223,7 +215,9 @@ void CrowdPipelineComparisonTest::Compare(bool onOneSpot, size_t parallelFrom) {
     }
   }
   // The run went through the interesting states, and the characters received their parameters.
-  EXPECT_FALSE(fast.back().characters.front().block.empty());
+  const auto& sent = fast.back().characters.front().values;
+  EXPECT_EQ(sent[0], 0.75f) << "_Color1's red";
+  EXPECT_EQ(sent[27], 1.25f) << "_Length";
   std::set<EFollowState> seen;
   for (auto& frame : fast) {
     for (auto& r : frame.records) seen.insert(r.FollowState);
@@ -259,7 +253,8 @@ std::vector<PointTransformData> OneFrameWithoutAreas(Source::Controllers::CrowdP
   engine::Random random;
   random.Seed(3);
   const std::vector<BoundsData*> noAreas;
-  Source::Controllers::CrowdFrame frame{records, {}, *jobs, noAreas, random, {}, {}, {}, {}};
+  Source::CrowdCharacters noCharacters;
+  Source::Controllers::CrowdFrame frame{records, noCharacters, *jobs, noAreas, random, {}, {}, {}, {}};
   frame.collision.Radius = 0.3f;
   frame.collision.Speed = 4.0f;
   frame.collision.DeltaTime = 1.0f / 60.0f;
@@ -345,7 +340,8 @@ TEST(CrowdPipelineRecountTest, FollowersTakenOutOfPlayBySeparationAreNotCountedB
     engine::Random random;
     random.Seed(11);
     const std::vector<BoundsData*> noAreas;
-    Source::Controllers::CrowdFrame frame{crowd, {}, *jobs, noAreas, random, {}, {}, {}, {}};
+    Source::CrowdCharacters noCharacters;
+    Source::Controllers::CrowdFrame frame{crowd, noCharacters, *jobs, noAreas, random, {}, {}, {}, {}};
     frame.collision.Radius = frame.steering.Radius = 0.3f;
     frame.collision.Speed = frame.steering.Speed = frame.rotation.Speed = 4.0f;
     frame.collision.DeltaTime = frame.steering.DeltaTime = frame.rotation.DeltaTime = 1.0f / 60.0f;
@@ -382,7 +378,7 @@ TEST_F(CrowdPipelineTest, SetupPlacesTheStartingCrowdInItsAreasInDescriptionOrde
                                                                  EWorkerTypes::MEDIC, EWorkerTypes::FARMER}));
   for (size_t i = 0; i < points.size(); ++i) {
     EXPECT_EQ(points[i].Type, static_cast<EWorkerTypes>(1 + i / 3));
-    EXPECT_EQ(Crowd()._characters[i]->GetTransform().Position().y, 0.0f);
+    EXPECT_EQ(Crowd()._characters.Slot(i).position.y, 0.0f);
     bool inArea = false;
     for (BoundsData* b : BoundsData::AllBounds(engine)) {
       inArea = inArea || b->GetBounds() == points[i].CurrentBounds();
@@ -401,7 +397,7 @@ TEST_F(CrowdPipelineTest, TopUpDrawsHiddenWorkersAndSkipsBuildersOnceThereAreTwe
   for (size_t i = 12; i < 40; ++i) EXPECT_EQ(Crowd()._crowdPoints[i].FollowState, EFollowState::Disabled);
   Step();
   for (size_t i = 12; i < 40; ++i) {
-    EXPECT_FALSE(Crowd()._characters[i]->renderer.IsSet() && Crowd()._characters[i]->renderer->Enabled());
+    EXPECT_FALSE(Crowd()._characters.Slot(i).visible);
   }
   int builders = 0;
   for (auto& r : Crowd()._crowdPoints) builders += r.Type == EWorkerTypes::BUILDER;
