@@ -345,10 +345,15 @@ void NeighbourGrid::Gather(const engine::Vec3& p, float reach, Candidates& candi
         const FloatLanes dz = FloatLanes::Load(&_denseZ[e]) - pz;
         // The squared distance summed as glm::dot sums it: (x² + y²) + z².
         const uint32_t bits = FloatLanes::LessEqualBits(dx * dx + dy * dy + dz * dz, limit);
-        for (int lane = 0; lane < FloatLanes::kCount; ++lane) {
-          found[count] = _denseIndex[e + static_cast<uint32_t>(lane)];
-          count += (bits >> lane) & 1u;
-        }
+        static_assert(FloatLanes::kCount == 4);
+        found[count] = _denseIndex[e];
+        count += bits & 1u;
+        found[count] = _denseIndex[e + 1];
+        count += (bits >> 1) & 1u;
+        found[count] = _denseIndex[e + 2];
+        count += (bits >> 2) & 1u;
+        found[count] = _denseIndex[e + 3];
+        count += bits >> 3;
       }
       for (; e < end; ++e) {
         found[count] = _denseIndex[e];
