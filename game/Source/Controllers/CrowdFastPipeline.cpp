@@ -91,19 +91,27 @@ void CrowdFastPipeline::RotateAndShow(CrowdFrame& frame) {
   _needsMainThread.assign(characters, 0);
   // Each character is touched by its record's batch alone: its transform, its speed and its
   // renderer's property block are its own.
-  frame.jobs.ParallelFor(static_cast<int>(n), kBatch, _recordsAffinity.For(frame.jobs), [&](int i, int /*worker*/) {
-    if (rotate) rotation.Execute(i, _movedFrom[static_cast<size_t>(i)]);
-    const size_t k = static_cast<size_t>(i);
-    CharacterView* c = k < characters ? frame.characters[k].Get() : nullptr;
-    if (!c) return;
-    const PointTransformData& r = transfer.CrowdPositions[k];
-    transfer.Execute(i, c->GetTransform());
-    c->SetSpeed(r.Speed);
-    c->UpdateCharacter();
-    // Effects start routines and visibility switches components, which the main thread does
-    // below, for the characters that need it only.
-    _needsMainThread[k] = r.NeedToPlayPickupFX == 1 || r.NeedToPlaySpawnFX == 1 || c->VisibilityDiffers(Visible(r));
-  });
+  // A range's records are rotated four at once before its characters are updated.
+  auto rotateAndShow = [&](int begin, int end, int /*worker*/) {
+    if (rotate) rotation.ExecuteRange(begin, end, _movedFrom);
+    for (int i = begin; i < end; ++i) {
+      const size_t k = static_cast<size_t>(i);
+      CharacterView* c = k < characters ? frame.characters[k].Get() : nullptr;
+      if (!c) continue;
+      const PointTransformData& r = transfer.CrowdPositions[k];
+      transfer.Execute(i, c->GetTransform());
+      c->SetSpeed(r.Speed);
+      c->UpdateCharacter();
+      // Effects start routines and visibility switches components, which the main thread does
+      // below, for the characters that need it only.
+      _needsMainThread[k] = r.NeedToPlayPickupFX == 1 || r.NeedToPlaySpawnFX == 1 || c->VisibilityDiffers(Visible(r));
+    }
+  };
+  // Handed over by a one-pointer capture, which the job system's std::function holds without allocating.
+  frame.jobs.ParallelForRanges(
+      static_cast<int>(n), kBatch,
+      [&rotateAndShow](int begin, int end, int worker) { rotateAndShow(begin, end, worker); },
+      _recordsAffinity.For(frame.jobs));
   for (size_t i = 0; i < characters; ++i) {
     if (!_needsMainThread[i]) continue;
     if (CharacterView* c = frame.characters[i].Get()) ShowCharacterState(*c, frame.points[i]);

@@ -7,6 +7,8 @@
 /// To see the lanes in the page's code: `wasm-objdump -d build/web/game/<object>.o | grep f32x4`
 /// (or `llvm-objdump -d` on the object), and `objdump -d` on the desktop's object for `ps` ops.
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -26,10 +28,26 @@ struct FloatLanes {
   friend FloatLanes operator+(FloatLanes a, FloatLanes b) { return {_mm_add_ps(a.v, b.v)}; }
   friend FloatLanes operator-(FloatLanes a, FloatLanes b) { return {_mm_sub_ps(a.v, b.v)}; }
   friend FloatLanes operator*(FloatLanes a, FloatLanes b) { return {_mm_mul_ps(a.v, b.v)}; }
+  void Store(float* p) const { _mm_storeu_ps(p, v); }
+  friend FloatLanes operator/(FloatLanes a, FloatLanes b) { return {_mm_div_ps(a.v, b.v)}; }
+  friend FloatLanes Sqrt(FloatLanes a) { return {_mm_sqrt_ps(a.v)}; }
+  /// The sign flipped, as unary minus does (also on zeros and NaN).
+  friend FloatLanes operator-(FloatLanes a) { return {_mm_xor_ps(a.v, _mm_set1_ps(-0.0f))}; }
   /// Bit i set where lane i of a <= lane i of b (false for NaN, as the scalar comparison).
   static uint32_t LessEqualBits(FloatLanes a, FloatLanes b) {
     return static_cast<uint32_t>(_mm_movemask_ps(_mm_cmple_ps(a.v, b.v)));
   }
+  /// Comparisons give a mask: every bit of a lane set where it holds (false for NaN).
+  friend FloatLanes operator>(FloatLanes a, FloatLanes b) { return {_mm_cmpgt_ps(a.v, b.v)}; }
+  friend FloatLanes operator==(FloatLanes a, FloatLanes b) { return {_mm_cmpeq_ps(a.v, b.v)}; }
+  friend FloatLanes operator&(FloatLanes a, FloatLanes b) { return {_mm_and_ps(a.v, b.v)}; }
+  friend FloatLanes operator|(FloatLanes a, FloatLanes b) { return {_mm_or_ps(a.v, b.v)}; }
+  /// Lane by lane, a where the mask is set and b elsewhere.
+  static FloatLanes Select(FloatLanes mask, FloatLanes a, FloatLanes b) {
+    return {_mm_or_ps(_mm_and_ps(mask.v, a.v), _mm_andnot_ps(mask.v, b.v))};
+  }
+  /// Bit i set where lane i of the mask is.
+  static uint32_t Bits(FloatLanes mask) { return static_cast<uint32_t>(_mm_movemask_ps(mask.v)); }
 #elif defined(__wasm_simd128__)
   v128_t v;
   static FloatLanes Load(const float* p) { return {wasm_v128_load(p)}; }
@@ -37,7 +55,17 @@ struct FloatLanes {
   friend FloatLanes operator+(FloatLanes a, FloatLanes b) { return {wasm_f32x4_add(a.v, b.v)}; }
   friend FloatLanes operator-(FloatLanes a, FloatLanes b) { return {wasm_f32x4_sub(a.v, b.v)}; }
   friend FloatLanes operator*(FloatLanes a, FloatLanes b) { return {wasm_f32x4_mul(a.v, b.v)}; }
+  void Store(float* p) const { wasm_v128_store(p, v); }
+  friend FloatLanes operator/(FloatLanes a, FloatLanes b) { return {wasm_f32x4_div(a.v, b.v)}; }
+  friend FloatLanes Sqrt(FloatLanes a) { return {wasm_f32x4_sqrt(a.v)}; }
+  friend FloatLanes operator-(FloatLanes a) { return {wasm_f32x4_neg(a.v)}; }
   static uint32_t LessEqualBits(FloatLanes a, FloatLanes b) { return wasm_i32x4_bitmask(wasm_f32x4_le(a.v, b.v)); }
+  friend FloatLanes operator>(FloatLanes a, FloatLanes b) { return {wasm_f32x4_gt(a.v, b.v)}; }
+  friend FloatLanes operator==(FloatLanes a, FloatLanes b) { return {wasm_f32x4_eq(a.v, b.v)}; }
+  friend FloatLanes operator&(FloatLanes a, FloatLanes b) { return {wasm_v128_and(a.v, b.v)}; }
+  friend FloatLanes operator|(FloatLanes a, FloatLanes b) { return {wasm_v128_or(a.v, b.v)}; }
+  static FloatLanes Select(FloatLanes mask, FloatLanes a, FloatLanes b) { return {wasm_v128_bitselect(a.v, b.v, mask.v)}; }
+  static uint32_t Bits(FloatLanes mask) { return wasm_i32x4_bitmask(mask.v); }
 #else
   float v[4];
   static FloatLanes Load(const float* p) {
@@ -49,9 +77,34 @@ struct FloatLanes {
   friend FloatLanes operator+(FloatLanes a, FloatLanes b) { return Each(a, b, [](float x, float y) { return x + y; }); }
   friend FloatLanes operator-(FloatLanes a, FloatLanes b) { return Each(a, b, [](float x, float y) { return x - y; }); }
   friend FloatLanes operator*(FloatLanes a, FloatLanes b) { return Each(a, b, [](float x, float y) { return x * y; }); }
+  friend FloatLanes operator/(FloatLanes a, FloatLanes b) { return Each(a, b, [](float x, float y) { return x / y; }); }
+  friend FloatLanes Sqrt(FloatLanes a) { return Each(a, a, [](float x, float) { return std::sqrt(x); }); }
+  friend FloatLanes operator-(FloatLanes a) { return Each(a, a, [](float x, float) { return -x; }); }
+  void Store(float* p) const { std::memcpy(p, v, sizeof(v)); }
   static uint32_t LessEqualBits(FloatLanes a, FloatLanes b) {
     uint32_t bits = 0;
     for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(a.v[i] <= b.v[i]) << i;
+    return bits;
+  }
+  // A mask lane is all bits set or none, as in the vector versions.
+  static float MaskLane(bool on) { return std::bit_cast<float>(on ? UINT32_MAX : 0u); }
+  static uint32_t LaneBits(float f) { return std::bit_cast<uint32_t>(f); }
+  friend FloatLanes operator>(FloatLanes a, FloatLanes b) { return Each(a, b, [](float x, float y) { return MaskLane(x > y); }); }
+  friend FloatLanes operator==(FloatLanes a, FloatLanes b) { return Each(a, b, [](float x, float y) { return MaskLane(x == y); }); }
+  friend FloatLanes operator&(FloatLanes a, FloatLanes b) {
+    return Each(a, b, [](float x, float y) { return std::bit_cast<float>(LaneBits(x) & LaneBits(y)); });
+  }
+  friend FloatLanes operator|(FloatLanes a, FloatLanes b) {
+    return Each(a, b, [](float x, float y) { return std::bit_cast<float>(LaneBits(x) | LaneBits(y)); });
+  }
+  static FloatLanes Select(FloatLanes mask, FloatLanes a, FloatLanes b) {
+    FloatLanes r;
+    for (int i = 0; i < 4; ++i) r.v[i] = LaneBits(mask.v[i]) ? a.v[i] : b.v[i];
+    return r;
+  }
+  static uint32_t Bits(FloatLanes mask) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(LaneBits(mask.v[i]) != 0) << i;
     return bits;
   }
   template <class F>
@@ -60,6 +113,9 @@ struct FloatLanes {
   }
 #endif
   static constexpr int kCount = 4;
+
+  /// A mask of the lanes that hold finite numbers (x - x is 0 for those alone).
+  static FloatLanes FiniteMask(FloatLanes a) { return (a - a) == Splat(0.0f); }
 };
 
 }  // namespace Source::Jobs
