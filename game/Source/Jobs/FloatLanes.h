@@ -1,11 +1,16 @@
 #pragma once
 /// Four floats worked on at once: SSE2 on the desktop, WebAssembly SIMD on the page (built with
 /// -msimd128), four plain floats on any other target. Every operation rounds each lane exactly as
-/// the same scalar operation does (IEEE single precision, no fused multiply-add), so a loop written
-/// with lanes gives the scalar loop's results bit for bit.
+/// the same scalar operation does (IEEE single precision), so a loop written with lanes gives the
+/// scalar loop's results bit for bit. Neither SSE2 nor WebAssembly SIMD has a fused multiply-add for
+/// the compiler to contract a product and a sum into; a build for a processor that has one (-mfma,
+/// -march=native) must also pass -ffp-contract=off, or the scalar and lane results part ways.
 ///
-/// To see the lanes in the page's code: `wasm-objdump -d build/web/game/<object>.o | grep f32x4`
-/// (or `llvm-objdump -d` on the object), and `objdump -d` on the desktop's object for `ps` ops.
+/// To see the lanes in the built code, count the vector operations in a job's object file, on the
+/// page (f32x4) and on the desktop (SSE's packed "ps" operations):
+///   llvm-objdump -d build/web/game/CMakeFiles/game.dir/Source/Jobs/NeighbourGrid.cpp.o | grep -c f32x4
+///   objdump -d --no-show-raw-insn build/release/game/CMakeFiles/game.dir/Source/Jobs/NeighbourGrid.cpp.o |
+///       grep -cE '\s(add|sub|mul|div|sqrt|cmp[a-z]*|and|andn|or|xor)ps\s'
 
 #include <bit>
 #include <cmath>
