@@ -6,6 +6,7 @@ N workers, the autopilot playing, the null renderer (?render=0), one thread (not
 The page needs its functions' names: link it again with --profiling-funcs into a folder of its own,
   cd build/web && eval "$(ninja -t commands tradesfolk | tail -1 | sed 's/^: && //; s/ && :$//;
       s# -o web/tradesfolk.js # --profiling-funcs -o /tmp/named/tradesfolk.js #')"
+(the threads variant, for --isolated, the same way in build/web-threads, its output tradesfolk-threads.js),
 then
   bench/web_profile.py --web build/web --named /tmp/named [--workers 1000] [--frames 600] [--top 30]
 """
@@ -23,7 +24,7 @@ from browser import Browser, PageServer  # noqa: E402
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--web", required=True, help="the web build folder (with web/ and fonts/)")
-    parser.add_argument("--named", required=True, help="a folder with tradesfolk.js and .wasm linked with names")
+    parser.add_argument("--named", required=True, help="a folder with the game's .js and .wasm linked with names")
     parser.add_argument("--workers", type=int, default=1000)
     parser.add_argument("--frames", type=int, default=600)
     parser.add_argument("--top", type=int, default=30)
@@ -35,7 +36,7 @@ def main():
         crowd_assets(assets, args.workers)
         folder = os.path.join(work, "page")
         page_with_assets(os.path.join(args.web, "web"), args.web, assets, folder)
-        for name in ("tradesfolk.js", "tradesfolk.wasm"):
+        for name in os.listdir(args.named):
             shutil.copy(os.path.join(args.named, name), folder)
         server = PageServer(folder, isolated=args.isolated)
         browser = Browser()
