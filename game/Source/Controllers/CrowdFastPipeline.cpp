@@ -90,20 +90,28 @@ void CrowdFastPipeline::RotateAndShow(CrowdFrame& frame) {
   transfer.CrowdPositions = frame.points;
   _needsMainThread.assign(characters, 0);
   // Each character is touched by its record's batch alone: its slot and its blend value are its own.
-  frame.jobs.ParallelFor(static_cast<int>(n), kBatch, _recordsAffinity.For(frame.jobs), [&](int i, int /*worker*/) {
-    if (rotate) rotation.Execute(i, _movedFrom[static_cast<size_t>(i)]);
-    const size_t k = static_cast<size_t>(i);
-    if (k >= characters) return;
-    const PointTransformData& r = transfer.CrowdPositions[k];
-    engine::InstanceBatch::Slot& slot = crowd.Slot(k);
-    transfer.Execute(i, slot.position, slot.rotation);
-    CrowdCharacterView c = crowd.View(k);
-    c.SetSpeed(r.Speed);
-    c.UpdateCharacter();
-    // Effects take pooled objects and start routines, which the main thread does below, for the
-    // characters that need it only (with the visibility, to keep the records' order of changes).
-    _needsMainThread[k] = r.NeedToPlayPickupFX == 1 || r.NeedToPlaySpawnFX == 1 || c.VisibilityDiffers(Visible(r));
-  });
+  // A range's records are rotated four at once before its characters are updated.
+  auto rotateAndShow = [&](int begin, int end, int /*worker*/) {
+    if (rotate) rotation.ExecuteRange(begin, end, _movedFrom);
+    const int last = std::min(end, static_cast<int>(characters));
+    for (int i = begin; i < last; ++i) {
+      const size_t k = static_cast<size_t>(i);
+      const PointTransformData& r = transfer.CrowdPositions[k];
+      engine::InstanceBatch::Slot& slot = crowd.Slot(k);
+      transfer.Execute(i, slot.position, slot.rotation);
+      CrowdCharacterView c = crowd.View(k);
+      c.SetSpeed(r.Speed);
+      c.UpdateCharacter();
+      // Effects take pooled objects and start routines, which the main thread does below, for the
+      // characters that need it only (with the visibility, to keep the records' order of changes).
+      _needsMainThread[k] = r.NeedToPlayPickupFX == 1 || r.NeedToPlaySpawnFX == 1 || c.VisibilityDiffers(Visible(r));
+    }
+  };
+  // Handed over by a one-pointer capture, which the job system's std::function holds without allocating.
+  frame.jobs.ParallelForRanges(
+      static_cast<int>(n), kBatch,
+      [&rotateAndShow](int begin, int end, int worker) { rotateAndShow(begin, end, worker); },
+      _recordsAffinity.For(frame.jobs));
   for (size_t i = 0; i < characters; ++i) {
     if (_needsMainThread[i]) ShowCharacterState(crowd.View(i), frame.points[i]);
   }

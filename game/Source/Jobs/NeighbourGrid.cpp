@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Source/Jobs/FloatLanes.h"
 #include "engine/core/BitCast.h"
 #include "engine/jobs/JobSystem.h"
 
@@ -208,14 +209,22 @@ void NeighbourGrid::GroupDenseCells(size_t cells, engine::JobSystem* jobs) {
     _crowdedBuckets.insert(_crowdedBuckets.end(), slice.crowded.begin(), slice.crowded.end());
   }
   _bucketStart[cells] = total;
-  _denseEntries.resize(total);
+  _denseIndex.resize(total);
+  _denseX.resize(total);
+  _denseY.resize(total);
+  _denseZ.resize(total);
   // The records, last to first, take the slot below their cell's end: every cell lists its records
   // in ascending order and ends up starting where its end was.
   forSlices([&](Slice& slice, uint32_t first, uint32_t end) {
     for (uint32_t b = first; b < end; ++b) _bucketStart[b] += slice.base;
     for (size_t i = n; i-- > 0;) {
       const uint32_t b = _bucketOf[i];
-      if (b >= first && b < end) _denseEntries[--_bucketStart[b]] = DenseEntry{_positions[i], static_cast<int>(i)};
+      if (b < first || b >= end) continue;
+      const uint32_t e = --_bucketStart[b];
+      _denseIndex[e] = static_cast<int>(i);
+      _denseX[e] = _positions[i].x;
+      _denseY[e] = _positions[i].y;
+      _denseZ[e] = _positions[i].z;
     }
   });
 }
@@ -241,7 +250,7 @@ void NeighbourGrid::FindPiles(size_t buckets, engine::JobSystem* jobs) {
     const size_t b = _crowdedBuckets[k];
     const uint32_t begin = _bucketStart[b], end = _bucketStart[b + 1];
     _pileScratch.clear();
-    for (uint32_t e = begin; e < end; ++e) _pileScratch.push_back(_dense ? _denseEntries[e].index : _entries[e].index);
+    for (uint32_t e = begin; e < end; ++e) _pileScratch.push_back(_dense ? _denseIndex[e] : _entries[e].index);
     std::sort(_pileScratch.begin(), _pileScratch.end(), before);
     for (size_t run = 0; run < _pileScratch.size();) {
       size_t runEnd = run + 1;
@@ -314,14 +323,44 @@ void NeighbourGrid::Gather(const engine::Vec3& p, float reach, Candidates& candi
   if (_dense) {
     const int64_t cx0 = std::max(x0, _minX), cx1 = std::min(x1, _minX + _columns - 1);
     const int64_t cz0 = std::max(z0, _minZ), cz1 = std::min(z1, _minZ + _rows - 1);
+    // The column's cells cz0..cz1 are consecutive: one run of entries a column. The runs' entries
+    // are measured four at once, without a branch: every index is written, and the count moves on
+    // past the near ones only.
+    size_t room = 0;
     for (int64_t x = cx0; x <= cx1 && cz0 <= cz1; ++x) {
-      // The column's cells cz0..cz1 are consecutive.
+      room += _bucketStart[DenseCell(x, cz1) + 1] - _bucketStart[DenseCell(x, cz0)];
+    }
+    const size_t first = out.size();
+    out.resize(first + room);
+    int* const found = out.data() + first;
+    size_t count = 0;
+    const FloatLanes px = FloatLanes::Splat(p.x), py = FloatLanes::Splat(p.y), pz = FloatLanes::Splat(p.z);
+    const FloatLanes limit = FloatLanes::Splat(withinSquared);
+    for (int64_t x = cx0; x <= cx1 && cz0 <= cz1; ++x) {
       const uint32_t end = _bucketStart[DenseCell(x, cz1) + 1];
-      for (uint32_t e = _bucketStart[DenseCell(x, cz0)]; e < end; ++e) {
-        const DenseEntry& entry = _denseEntries[e];
-        if (near(entry.position)) out.push_back(entry.index);
+      uint32_t e = _bucketStart[DenseCell(x, cz0)];
+      for (; e + FloatLanes::kCount <= end; e += FloatLanes::kCount) {
+        const FloatLanes dx = FloatLanes::Load(&_denseX[e]) - px;
+        const FloatLanes dy = FloatLanes::Load(&_denseY[e]) - py;
+        const FloatLanes dz = FloatLanes::Load(&_denseZ[e]) - pz;
+        // The squared distance summed as glm::dot sums it: (x² + y²) + z².
+        const uint32_t bits = FloatLanes::LessEqualBits(dx * dx + dy * dy + dz * dz, limit);
+        static_assert(FloatLanes::kCount == 4);
+        found[count] = _denseIndex[e];
+        count += bits & 1u;
+        found[count] = _denseIndex[e + 1];
+        count += (bits >> 1) & 1u;
+        found[count] = _denseIndex[e + 2];
+        count += (bits >> 2) & 1u;
+        found[count] = _denseIndex[e + 3];
+        count += bits >> 3;
+      }
+      for (; e < end; ++e) {
+        found[count] = _denseIndex[e];
+        count += near(engine::Vec3(_denseX[e], _denseY[e], _denseZ[e])) ? 1u : 0u;
       }
     }
+    out.resize(first + count);
   } else {
     for (int64_t x = x0; x <= x1; ++x) {
       for (int64_t z = z0; z <= z1; ++z) {

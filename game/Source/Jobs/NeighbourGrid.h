@@ -113,13 +113,10 @@ class NeighbourGrid {
   bool _dense = false;
   int64_t _minX = 0, _minZ = 0;  // dense extent in cells, with a one-cell margin on every side
   int64_t _columns = 0, _rows = 0;
-  /// A record in a dense cell's list, with its position: a query measures its candidates in the order
-  /// it reads them.
-  struct DenseEntry {
-    engine::Vec3 position;
-    int index;
-  };
-  std::vector<DenseEntry> _denseEntries;  // grouped by dense cell
+  /// The dense cells' lists, grouped by cell: each record's index and its position, one array an
+  /// axis, so a query measures four candidates at once in the order it reads them.
+  std::vector<int> _denseIndex;
+  std::vector<float> _denseX, _denseY, _denseZ;
   std::vector<Pile> _piles;               // sorted by cell
   std::vector<int> _pileMembers;
   std::vector<int> _pileScratch;          // scratch for the build: one bucket's records

@@ -21,6 +21,12 @@ struct PointRotationAndSpeedJob {
   void Execute(int index) const;
   /// The same with the record as it stood before the moves given apart (PointTransformDatasBeforeMove unused).
   void Execute(int index, const Source::Structs_and_enums::PointBeforeMove& before) const;
+  /// Records [begin, end) with their states before the moves (`before` indexed as the records):
+  /// four at once, the same results as Execute on each, bit for bit.
+  void ExecuteRange(int begin, int end, std::span<const Source::Structs_and_enums::PointBeforeMove> before) const;
+
+ private:
+  void ExecuteFour(int first, std::span<const Source::Structs_and_enums::PointBeforeMove> before) const;
 };
 
 }  // namespace Source::Jobs

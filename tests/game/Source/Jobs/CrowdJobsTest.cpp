@@ -514,6 +514,61 @@ TEST(CrowdJobsTest, AnimationSpeedFollowsTheStepAndKeepsItsLastValueWhenNoTimePa
   }
 }
 
+TEST(CrowdJobsTest, RotatingFourRecordsAtOnceGivesEachTheResultOfRotatingItAloneBitForBit) {
+  // Moves in every direction in three dimensions (each of the rotation's four cases), with the
+  // values that take the maths' edges: no move, moves too short to turn, straight up, signed zeros,
+  // a move too long for a float's square, a subnormal one; walking speeds of zero, below zero and
+  // NaN; last speeds that are not numbers; a worker that starts to follow and one that stops.
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const Vec3 special[] = {Vec3(0.0f),          Vec3(-0.0f, 0, 0.0f),  Vec3(0, 0.7f, 0),      Vec3(0, -0.7f, 0),
+                          Vec3(0.01f, 0, 0),   Vec3(0, 0, -1),        Vec3(-1, 0, 0),        Vec3(0, -0.0f, -1),
+                          Vec3(3e19f, 0, 1),   Vec3(1e-41f, 0, 0),    Vec3(0.5f, 1e-41f, 0), Vec3(-0.2f, -0.9f, 0.1f),
+                          Vec3(-0.9f, 0.1f, 0), Vec3(0.1f, -0.2f, -0.9f)};
+  const float walkingSpeeds[] = {2.0f, 0.0f, -1.0f, nan, 0.5f};
+  const float lastSpeeds[] = {0.3f, nan, inf, -inf};
+  std::mt19937 gen(11);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::vector<PointTransformData> was, now;
+  for (int i = 0; i < 1203; ++i) {  // not a multiple of four: the last records go one by one
+    PointTransformData b;
+    b._currentPosition = Vec3(unit(gen) * 20.0f, unit(gen), unit(gen) * 20.0f);
+    b.Rotation = {0.0f, 0.70710677f, 0.0f, 0.70710677f};
+    b.Speed = lastSpeeds[static_cast<size_t>(i) % std::size(lastSpeeds)];
+    b.FreeRideSpeed = walkingSpeeds[static_cast<size_t>(i / 3) % std::size(walkingSpeeds)];
+    b.FollowState = static_cast<EFollowState>(gen() % 8);
+    PointTransformData a = b;
+    const bool flat = i % 3 != 0;
+    const Vec3 move = i < static_cast<int>(std::size(special))
+                          ? special[i]
+                          : Vec3(unit(gen), flat ? 0.0f : unit(gen), unit(gen)) * (0.1f + unit(gen) + 1.0f);
+    a._currentPosition = b._currentPosition + move;
+    a.FollowState = i % 5 == 0 ? EFollowState::FollowPlayer : static_cast<EFollowState>(gen() % 8);
+    was.push_back(b);
+    now.push_back(a);
+  }
+  std::vector<Source::Structs_and_enums::PointBeforeMove> before;
+  for (const PointTransformData& b : was) before.push_back(Source::Structs_and_enums::PointBeforeMove::Of(b));
+  for (const float deltaTime : {0.25f, 0.0f}) {
+    PointRotationAndSpeedJob job;
+    job.Speed = 4.0f;
+    job.DeltaTime = deltaTime;
+    job.PointTransformDatas = now;
+    std::vector<PointTransformData> alone(now.size()), together(now.size());
+    job.ResultPointTransformDatas = alone;
+    for (size_t i = 0; i < now.size(); ++i) job.Execute(static_cast<int>(i), before[i]);
+    job.ResultPointTransformDatas = together;
+    // From an index that is not a multiple of four, as a job system's range may start.
+    job.ExecuteRange(0, 3, before);
+    job.ExecuteRange(3, static_cast<int>(now.size()), before);
+    int turned = 0;
+    for (size_t i = 0; i < now.size(); ++i) {
+      ASSERT_TRUE(SameRecord(alone[i], together[i])) << "record " << i << ", frame of " << deltaTime << " s";
+      turned += !SameBits(alone[i].Rotation.y, now[i].Rotation.y);
+    }
+    if (deltaTime > 0.0f) EXPECT_GT(turned, 600) << "most moves turn the worker";
+  }
+}
+
 TEST(CrowdJobsTest, AZeroLengthDirectionTakesTheWorkerOutOfPlayAndNoPositionIsInfinite) {
   // The free walker's target area is centred on the origin; nobody follows the leader.
   struct Case {
