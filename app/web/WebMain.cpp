@@ -93,7 +93,7 @@ int main() {
   engine::Engine e(options);
   pageEngine = &e;
   std::string error;
-  std::unique_ptr<app::WebPlatform> platform = app::WebPlatform::Open(e, error);
+  std::unique_ptr<app::WebPlatform> platform = app::WebPlatform::Open(e, error, mark);
   if (!platform) return Fail(error);
   mark("platform");
 
