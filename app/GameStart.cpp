@@ -1,6 +1,7 @@
 #include "GameStart.h"
 
 #include "Source/Controllers/AutoPilot.h"
+#include "Source/Controllers/GameController.h"
 #include "Source/Controllers/SightedAutoPilot.h"
 #include "Source/Feedback/GameFeedback.h"
 #include "engine/input/InputScriptSource.h"
@@ -30,6 +31,10 @@ std::string StartGame(engine::Engine& e, Autopilot autopilot, const engine::Inpu
   auto scene = e.Assets().LoadTemplate("scenes/main.json");
   if (!scene) return scene.Error().ToString();
   engine::GameObject& root = e.Instantiate(*scene.Value());
+  // The levels are read when played: the first one now, so that a broken one stops the start.
+  if (auto* game = Source::Controllers::GameController::Instance(e)) {
+    if (std::string failed = game->ReadStartLevel(); !failed.empty()) return failed;
+  }
   if (autopilot == Autopilot::Full) root.AddComponent<Source::Controllers::AutoPilot>();
   if (autopilot == Autopilot::Sighted) root.AddComponent<Source::Controllers::SightedAutoPilot>();
   if (script) e.Input().AddSource<engine::InputScriptSource>(*script);
