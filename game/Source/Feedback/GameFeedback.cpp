@@ -8,6 +8,7 @@
 #include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
+#include "engine/routines/DelayScheduler.h"
 
 namespace Source::Feedback {
 
@@ -72,6 +73,18 @@ void GameFeedback::Play(EFeedbackEvent event) {
 
 void GameFeedback::StartTownMusic(int levelIndex) {
   if (!Started()) return;
+  // Two zero delays: the first runs in this frame's routine phase, the second in the next frame's,
+  // after this frame is drawn. The feedback service lives as long as the engine that runs them.
+  const int request = ++_musicRequest;
+  engine::DelayScheduler& delays = _engine->Delays();
+  delays.InvokeDelayed(0.0, [this, &delays, request, levelIndex] {
+    delays.InvokeDelayed(0.0, [this, request, levelIndex] {
+      if (request == _musicRequest) PlayTownMusic(levelIndex);
+    });
+  });
+}
+
+void GameFeedback::PlayTownMusic(int levelIndex) {
   const TownMusic* music = _table->MusicFor(levelIndex);
   const int town = music ? static_cast<int>(music - _table->townMusic.data()) : -1;
   if (_music != 0 && town == _musicLevel) return;
@@ -90,7 +103,9 @@ void GameFeedback::StartTownMusic(int levelIndex) {
 }
 
 void GameFeedback::StopMusic() {
-  if (!Started() || _music == 0) return;
+  if (!Started()) return;
+  ++_musicRequest;
+  if (_music == 0) return;
   _engine->Audio().Stop(_music, _table->musicFadeSeconds);
   _music = 0;
   _musicLevel = -1;

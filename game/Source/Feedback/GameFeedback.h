@@ -38,8 +38,9 @@ class GameFeedback {
 
   /// Plays the event's cue now, unless its rate limit drops it. Logs each play with the audio clock.
   void Play(EFeedbackEvent event);
-  /// Starts the music loop of level `levelIndex` (synthesised the first time the level starts),
-  /// fading out whatever music played before. The same town's music already playing goes on.
+  /// Starts the music loop of level `levelIndex` after the level's first frame is drawn (it is
+  /// synthesised the first time the level starts: silence until then), fading out whatever music
+  /// played before. The same town's music already playing goes on.
   void StartTownMusic(int levelIndex);
   /// Fades the music out (the win).
   void StopMusic();
@@ -48,6 +49,8 @@ class GameFeedback {
   PlayerSettings& Settings();
 
  private:
+  /// Synthesises (once) and plays the town's music now.
+  void PlayTownMusic(int levelIndex);
   /// The sound `name` from its recipe sounds/<name>.json, synthesised on first use; 0 on failure
   /// (and `error` says why).
   engine::SoundId LoadSound(const std::string& name, std::string& error);
@@ -63,6 +66,7 @@ class GameFeedback {
   engine::Random _pitchRandom{0};
   engine::VoiceId _music = 0;
   int _musicLevel = -1;
+  int _musicRequest = 0;  // the latest StartTownMusic or StopMusic: an older waiting start is dropped
 };
 
 }  // namespace Source::Feedback
