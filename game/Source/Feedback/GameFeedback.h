@@ -30,9 +30,10 @@ class GameFeedback {
   /// The running game's service.
   static GameFeedback& Of(engine::Engine& engine);
 
-  /// Loads the table (`tablePath` under the assets), synthesises every cue's sound, reads the
-  /// player's settings and plays a tap for every UI button click. Returns what failed, naming the
-  /// file and the JSON path, or an empty string. Once per game.
+  /// Loads the table (`tablePath` under the assets), checks every cue's recipe, reads the player's
+  /// settings and plays a tap for every UI button click. The cues' sounds are synthesised after the
+  /// next frame is drawn (a cue played before then is made at once). Returns what failed, naming
+  /// the file and the JSON path, or an empty string. Once per game.
   std::string Start(engine::Engine& engine, const std::string& tablePath = FeedbackTable::kDefaultPath);
   bool Started() const { return _engine != nullptr; }
 
@@ -51,6 +52,11 @@ class GameFeedback {
  private:
   /// Synthesises (once) and plays the town's music now.
   void PlayTownMusic(int levelIndex);
+  static std::string SoundPath(const std::string& name);
+  /// Makes every cue's sound that is not made yet.
+  void MakeCueSounds();
+  /// The cue's sound in `slot`, made now if it is not yet (0, logged, when it cannot be).
+  engine::SoundId CueSound(size_t slot);
   /// The sound `name` from its recipe sounds/<name>.json, synthesised on first use; 0 on failure
   /// (and `error` says why).
   engine::SoundId LoadSound(const std::string& name, std::string& error);
