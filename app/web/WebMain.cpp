@@ -102,10 +102,9 @@ int main() {
   if (web::PageParameter("autoplay") == "1" && !app::ParseAutopilot(web::PageParameter("autopilot"), autopilot)) {
     autopilot = app::Autopilot::Full;
   }
-  if (std::string failed = app::StartGame(e, autopilot); !failed.empty()) {
+  if (std::string failed = app::StartGame(e, autopilot, nullptr, mark); !failed.empty()) {
     return Fail("Cannot start the game: " + failed);
   }
-  mark("game");
   // Frames to time, from the address; the first ones (loading, shader warm-up) are left out.
   const std::string framesParameter = web::PageParameter("frames");
   const int timedFrames = std::max(0, std::atoi(framesParameter.c_str()));
