@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The web page against the desktop build, on this machine, in one run.
 
-  - page load to first frame (headless Chromium, 390 x 844, SwiftShader's WebGL2), median of 3 loads;
+  - page load to first frame (headless Chromium, 390 x 844, SwiftShader's WebGL2), median of 3 loads,
+    each load's steps (ms since the page began loading) on a line of its own;
   - the page's sizes: tradesfolk.wasm, tradesfolk.js and the packed assets, raw and gzipped;
   - the frame time of the first level with its crowd made 200, 1,000 and 5,000 workers strong, the
     autopilot playing, with the engine's null renderer on both sides, so that the figure is the game's
@@ -125,6 +126,7 @@ def first_frame(page):
             browser.navigate(server.url)
             line = browser.wait_for_console("First frame", 60)
             times.append(float(re.search(r"First frame (\d+) ms", line).group(1)))
+            print("  " + line, flush=True)  # each step's time since the page began loading
             found = [BUILD_LINE.search(text) for _, text in browser.console if BUILD_LINE.search(text)]
             build = found[0].groups() if found else build
         finally:

@@ -93,7 +93,7 @@ int main() {
   engine::Engine e(options);
   pageEngine = &e;
   std::string error;
-  std::unique_ptr<app::WebPlatform> platform = app::WebPlatform::Open(e, error);
+  std::unique_ptr<app::WebPlatform> platform = app::WebPlatform::Open(e, error, mark);
   if (!platform) return Fail(error);
   mark("platform");
 
@@ -102,10 +102,9 @@ int main() {
   if (web::PageParameter("autoplay") == "1" && !app::ParseAutopilot(web::PageParameter("autopilot"), autopilot)) {
     autopilot = app::Autopilot::Full;
   }
-  if (std::string failed = app::StartGame(e, autopilot); !failed.empty()) {
+  if (std::string failed = app::StartGame(e, autopilot, nullptr, mark); !failed.empty()) {
     return Fail("Cannot start the game: " + failed);
   }
-  mark("game");
   // Frames to time, from the address; the first ones (loading, shader warm-up) are left out.
   const std::string framesParameter = web::PageParameter("frames");
   const int timedFrames = std::max(0, std::atoi(framesParameter.c_str()));

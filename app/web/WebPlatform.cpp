@@ -22,7 +22,11 @@ std::string WebPlatform::StartRenderer(engine::Engine& e) {
   return {};
 }
 
-std::unique_ptr<WebPlatform> WebPlatform::Open(engine::Engine& e, std::string& error) {
+std::unique_ptr<WebPlatform> WebPlatform::Open(engine::Engine& e, std::string& error,
+                                               const std::function<void(const char*)>& mark) {
+  auto step = [&mark](const char* name) {
+    if (mark) mark(name);
+  };
   std::unique_ptr<WebPlatform> platform(new WebPlatform());
   std::string windowError;
   platform->_window = web::WebWindow::Create(web::WebWindowOptions{}, windowError);
@@ -31,6 +35,7 @@ std::unique_ptr<WebPlatform> WebPlatform::Open(engine::Engine& e, std::string& e
     return nullptr;
   }
   platform->_window->UpdateScreen(e);
+  step("context");
   e.SetHaptics(std::make_unique<web::WebHaptics>());
   if (web::PageParameter("render") != "0") {
     if (std::string failed = StartRenderer(e); !failed.empty()) {
@@ -38,9 +43,11 @@ std::unique_ptr<WebPlatform> WebPlatform::Open(engine::Engine& e, std::string& e
       return nullptr;
     }
     platform->_drawn = true;
+    step("renderer");
     // WebGL2 has no compute shaders: the crowd's animation textures are baked on the CPU at start-up
     // into the page's in-memory file system, instead of shipping megabytes of baked files.
     CharacterAnimationFiles::Prepare(e.Graphics(), e.Assets().Root());
+    step("crowd bake");
   }
 
   if (web::LocalStorage::Available()) {

@@ -4,6 +4,7 @@
 /// sound. Open hands them to the engine; the platform keeps what the engine's services use, for as
 /// long as the page is open.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,8 +22,10 @@ class WebPlatform {
  public:
   /// Opens the window, the renderer (unless the address says ?render=0) and the services, and
   /// installs them in `engine`. Null, with `error` the sentence the page shows, when the page
-  /// cannot run (no WebGL2, a renderer that does not start).
-  static std::unique_ptr<WebPlatform> Open(engine::Engine& engine, std::string& error);
+  /// cannot run (no WebGL2, a renderer that does not start). `mark` is called after each step with
+  /// its name, for the start-up's breakdown.
+  static std::unique_ptr<WebPlatform> Open(engine::Engine& engine, std::string& error,
+                                           const std::function<void(const char*)>& mark = {});
 
   engine::web::WebWindow& Window() { return *_window; }
   /// Whether the page draws (a renderer was started), which a lost WebGL context interrupts.

@@ -87,11 +87,17 @@ std::string StringMember(const json& value, const char* key, std::string& out) {
 }
 
 /// Loads the template a {"template": path} value names and checks that it fits the slot.
+/// A slot that loads when needed takes the path alone where `allowLater` (a configuration asset's
+/// fields); a template's components load theirs with the template, as instantiating needs them.
 std::string LoadTemplateRef(AssetDatabase& db, AssetDatabase::LoadContext& ctx, const json& value, TemplateSlot& slot,
-                            std::shared_ptr<const Template>& out) {
+                            std::shared_ptr<const Template>& out, bool allowLater) {
   if (auto e = CheckKeys(value, "", "", {"template"}, "a template reference")) return e->message;
   std::string path;
   if (auto err = StringMember(value, "template", path); !err.empty()) return err;
+  if (slot.LoadsWhenNeeded() && allowLater) {
+    slot.Name(path, db);
+    return {};
+  }
   auto r = db.LoadTemplateFor(path, ctx);
   if (!r) return "cannot load template: " + r.Error().ToString();
   if (!slot.Accepts(*r.Value())) return "expected " + slot.ExpectedName() + ", but " + path + " is not one";
@@ -155,7 +161,7 @@ class CheckingResolver final : public ReferenceResolver {
 
   std::string ResolveTemplate(const json& value, TemplateSlot& slot) override {
     std::shared_ptr<const Template> loaded;
-    std::string error = LoadTemplateRef(_db, _ctx, value, slot, loaded);
+    std::string error = LoadTemplateRef(_db, _ctx, value, slot, loaded, false);
     if (!error.empty()) return error;
     // A template still being checked is this one or one whose check led here: holding it would
     // close a circle of templates that keep each other alive.
@@ -213,7 +219,7 @@ class AssetResolver final : public ReferenceResolver {
   }
   std::string ResolveTemplate(const json& value, TemplateSlot& slot) override {
     std::shared_ptr<const Template> loaded;
-    return LoadTemplateRef(_db, _ctx, value, slot, loaded);
+    return LoadTemplateRef(_db, _ctx, value, slot, loaded, true);
   }
   std::string ResolveAsset(const json& value, AssetSlot& slot) override {
     std::shared_ptr<Asset> loaded;

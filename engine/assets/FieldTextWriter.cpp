@@ -101,8 +101,8 @@ void FieldTextWriter::EnumValue(const char* name, int32_t& v, std::span<const En
 void FieldTextWriter::Reference(const char* name, RefSlot& slot) { Add(name, ObjectText(slot.Target())); }
 
 void FieldTextWriter::TemplateReference(const char* name, TemplateSlot& slot) {
-  const Template* target = slot.Target();
-  Add(name, target ? target->Path() : "none");
+  const std::string path = slot.TargetPath();
+  Add(name, path.empty() ? "none" : path);
 }
 
 void FieldTextWriter::AssetReference(const char* name, AssetSlot& slot) {

@@ -30,6 +30,7 @@
 
 namespace engine {
 
+class AssetDatabase;
 class GameObject;
 class FieldVisitor;
 struct ComponentType;
@@ -58,6 +59,12 @@ class TemplateSlot {
   virtual std::string ExpectedName() const = 0;
   /// The template the slot refers to, or null.
   virtual const Template* Target() const = 0;
+  /// Whether the slot takes the template's path and loads it when needed (LazyTemplateRef).
+  virtual bool LoadsWhenNeeded() const { return false; }
+  /// Gives such a slot the path to load from `database`.
+  virtual void Name(const std::string& /*path*/, AssetDatabase& /*database*/) {}
+  /// The path the slot names, loaded or not ("" for none).
+  virtual std::string TargetPath() const { return Target() ? Target()->Path() : std::string(); }
 };
 
 class AssetSlot {
@@ -87,6 +94,9 @@ template <class T>
 struct IsTemplateRef : std::false_type {};
 template <class T>
 struct IsTemplateRef<TemplateRef<T>> : std::true_type {};
+/// LazyTemplateRef.h specialises it, with the slot type that reads one.
+template <class T>
+struct IsLazyTemplateRef : std::false_type {};
 template <class T>
 struct IsAssetRef : std::false_type {};
 template <class T>
@@ -211,6 +221,9 @@ void FieldVisitor::Field(const char* name, T& value) {
       field_detail::TemplateSlotFor<U> slot(ref);
       TemplateReference(name, slot);
     }(value);
+  } else if constexpr (IsLazyTemplateRef<T>::value) {
+    typename IsLazyTemplateRef<T>::Slot slot(value);
+    TemplateReference(name, slot);
   } else if constexpr (IsAssetRef<T>::value) {
     [&]<class U>(AssetRef<U>& ref) {
       field_detail::AssetSlotFor<U> slot(ref);

@@ -381,7 +381,24 @@ Result<std::vector<float>> SoundSynth::Build(const nlohmann::json& recipe, const
   return BuildSound(recipe, file);
 }
 
+std::optional<LoadError> SoundSynth::Check(const AssetDatabase& assets, const std::string& path) const {
+  Result<std::string> text = assets.ReadFile(path);
+  if (!text) return text.Error();
+  auto document = assets.ParseDocument(path, text.Value());
+  if (!document) return document.Error();
+  const nlohmann::json& recipe = *document.Value();
+  auto checked = recipe.is_object() && recipe.contains("tracks") ? BuildMusic(recipe, path)
+                                                                 : ReadSound(recipe, path, false);
+  if (!checked) return checked.Error();
+  return std::nullopt;
+}
+
 Result<std::vector<float>> SoundSynth::BuildSound(const nlohmann::json& recipe, const std::string& file) const {
+  return ReadSound(recipe, file, true);
+}
+
+Result<std::vector<float>> SoundSynth::ReadSound(const nlohmann::json& recipe, const std::string& file,
+                                                 bool render) const {
   try {
     const ObjectReader reader(recipe, "$", {"volume", "layers"});
     const double volume = reader.Number("volume", 1.0, 0.0, 1.0);
@@ -392,6 +409,7 @@ Result<std::vector<float>> SoundSynth::BuildSound(const nlohmann::json& recipe, 
     if (length > kMaxSoundSeconds) {
       throw RecipeError{"$.layers", fmt::format("the sound lasts {} s, more than {} s", length, kMaxSoundSeconds)};
     }
+    if (!render) return std::vector<float>();
     std::vector<float> samples(FramesFor(length, _sampleRate), 0.0f);
     for (const Layer& layer : layers) RenderLayer(layer, 1.0, layer.duration, 1.0, _sampleRate, samples, 0, false);
     FinishSamples(samples, volume);

@@ -27,6 +27,7 @@
 ///
 /// Unknown keys are errors, as are values out of range; every error names the file and JSON path.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,13 @@ class SoundSynth {
   Result<std::vector<float>> Build(const nlohmann::json& recipe, const std::string& file) const;
   Result<std::vector<float>> BuildSound(const nlohmann::json& recipe, const std::string& file) const;
   Result<std::vector<float>> BuildMusic(const nlohmann::json& recipe, const std::string& file) const;
+  /// Reads the recipe file `path` and checks it as Load does, without making its samples where it
+  /// can (a sound's layers are checked, not played; music is built); the error Load would give.
+  std::optional<LoadError> Check(const AssetDatabase& assets, const std::string& path) const;
 
  private:
+  /// A sound's samples, or with `render` false an empty list once the recipe is found sound.
+  Result<std::vector<float>> ReadSound(const nlohmann::json& recipe, const std::string& file, bool render) const;
   int _sampleRate;
 };
 

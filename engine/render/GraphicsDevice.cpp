@@ -1,6 +1,9 @@
 #include "engine/render/GraphicsDevice.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/ComputeBuffer.h"
@@ -16,23 +19,51 @@ class CpuKernelContext final : public KernelContext {
  public:
   CpuKernelContext(const ComputeShader& shader, int kernel) : _shader(shader), _kernel(kernel) {}
   int GetInt(std::string_view name) const override {
-    auto it = _shader.Ints().find(std::string(name));
-    return it == _shader.Ints().end() ? 0 : it->second;
+    return Remembered<int>(_ints, name, [&] {
+      auto it = _shader.Ints().find(std::string(name));
+      return it == _shader.Ints().end() ? 0 : it->second;
+    });
   }
   const ComputeBuffer* Buffer(std::string_view name) const override {
-    const auto& buffers = _shader.Buffers(_kernel);
-    auto it = buffers.find(std::string(name));
-    return it == buffers.end() ? nullptr : it->second;
+    return Remembered<const ComputeBuffer*>(_buffers, name, [&]() -> const ComputeBuffer* {
+      const auto& buffers = _shader.Buffers(_kernel);
+      auto it = buffers.find(std::string(name));
+      return it == buffers.end() ? nullptr : it->second;
+    });
   }
   RenderTexture* Texture(std::string_view name) const override {
-    const auto& textures = _shader.Textures(_kernel);
-    auto it = textures.find(std::string(name));
-    return it == textures.end() ? nullptr : it->second;
+    return Remembered<RenderTexture*>(_textures, name, [&]() -> RenderTexture* {
+      const auto& textures = _shader.Textures(_kernel);
+      auto it = textures.find(std::string(name));
+      return it == textures.end() ? nullptr : it->second;
+    });
   }
 
  private:
+  // A kernel runs once a thread and asks for the same few names each time, while the bindings stay
+  // as they are for the whole dispatch: each answer is kept beside its name, so that a thread
+  // compares a few short names instead of building a string and searching a map for each.
+  template <class T>
+  struct Answer {
+    std::string name;
+    T value;
+  };
+  template <class T, class Find>
+  static T Remembered(std::vector<Answer<T>>& answers, std::string_view name, Find find) {
+    for (const Answer<T>& a : answers) {
+      if (a.name == name) return a.value;
+    }
+    T value = find();
+    if (answers.size() < kMostAnswers) answers.push_back({std::string(name), value});
+    return value;
+  }
+  static constexpr size_t kMostAnswers = 16;
+
   const ComputeShader& _shader;
   int _kernel;
+  mutable std::vector<Answer<int>> _ints;
+  mutable std::vector<Answer<const ComputeBuffer*>> _buffers;
+  mutable std::vector<Answer<RenderTexture*>> _textures;
 };
 
 }  // namespace

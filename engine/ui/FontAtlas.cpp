@@ -139,7 +139,7 @@ Result<fs::path> FontAtlas::FindDefaultFontFile(const fs::path& assetsRoot) {
                                           " and for " + built.string() + " (configure the build to copy it there)");
 }
 
-Result<FontAtlas> FontAtlas::Load(const fs::path& file, JobSystem* jobs) {
+Result<std::vector<uint8_t>> FontAtlas::ReadFontFile(const fs::path& file) {
   const std::string name = file.string();
   std::error_code ec;
   const fs::file_status status = fs::status(file, ec);
@@ -156,7 +156,13 @@ Result<FontAtlas> FontAtlas::Load(const fs::path& file, JobSystem* jobs) {
   if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
     return Error(name, "cannot read font file");
   }
-  return FromMemory(bytes, name, jobs);
+  return bytes;
+}
+
+Result<FontAtlas> FontAtlas::Load(const fs::path& file, JobSystem* jobs) {
+  auto bytes = ReadFontFile(file);
+  if (!bytes) return bytes.Error();
+  return FromMemory(bytes.Value(), file.string(), jobs);
 }
 
 Result<FontAtlas> FontAtlas::FromMemory(std::span<const uint8_t> bytes, const std::string& name, JobSystem* jobs) {
@@ -250,11 +256,7 @@ Result<FontAtlas> FontAtlas::FromMemory(std::span<const uint8_t> bytes, const st
     }
     atlas._glyphs.push_back(b.glyph);
   }
-  for (size_t i = 0; i < atlas._glyphs.size(); ++i) {
-    if (atlas._glyphs[i].codepoint < atlas._latinIndex.size()) {
-      atlas._latinIndex[atlas._glyphs[i].codepoint] = static_cast<int16_t>(i + 1);
-    }
-  }
+  atlas.IndexLatinGlyphs();
   for (const BakedGlyph& left : baked) {
     for (const BakedGlyph& right : baked) {
       const int kern = stbtt_GetGlyphKernAdvance(&info, left.glyphIndex, right.glyphIndex);
@@ -262,6 +264,13 @@ Result<FontAtlas> FontAtlas::FromMemory(std::span<const uint8_t> bytes, const st
     }
   }
   return atlas;
+}
+
+void FontAtlas::IndexLatinGlyphs() {
+  _latinIndex.fill(0);
+  for (size_t i = 0; i < _glyphs.size(); ++i) {
+    if (_glyphs[i].codepoint < _latinIndex.size()) _latinIndex[_glyphs[i].codepoint] = static_cast<int16_t>(i + 1);
+  }
 }
 
 const FontGlyph* FontAtlas::Find(uint32_t codepoint) const {

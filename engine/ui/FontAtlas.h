@@ -59,6 +59,8 @@ class FontAtlas {
   /// Bakes a font already in memory; `name` stands for the file in errors.
   static Result<FontAtlas> FromMemory(std::span<const uint8_t> bytes, const std::string& name,
                                       JobSystem* jobs = nullptr);
+  /// A font file's bytes, refused when missing, a folder, unreadable or over kMaxFileBytes.
+  static Result<std::vector<uint8_t>> ReadFontFile(const std::filesystem::path& file);
 
   /// The UI font's file: `<assetsRoot>/fonts/<default name>`, else the first .ttf / .otf file in
   /// `<assetsRoot>/fonts/` (an author's font wins), else the copy the build keeps in its fonts
@@ -100,7 +102,9 @@ class FontAtlas {
   float LineHeight() const { return _lineHeight; }
 
  private:
+  friend class FontAtlasFile;  // reads and writes the baked fields and metrics
   FontAtlas() = default;
+  void IndexLatinGlyphs();
   static uint64_t PairKey(uint32_t left, uint32_t right) { return (uint64_t{left} << 32) | right; }
 
   std::string _name;

@@ -66,7 +66,11 @@ class LevelWithTemplates {
       at = end == std::string::npos ? std::string::npos : end + 5;
     }
     engine::AssetDatabase assets(_root);
-    return assets.LoadAsset<Source::Configuration::GameSettings>("game/fuzz/game.json");
+    auto settings = assets.LoadAsset<Source::Configuration::GameSettings>("game/fuzz/game.json");
+    if (!settings) return settings;
+    // The level is read while its database lives, with the checks the game makes before playing it.
+    if (auto level = settings.Value()->LoadLevel(0); !level) return level.Error();
+    return settings;
   }
 
   /// Plays the settings' level for two frames as the game's only level, with their trade table, if it
@@ -74,7 +78,7 @@ class LevelWithTemplates {
   static bool PlayIfSmall(engine::Engine& e, const std::shared_ptr<Source::Configuration::GameSettings>& settings) {
     auto* game = Source::Controllers::GameController::Instance(e);
     const auto& levels = settings->levelsList;
-    if (!game || !game->gameSettings || levels.empty() || !levels[0]) return false;
+    if (!game || !game->gameSettings || levels.empty() || !levels[0].Get()) return false;
     if (Source::LevelFootprint(*levels[0].Get(), settings->characterTypes.Get()).Total() > kMostObjectsPlayed) {
       return false;
     }

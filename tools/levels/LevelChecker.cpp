@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BoundsData.h"
+#include "Source/Configuration/GameSettings.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -363,7 +364,9 @@ void CheckWinnable(const std::filesystem::path& assetsRoot, const std::string& f
 std::vector<std::string> LoadAll(engine::AssetDatabase& db, const std::filesystem::path& assetsRoot,
                                  std::vector<LoadError>& problems) {
   std::vector<std::string> clean;
-  for (const std::string& file : JsonFiles(assetsRoot)) {
+  const std::vector<std::string> files = JsonFiles(assetsRoot);
+  const std::set<std::string> scanned(files.begin(), files.end());
+  for (const std::string& file : files) {
     // Sound recipes are no templates: they are checked by synthesising them, as the game does.
     if (file.rfind("sounds/", 0) == 0) {
       if (auto sound = engine::SoundSynth().Load(db, file); !sound) problems.push_back(sound.Error());
@@ -380,11 +383,23 @@ std::vector<std::string> LoadAll(engine::AssetDatabase& db, const std::filesyste
       continue;
     }
     if (doc.Value()->is_object() && doc.Value()->contains("type")) {
-      if (auto r = db.LoadAsset(file); !r) {
+      auto r = db.LoadAsset(file);
+      if (!r) {
         problems.push_back(r.Error());
-      } else {
-        clean.push_back(file);
+        continue;
       }
+      // The game reads its levels when they are played: check reads every one now, with the
+      // checks playing it makes (a level file's own errors are its file's, reported once).
+      const size_t before = problems.size();
+      if (const auto* settings = dynamic_cast<const Source::Configuration::GameSettings*>(r.Value().get())) {
+        for (size_t i = 0; i < settings->levelsList.size(); ++i) {
+          auto level = settings->LoadLevel(i);
+          if (!level && (level.Error().file == file || !scanned.count(level.Error().file))) {
+            problems.push_back(level.Error());
+          }
+        }
+      }
+      if (problems.size() == before) clean.push_back(file);
       continue;
     }
     auto t = db.LoadTemplate(file);

@@ -8,6 +8,7 @@
 #include "engine/input/FloatingJoystick.h"
 #include "engine/loop/Engine.h"
 #include "engine/ui/FontAtlas.h"
+#include "engine/ui/FontAtlasFile.h"
 #include "engine/ui/UiShaderSource.h"
 
 namespace engine::gl {
@@ -27,7 +28,7 @@ std::string GlUiRenderer::Initialise() {
   if (std::string e = _shader.Build("UI", kUiVertexShader, kUiFragmentShader); !e.empty()) return e;
   auto file = FontAtlas::FindDefaultFontFile(_engine.Assets().Root());
   if (!file.Ok()) return "UI font: " + file.Error().ToString();
-  auto font = FontAtlas::Load(file.Value(), &_engine.Jobs());
+  auto font = FontAtlasFile::LoadOrBake(file.Value(), &_engine.Jobs());
   if (!font.Ok()) return "UI font: " + font.Error().ToString();
   _font = std::make_unique<FontAtlas>(std::move(font.Value()));
   _engine.SetUiFont(_font.get());

@@ -15,13 +15,13 @@
 #include "Source/Controllers/TutorialController.h"
 #include "Source/Controllers/UIController.h"
 #include "Source/Level.h"
-#include "Source/LevelFootprint.h"
 #include "Source/PlayerProfile.h"
 #include "Source/PlayerView.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -163,12 +163,13 @@ void GameController::StartLevel() {
                     "playing level {}",
                     played, levels.size() - 1, index));
   }
-  // The settings file checked its levels when it loaded; a list set in code is checked here.
-  const engine::Template& levelTemplate = *levels[static_cast<size_t>(index)].Get();
-  if (auto problem = LevelFootprint(levelTemplate, gameSettings->characterTypes.Get()).Problem()) {
-    engine::Log::Error("GameController: not starting " + *problem);
+  // The level's file is read the first time it is played, and checked then.
+  auto loaded = gameSettings->LoadLevel(static_cast<size_t>(index));
+  if (!loaded) {
+    ReportBrokenLevel(index, loaded.Error().ToString());
     return;
   }
+  const engine::Template& levelTemplate = *loaded.Value();
   engine::GameObject& levelObject = e.Instantiate(levelTemplate);
   _currentLevelObject = engine::Ref<Level>(levelObject.GetComponent<Level>());
   Level& level = *_currentLevelObject;
@@ -190,6 +191,14 @@ void GameController::StartLevel() {
   Feedback::GameFeedback::Of(e).StartTownMusic(index);
 }
 
+std::string GameController::ReadStartLevel() {
+  if (!gameSettings || gameSettings->levelsList.empty()) return {};
+  const engine::PreferenceStore& store = GetEngine().Preferences();
+  const int stored = store.HasKey(PlayerProfile::GAME_LEVEL_KEY) ? store.GetInt(PlayerProfile::GAME_LEVEL_KEY) : 0;
+  auto level = gameSettings->LoadLevel(static_cast<size_t>(LevelInList(std::max(stored, 0))));
+  return level ? std::string() : level.Error().ToString();
+}
+
 void GameController::RestartLVL() {
   if (tutorialController) {
     tutorialController->SetState(ETutorialState::WELCOME);
@@ -201,7 +210,30 @@ void GameController::RestartLVL() {
   StartLevel();
 }
 
+void GameController::ReportBrokenLevel(int index, const std::string& error) {
+  engine::Log::Error(fmt::format("GameController: not starting level {}: {}", index, error));
+  if (uiController && uiController->levelNameText) {
+    uiController->levelNameText->SetText(fmt::format("Town {} cannot be opened", index + 1));
+  }
+}
+
 void GameController::NextLevel() {
+  // A next town whose file turns out broken is not moved to: the stored level stays the town just
+  // won, which is played again, and the broken town is named in the log and on the screen.
+  std::optional<int> broken;
+  std::string error;
+  if (!_replayedLevel && gameSettings && !gameSettings->levelsList.empty()) {
+    const int next = LevelInList(LevelInList(StoredLevel()) + 1);
+    if (auto loaded = gameSettings->LoadLevel(static_cast<size_t>(next)); !loaded) {
+      broken = next;
+      error = loaded.Error().ToString();
+    }
+  }
+  if (broken) {
+    RestartLVL();
+    ReportBrokenLevel(*broken, error);
+    return;
+  }
   if (crowdController) crowdController->ClearCrowd();
   if (_currentLevelObject) GetEngine().GetScene().Destroy(_currentLevelObject->GetGameObject());
   _currentLevelObject.Reset();

@@ -74,6 +74,9 @@ class GameController final : public engine::Component {
   Level* CurrentLevel() const { return _currentLevelObject.Get(); }
 
   void StartLevel();
+  /// Reads the level the stored profile starts on, before the first frame starts it: the error
+  /// (empty when it reads) names the level and what is wrong, so that the game need not open.
+  std::string ReadStartLevel();
   void RestartLVL();
   void NextLevel();
   /// Plays a won town again (one before the stored level) without moving the stored level back:
@@ -116,6 +119,8 @@ class GameController final : public engine::Component {
  private:
   /// isEnabled off, the new state, the pointer target, and (when `show`) Show(true).
   void MoveTutorial(ETutorialState state, engine::GameObject* pointTo, bool show);
+  /// Logs why level `index` cannot be played and says so where the level's name shows.
+  void ReportBrokenLevel(int index, const std::string& error);
   int StoredLevel() const;
   /// `level` as an index into the level list: past its end the last level, before it the first
   /// (0 when the list is empty).

@@ -8,6 +8,7 @@
 #include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
+#include "engine/routines/DelayScheduler.h"
 
 namespace Source::Feedback {
 
@@ -19,16 +20,20 @@ std::string GameFeedback::Start(engine::Engine& engine, const std::string& table
   if (!table) return table.Error().ToString();
   _table = table.Value();
   _engine = &engine;
-  std::string error;
+  // Every cue's recipe is checked now; its samples are made after the first frame is drawn (or at
+  // its first play, if that comes sooner).
+  const engine::SoundSynth synth(engine.Audio().SampleRate());
   for (const FeedbackCue& cue : _table->cues) {
     const auto slot = static_cast<size_t>(cue.event);
     _cues[slot] = &cue;
-    _sounds[slot] = LoadSound(cue.sound, error);
-    if (_sounds[slot] == 0) {
+    _sounds[slot] = 0;
+    if (auto problem = synth.Check(engine.Assets(), SoundPath(cue.sound))) {
       _engine = nullptr;
-      return error;
+      return problem->ToString();
     }
   }
+  engine::DelayScheduler& delays = engine.Delays();
+  delays.InvokeDelayed(0.0, [this, &delays] { delays.InvokeDelayed(0.0, [this] { MakeCueSounds(); }); });
   // A copy of the game's generator gives a seed that follows --seed while the game's own draws stay as they were.
   engine::Random copy = engine.GetRandom();
   _pitchRandom.Seed(engine::BitCast<uint64_t>(copy.Unit()) ^ 0x5eed'f00d'0000'0001ull);
@@ -42,10 +47,27 @@ PlayerSettings& GameFeedback::Settings() {
   return *_settings;
 }
 
+std::string GameFeedback::SoundPath(const std::string& name) { return "sounds/" + name + ".json"; }
+
+void GameFeedback::MakeCueSounds() {
+  if (!Started()) return;
+  for (size_t slot = 0; slot < _cues.size(); ++slot) CueSound(slot);
+}
+
+engine::SoundId GameFeedback::CueSound(size_t slot) {
+  if (_sounds[slot] != 0 || !_cues[slot]) return _sounds[slot];
+  std::string error;
+  _sounds[slot] = LoadSound(_cues[slot]->sound, error);
+  if (_sounds[slot] == 0) {
+    engine::Log::Error("Feedback: " + std::string(engine::EnumName(_cues[slot]->event)) + " is silent: " + error);
+  }
+  return _sounds[slot];
+}
+
 engine::SoundId GameFeedback::LoadSound(const std::string& name, std::string& error) {
   engine::AudioSystem& audio = _engine->Audio();
   if (engine::SoundId known = audio.FindSound(name)) return known;
-  const std::string path = "sounds/" + name + ".json";
+  const std::string path = SoundPath(name);
   auto samples = engine::SoundSynth(audio.SampleRate()).Load(_engine->Assets(), path);
   if (!samples) {
     error = samples.Error().ToString();
@@ -65,13 +87,25 @@ void GameFeedback::Play(EFeedbackEvent event) {
   if (!d.play) return;
   const float pitch = _pitchRandom.Range(cue->pitchMin, cue->pitchMax) * d.pitchFactor;
   engine::AudioSystem& audio = _engine->Audio();
-  audio.Play(_sounds[slot], cue->volume, pitch, engine::AudioBus::Effects);
+  if (const engine::SoundId sound = CueSound(slot)) audio.Play(sound, cue->volume, pitch, engine::AudioBus::Effects);
   if (cue->hapticMilliseconds > 0) _engine->Haptics().Vibrate(cue->hapticMilliseconds, cue->hapticStrength);
   engine::Log::Info(fmt::format("Feedback: {} at audio frame {}", engine::EnumName(event), audio.DeviceFrame()));
 }
 
 void GameFeedback::StartTownMusic(int levelIndex) {
   if (!Started()) return;
+  // Two zero delays: the first runs in this frame's routine phase, the second in the next frame's,
+  // after this frame is drawn. The feedback service lives as long as the engine that runs them.
+  const int request = ++_musicRequest;
+  engine::DelayScheduler& delays = _engine->Delays();
+  delays.InvokeDelayed(0.0, [this, &delays, request, levelIndex] {
+    delays.InvokeDelayed(0.0, [this, request, levelIndex] {
+      if (request == _musicRequest) PlayTownMusic(levelIndex);
+    });
+  });
+}
+
+void GameFeedback::PlayTownMusic(int levelIndex) {
   const TownMusic* music = _table->MusicFor(levelIndex);
   const int town = music ? static_cast<int>(music - _table->townMusic.data()) : -1;
   if (_music != 0 && town == _musicLevel) return;
@@ -90,7 +124,9 @@ void GameFeedback::StartTownMusic(int levelIndex) {
 }
 
 void GameFeedback::StopMusic() {
-  if (!Started() || _music == 0) return;
+  if (!Started()) return;
+  ++_musicRequest;
+  if (_music == 0) return;
   _engine->Audio().Stop(_music, _table->musicFadeSeconds);
   _music = 0;
   _musicLevel = -1;

@@ -30,16 +30,18 @@ class GameFeedback {
   /// The running game's service.
   static GameFeedback& Of(engine::Engine& engine);
 
-  /// Loads the table (`tablePath` under the assets), synthesises every cue's sound, reads the
-  /// player's settings and plays a tap for every UI button click. Returns what failed, naming the
-  /// file and the JSON path, or an empty string. Once per game.
+  /// Loads the table (`tablePath` under the assets), checks every cue's recipe, reads the player's
+  /// settings and plays a tap for every UI button click. The cues' sounds are synthesised after the
+  /// next frame is drawn (a cue played before then is made at once). Returns what failed, naming
+  /// the file and the JSON path, or an empty string. Once per game.
   std::string Start(engine::Engine& engine, const std::string& tablePath = FeedbackTable::kDefaultPath);
   bool Started() const { return _engine != nullptr; }
 
   /// Plays the event's cue now, unless its rate limit drops it. Logs each play with the audio clock.
   void Play(EFeedbackEvent event);
-  /// Starts the music loop of level `levelIndex` (synthesised the first time the level starts),
-  /// fading out whatever music played before. The same town's music already playing goes on.
+  /// Starts the music loop of level `levelIndex` after the level's first frame is drawn (it is
+  /// synthesised the first time the level starts: silence until then), fading out whatever music
+  /// played before. The same town's music already playing goes on.
   void StartTownMusic(int levelIndex);
   /// Fades the music out (the win).
   void StopMusic();
@@ -48,6 +50,13 @@ class GameFeedback {
   PlayerSettings& Settings();
 
  private:
+  /// Synthesises (once) and plays the town's music now.
+  void PlayTownMusic(int levelIndex);
+  static std::string SoundPath(const std::string& name);
+  /// Makes every cue's sound that is not made yet.
+  void MakeCueSounds();
+  /// The cue's sound in `slot`, made now if it is not yet (0, logged, when it cannot be).
+  engine::SoundId CueSound(size_t slot);
   /// The sound `name` from its recipe sounds/<name>.json, synthesised on first use; 0 on failure
   /// (and `error` says why).
   engine::SoundId LoadSound(const std::string& name, std::string& error);
@@ -63,6 +72,7 @@ class GameFeedback {
   engine::Random _pitchRandom{0};
   engine::VoiceId _music = 0;
   int _musicLevel = -1;
+  int _musicRequest = 0;  // the latest StartTownMusic or StopMusic: an older waiting start is dropped
 };
 
 }  // namespace Source::Feedback

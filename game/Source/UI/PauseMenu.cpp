@@ -13,6 +13,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/assets/Template.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputSettings.h"
 #include "engine/input/InputSystem.h"
 #include "engine/loop/Engine.h"
@@ -112,9 +113,24 @@ struct PauseMenu::Screen {
 struct PauseMenu::Town {
   std::string name;
   int reward = 0;
+  // Whether its level's file was read: a level not played yet is read when the map first shows it.
+  bool read = false;
+  bool broken = false;
   engine::Ref<engine::Text> status;
   engine::Ref<engine::Image> look;
 };
+
+void PauseMenu::ReadTown(Town& town, const engine::Template* level, size_t index) {
+  town.read = level != nullptr;
+  if (level) {
+    for (const engine::TemplateComponent& c : level->RootComponents()) {
+      if (!c.type || !c.type->IsA<Level>()) continue;
+      town.name = c.StringField("levelName").value_or("");
+      town.reward = static_cast<int>(c.IntegerField("rewardMoney").value_or(0));
+    }
+  }
+  if (town.name.empty()) town.name = fmt::format("Town {}", index + 1);
+}
 
 PauseMenu::PauseMenu() = default;
 PauseMenu::~PauseMenu() = default;
@@ -128,14 +144,7 @@ void PauseMenu::Start() {
   if (auto* settings = GameController::GetGameSettings(e)) {
     for (const auto& level : settings->levelsList) {
       Town town;
-      if (const engine::Template* t = level.Get()) {
-        for (const engine::TemplateComponent& c : t->RootComponents()) {
-          if (!c.type || !c.type->IsA<Level>()) continue;
-          town.name = c.StringField("levelName").value_or("");
-          town.reward = static_cast<int>(c.IntegerField("rewardMoney").value_or(0));
-        }
-      }
-      if (town.name.empty()) town.name = fmt::format("Town {}", _towns.size() + 1);
+      ReadTown(town, level.Get(), _towns.size());
       _towns.push_back(std::move(town));
     }
   }
@@ -410,9 +419,22 @@ void PauseMenu::RefreshMap() {
     if (s->id == PauseScreen::MAP) map = s.get();
   }
   if (!map) return;
+  const auto* settings = GameController::GetGameSettings(GetEngine());
   for (size_t i = 0; i < _towns.size(); ++i) {
     const int index = static_cast<int>(i);
     Town& town = _towns[i];
+    if (!town.read && settings && i < settings->levelsList.size()) {
+      // The towns not played yet are read now, once: their names and rewards are in their files.
+      auto level = settings->levelsList[i].Load();
+      if (level) {
+        ReadTown(town, level.Value(), i);
+        if (map->labels[i]) map->labels[i]->SetText(town.name);
+        if (engine::Button* b = map->buttons[i].Get()) b->GetGameObject().SetName(town.name);
+      } else {
+        engine::Log::Error(fmt::format("PauseMenu: town {} cannot be opened: {}", index + 1, level.Error().ToString()));
+        town.read = town.broken = true;
+      }
+    }
     std::string status;
     Color look = kButton;
     bool open = true;
@@ -428,6 +450,11 @@ void PauseMenu::RefreshMap() {
       open = false;
     }
     if (index == played && game->IsReplaying()) status = "Playing again";
+    if (town.broken) {
+      status = "Cannot open";
+      look = kLockedTown;
+      open = false;
+    }
     if (town.status) town.status->SetText(status);
     if (town.look) town.look->color = look;
     if (engine::Button* b = map->buttons[i].Get()) b->interactable = open;

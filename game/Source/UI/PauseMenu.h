@@ -26,6 +26,7 @@ class Button;
 class FocusGroup;
 class GameObject;
 class RectTransform;
+class Template;
 class Text;
 }  // namespace engine
 
@@ -75,6 +76,8 @@ class PauseMenu final : public engine::Component {
   void LayOut(bool landscape);
   void RefreshSettings();
   void RefreshMap();
+  /// A town's name and reward from its level (null: not read yet, named by its place in the list).
+  static void ReadTown(Town& town, const engine::Template* level, size_t index);
   void ApplyOptions();
 
   PauseMenuState _state;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "engine/animation/AnimationBaking.h"
 #include "engine/render/ComputeBuffer.h"
@@ -154,6 +155,39 @@ TEST(ComputeShaderTest, RunsEveryThreadOfEveryGroupOnceWithItsBindings) {
   }
   EXPECT_EQ(out.GetTexel(3, 2).x, 13.5f);
   EXPECT_EQ(out.GetTexel(0, 0).x, 10.5f);
+}
+
+// Threads ask for bindings by names they build (so no two calls share the text's address): each
+// gets the one it names, an unbound name gets none, and a later dispatch sees a binding changed since.
+TEST(ComputeShaderTest, EachThreadGetsTheBindingItNamesInEveryDispatch) {
+  auto shader = std::make_shared<engine::ComputeShader>("Named");
+  int unbound = 0;
+  shader->AddKernel({"Split", 4, 1, 1, "", [&unbound](const engine::KernelContext& c, glm::uvec3 id) {
+                       const std::string name = "Out" + std::to_string(id.x % 2);
+                       if (!c.Texture("Out" + std::to_string(2 + id.x))) ++unbound;
+                       engine::RenderTexture* out = c.Texture(name);
+                       engine::EncodeTexel(out->CpuTexels().data() + (id.x / 2) * 16, RenderTextureFormat::ARGBFloat,
+                                           Vec4(static_cast<float>(id.x + 100 * c.GetInt(name))));
+                     }});
+  engine::CpuGraphicsDevice device;
+  engine::RenderTexture even(2, 1, 0, RenderTextureFormat::ARGBFloat), odd(2, 1, 0, RenderTextureFormat::ARGBFloat),
+      later(2, 1, 0, RenderTextureFormat::ARGBFloat);
+  for (engine::RenderTexture* t : {&even, &odd, &later}) t->Create(device);
+  shader->SetInt("Out0", 1);
+  shader->SetInt("Out1", 2);
+  shader->SetTexture(0, "Out0", even);
+  shader->SetTexture(0, "Out1", odd);
+  shader->Dispatch(device, 0, 1, 1, 1);
+  EXPECT_EQ(unbound, 4);
+  EXPECT_EQ(even.GetTexel(0, 0).x, 100.0f);  // thread 0
+  EXPECT_EQ(even.GetTexel(1, 0).x, 102.0f);  // thread 2
+  EXPECT_EQ(odd.GetTexel(0, 0).x, 201.0f);   // thread 1
+  EXPECT_EQ(odd.GetTexel(1, 0).x, 203.0f);   // thread 3
+  shader->SetTexture(0, "Out0", later);
+  shader->SetInt("Out0", 3);
+  shader->Dispatch(device, 0, 1, 1, 1);
+  EXPECT_EQ(later.GetTexel(1, 0).x, 302.0f);
+  EXPECT_EQ(even.GetTexel(1, 0).x, 102.0f) << "the first dispatch's binding is not kept";
 }
 
 TEST(ComputeShaderTest, AMissingKernelIsNamedAndNotRun) {

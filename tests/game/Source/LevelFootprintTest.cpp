@@ -72,20 +72,24 @@ TEST_P(LevelFootprintTest, TheGameAndCheckRefuseALevelThatWouldMakeTooManyObject
       "levelsList": [{"template": "levels/level.json"}]}})");
   Write(assets / "levels/level.json", GetParam().level);
 
+  // The settings load without their levels; the level is checked when it is first read.
   engine::AssetDatabase db(assets.Path());
-  auto settings = db.LoadAsset("settings/game.json");
+  auto settings = db.LoadAsset<Source::Configuration::GameSettings>("settings/game.json");
+  ASSERT_TRUE(settings.Ok()) << settings.Error().ToString();
+  EXPECT_EQ(settings.Value()->levelsList[0].Get(), nullptr);
+  auto level = settings.Value()->LoadLevel(0);
   std::vector<std::string> checked;
   for (const auto& p : tools::CheckAssets(assets.Path())) {
     if (p.file == "settings/game.json") checked.push_back(p.ToString());
   }
   if (GetParam().problem.empty()) {
-    EXPECT_TRUE(settings.Ok()) << settings.Error().ToString();
+    EXPECT_TRUE(level.Ok()) << level.Error().ToString();
     EXPECT_EQ(checked, std::vector<std::string>{});
     return;
   }
-  ASSERT_FALSE(settings.Ok());
+  ASSERT_FALSE(level.Ok());
   const std::string expected = "settings/game.json: $.fields.levelsList[0]: " + GetParam().problem;
-  EXPECT_EQ(settings.Error().ToString(), expected);
+  EXPECT_EQ(level.Error().ToString(), expected);
   EXPECT_EQ(checked, std::vector<std::string>{expected});
 }
 
@@ -145,9 +149,10 @@ TEST_F(LevelFootprintGameTest, ALevelSetInCodeThatWouldMakeTooManyObjectsIsNotSt
   Game().RestartLVL();
   Step(2);
   EXPECT_TRUE(log.HasContaining(engine::LogLevel::Error,
-                                "GameController: not starting the level levels/level.json would make 108,019 scene "
+                                "$.fields.levelsList[0]: the level levels/level.json would make 108,019 scene "
                                 "objects, over the limit of 100,000 objects a level; the most from 6 workers × "
                                 "18,003 objects of template 'templates/characters/heavy.json' = 108,018"));
+  EXPECT_TRUE(log.HasContaining(engine::LogLevel::Error, "GameController: not starting level 0: "));
   EXPECT_EQ(Game().crowdController->GetCurrentActiveCrowdCount(), 0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "Source/Feedback/GameFeedback.h"
 #include "Source/PlayerSettings.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/Haptics.h"
 #include "support/LogCapture.h"
@@ -95,6 +96,26 @@ TEST_F(GameFeedbackTest, AButtonClickAnywhereIsATap) {
   test::LogCapture log;
   engine.ButtonClicked().Invoke();
   EXPECT_EQ(Plays(log, "BUTTON_TAP"), 1);
+}
+
+// Synthesis waits for the first frame to be drawn: the cues' sounds exist from the second frame
+// on, the town's music starts then too, and a cue played before that is made when it is played.
+TEST_F(GameFeedbackTest, SoundsAndMusicAreMadeAfterTheFirstFrame) {
+  ASSERT_EQ(GameFeedback::Of(engine).Start(engine), "");
+  GameFeedback& feedback = GameFeedback::Of(engine);
+  engine::AudioSystem& audio = engine.Audio();
+  EXPECT_EQ(audio.FindSound("win"), 0u);
+  EXPECT_EQ(audio.FindSound("button_tap"), 0u);
+  test::LogCapture log;
+  feedback.Play(EFeedbackEvent::BUTTON_TAP);
+  EXPECT_NE(audio.FindSound("button_tap"), 0u) << "made when first played";
+  feedback.StartTownMusic(0);
+  engine.Step(0.02f);
+  EXPECT_EQ(audio.FindSound("win"), 0u) << "not in the first frame";
+  EXPECT_FALSE(log.HasContaining(engine::LogLevel::Info, "Feedback: music"));
+  engine.Step(0.02f);
+  EXPECT_NE(audio.FindSound("win"), 0u);
+  EXPECT_TRUE(log.HasContaining(engine::LogLevel::Info, "Feedback: music music_town0"));
 }
 
 TEST_F(GameFeedbackTest, ABadTableOrRecipeIsNamedAndNothingPlays) {

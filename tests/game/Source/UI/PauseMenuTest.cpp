@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "Source/Configuration/GameSettings.h"
 #include "Source/Controllers/AutoPilot.h"
 #include "Source/Controllers/CrowdController.h"
 #include "Source/Controllers/GameController.h"
@@ -18,6 +21,7 @@
 #include "Source/PlayerProfile.h"
 #include "Source/UI/PauseMenu.h"
 #include "Source/UI/WinScreenView.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptSource.h"
 #include "engine/input/InputSettings.h"
@@ -29,6 +33,7 @@
 #include "engine/ui/FocusGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "support/LogCapture.h"
 #include "support/SceneFixture.h"
 #include "support/TempDir.h"
 
@@ -325,6 +330,30 @@ TEST(PauseMenuTest, TheMapShowsWonTownsTheCurrentOneAndLockedOnesAndReplaysAWonT
   EXPECT_EQ(game.Game()._currentLevelObject->levelName, "Stonebridge");
   EXPECT_EQ(game.Game().GetPlayerProfile()->GameLevel(), 3);
   EXPECT_FALSE(game.Game().IsReplaying());
+}
+
+// The map reads the towns not played yet when it first shows them: one whose file is broken is
+// named in the log and shown by its place in the list, and cannot be picked.
+TEST(PauseMenuTest, ATownWhoseFileIsBrokenIsMarkedOnTheMapAndCannotBePicked) {
+  ShippedGame game(3);
+  test::TempDir other;
+  std::filesystem::create_directories(other / "levels");
+  std::ofstream(other / "levels/broken.json") << R"({"name": "Broken", "components": [)";
+  engine::AssetDatabase database(other.Path());
+  ASSERT_EQ(game.Game().gameSettings->levelsList[1].Get(), nullptr) << "a won town is not read before the map";
+  game.Game().gameSettings->levelsList[1] = engine::LazyTemplateRef<Source::Level>("levels/broken.json", database);
+  test::LogCapture log;
+  game.Menu().Press(Source::UI::PauseInput::PAUSE);
+  game.Menu().Press(Source::UI::PauseInput::MAP);
+  game.Step();
+  EXPECT_TRUE(log.HasContaining(engine::LogLevel::Error, "PauseMenu: town 2 cannot be opened: levels/broken.json: "));
+  engine::Button* broken = game.Menu().ButtonLabelled(PauseScreen::MAP, "Town 2");
+  ASSERT_NE(broken, nullptr);
+  EXPECT_FALSE(broken->interactable);
+  for (const char* name : {"Green Hollow", "Riverside", "Stonebridge", "Grand Harbor"}) {
+    EXPECT_NE(game.Menu().ButtonLabelled(PauseScreen::MAP, name), nullptr) << name;
+  }
+  EXPECT_TRUE(game.Menu().ButtonLabelled(PauseScreen::MAP, "Riverside")->interactable);
 }
 
 // Replaying a town, the map's current town takes the player back to it, and only there.
