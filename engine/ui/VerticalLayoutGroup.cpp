@@ -3,9 +3,28 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
+
+namespace {
+
+/// An active child takes its room unless it is only graphics and every one is switched off: a label
+/// hidden for a while that way must not leave an empty line in the list.
+bool TakesRoom(const GameObject& child) {
+  if (!child.ActiveSelf()) return false;
+  bool hasGraphic = false;
+  for (const auto& component : child.Components()) {
+    if (const auto* graphic = dynamic_cast<const Graphic*>(component.get())) {
+      if (graphic->Enabled()) return true;
+      hasGraphic = true;
+    }
+  }
+  return !hasGraphic;
+}
+
+}  // namespace
 
 ENGINE_REGISTER_COMPONENT(VerticalLayoutGroup)
 
@@ -24,7 +43,7 @@ void VerticalLayoutGroup::Arrange() {
   for (Transform* t : GetTransform().Children()) {
     GameObject& child = t->GetGameObject();
     auto* rect = child.GetComponent<RectTransform>();
-    if (!rect || !child.ActiveSelf()) continue;
+    if (!rect || !TakesRoom(child)) continue;
     rect->SetAnchors(Vec2(0.0f, 1.0f), Vec2(0.0f, 1.0f));
     rect->pivot = Vec2(0.0f, 1.0f);
     rect->SetAnchoredPosition(Vec2(padding.x, y));

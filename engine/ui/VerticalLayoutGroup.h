@@ -1,7 +1,8 @@
 #pragma once
 /// Stacks the active children of a UI element from its top down, each at its own height plus
-/// `spacing`, left-aligned at `padding` — a list such as the HUD's tasks. It runs in the UI layout
-/// pass, before the children are placed, and sets their anchors to the top-left corner.
+/// `spacing`, left-aligned at `padding` — a list such as the HUD's tasks. A child whose graphics are
+/// all switched off takes no room. It runs in the UI layout pass, before the children are placed,
+/// and sets their anchors to the top-left corner.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"

@@ -142,6 +142,7 @@ void Level::Finish() {
   auto* game = Controllers::GameController::Instance(GetEngine());
   if (game && game->tutorialController) game->tutorialController->isEnabled = false;
   if (!finishView) return;
+  _rideStarted = true;
   finishView->onRideComplete.RemoveAllListeners();
   finishView->onRideComplete.AddListener(engine::WhileAlive(this, &Level::RideComplete));
   finishView->Ride();

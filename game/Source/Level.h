@@ -38,6 +38,8 @@ class Level final : public engine::Component, public engine::FieldChecks {
   std::vector<BuildingDescription> buildings;
   std::vector<engine::Ref<Building>> _completedBuildings;
   bool _isCompleted = false;
+  /// The leader has stepped on the finish button and the car ride is under way (or over).
+  bool _rideStarted = false;
 
   /// Whether the level is won (its win screen shows, or the next level is on its way).
   bool IsCompleted() const { return _isCompleted; }

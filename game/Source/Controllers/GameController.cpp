@@ -461,10 +461,12 @@ engine::GameObject* GameController::BuilderPickup() const {
 
 void GameController::LateUpdate() {
   if (Instance(GetEngine()) != this || !uiController || !uiController->findCarText) return;
-  // While a tutorial card shows, it speaks for itself: the HUD's hint would repeat it beside it.
+  // While a tutorial card shows, it speaks for itself: the HUD's hint would repeat it beside it. Once
+  // the leader is on the way to the car, the car is found.
   const bool cardShown = tutorialController && tutorialController->isEnabled;
+  const bool riding = _currentLevelObject && _currentLevelObject->_rideStarted;
   for (const auto& component : uiController->findCarText->Components()) {
-    if (auto* graphic = dynamic_cast<engine::Graphic*>(component.get())) graphic->SetEnabled(!cardShown);
+    if (auto* graphic = dynamic_cast<engine::Graphic*>(component.get())) graphic->SetEnabled(!cardShown && !riding);
   }
 }
 

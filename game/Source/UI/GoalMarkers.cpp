@@ -82,7 +82,8 @@ void GoalMarkers::ReadSituation() {
   s.carried = Source::Enums::EWorkerTypes::NONE;
   GameController* game = GameController::Instance(GetEngine());
   Level* level = game ? game->_currentLevelObject.Get() : nullptr;
-  if (!level || level->_isCompleted) return;
+  // Once the ride starts there is nothing left to go to.
+  if (!level || level->_isCompleted || level->_rideStarted) return;
   s.leader = GameController::PlayerPosition(GetEngine());
   s.carried = game->GetPlayerPickupType();
   if (FinishView* finish = level->finishView.Get(); finish && finish->isEnabled) {

@@ -151,6 +151,33 @@ TEST_F(CanvasScaleTest, FontsOutlinesCornersAndListSpacingScaleButNotOnWorldSpac
   EXPECT_FLOAT_EQ(panel.CornerRadiusPixels(), 10.0f);
 }
 
+TEST_F(CanvasScaleTest, AListClosesUpOverAChildWhoseGraphicsAreSwitchedOff) {
+  auto& list = Element("list", {0, 1}, {300, 10}, {10, -10});
+  auto& group = list.GetGameObject().AddComponent<engine::VerticalLayoutGroup>();
+  group.spacing = 5;
+  group.padding = Vec2(4, 6);
+  group.fitHeight = true;
+  auto& task = Element("task", {0, 1}, {50, 30}, {0, 0}, &list.GetGameObject());
+  task.GetGameObject().AddComponent<engine::Text>();
+  auto& hint = Element("hint", {0, 1}, {50, 20}, {0, 0}, &list.GetGameObject());
+  auto& hintText = hint.GetGameObject().AddComponent<engine::Text>();
+  auto& spacer = Element("spacer", {0, 1}, {50, 10}, {0, 0}, &list.GetGameObject());  // no graphic: always room
+  const float top = 1920 - 20;
+
+  hintText.SetEnabled(false);
+  Layout();
+  // In units: 6 padding, the task's 30, 5 apart, the spacer's 10, 6 padding: 57.
+  EXPECT_NEAR(spacer.Rect().y, top - 12 - 60 - 10 - 20, 1e-3f) << "right under the task";
+  EXPECT_NEAR(list.Rect().height, 114.0f, 1e-3f);
+
+  hintText.SetEnabled(true);
+  Layout();
+  // The hint's 20 and 5 more between them: 82.
+  EXPECT_NEAR(hint.Rect().y, top - 12 - 60 - 10 - 40, 1e-3f);
+  EXPECT_NEAR(spacer.Rect().y, top - 12 - 60 - 10 - 40 - 10 - 20, 1e-3f);
+  EXPECT_NEAR(list.Rect().height, 164.0f, 1e-3f);
+}
+
 TEST_F(CanvasScaleTest, AnEntryGrowsToTheLinesItsTextWrapsOnto) {
   const engine::FontAtlas* font = test::UiFont();
   ASSERT_NE(font, nullptr) << test::UiFontError();

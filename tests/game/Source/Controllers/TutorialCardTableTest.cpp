@@ -106,7 +106,7 @@ const Row kRows[] = {
      "The farm is almost done! Bring it the workers it needs.", "", false, Tap::HidesCard, Pointee::None},
     {Event::FarmComplete, ETutorialState::FARM_WILL_WORK, "The farm is ready! It earns money for you now.", "", false,
      Tap::MovesOn, Pointee::None},
-    {Event::NothingMore, ETutorialState::GO_TO_THE_FARM, "Walk to the farm to collect its money!", "", true,
+    {Event::NothingMore, ETutorialState::GO_TO_THE_FARM, "Step out of the farm and back in for its money!", "", true,
      Tap::Nothing, Pointee::Farm},
     {Event::FarmMoneyCollected, ETutorialState::COLLECT_MONEY_TO_COMPLETE,
      "Nice! Keep collecting money to finish your tasks.", "", false, Tap::HidesCard, Pointee::None},

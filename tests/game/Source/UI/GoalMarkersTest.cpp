@@ -12,6 +12,7 @@
 #include "Source/ColorPickupView.h"
 #include "Source/UI/GoalMarkers.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
@@ -99,6 +100,23 @@ TEST_F(GoalMarkersTest, TheOpenFinishIsAllThatIsShown) {
   Step();
   ASSERT_EQ(Kinds(), "finish NONE");
   EXPECT_EQ(Markers().Markers()[0].worldPosition, Vec3(0, 0, 25));
+}
+
+TEST_F(GoalMarkersTest, OnceTheRideStartsNeitherTheFinishPinNorTheFindTheCarHintShows) {
+  // Every task done (here: none left), no tutorial card over the HUD.
+  CurrentLevel().tasks.clear();
+  Game().uiController->SetTasksText({});
+  Tutorial().isEnabled = false;
+  CurrentLevel().finishView->SetActive(true);
+  Advance(0.1);
+  auto* hint = Game().uiController->findCarText->GetComponent<engine::Text>();
+  ASSERT_EQ(Kinds(), "finish NONE");
+  ASSERT_TRUE(hint->IsActiveAndEnabled());
+
+  CurrentLevel().Finish();  // the leader stepped on the button: it walks to the car
+  Advance(0.1);
+  EXPECT_EQ(Kinds(), "") << "the leader is on its way to the car";
+  EXPECT_FALSE(hint->IsActiveAndEnabled()) << "the car is found";
 }
 
 TEST_F(GoalMarkersTest, WhatTheTutorialPointsAtGetsNoSecondPinAndNoPinCoversItsCard) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,11 +177,14 @@ TEST_P(HudLayoutTest, TheBusyHudFitsTheSafeAreaWithoutOverlapsOrClippedText) {
     const float shortSide = float(std::min(s.Width(), s.Height()));
     ASSERT_TRUE(ui.displayedTasks && !ui.displayedTasks->empty()) << "the level's tasks";
 
-    for (ETutorialState card : kCards) {
-      SCOPED_TRACE("tutorial card " + std::to_string(int(card)));
+    // Every card, then none: with no card the find-the-car hint shows under the tasks.
+    std::vector<std::optional<ETutorialState>> steps(std::begin(kCards), std::end(kCards));
+    steps.push_back(std::nullopt);
+    for (std::optional<ETutorialState> card : steps) {
+      SCOPED_TRACE(card ? "tutorial card " + std::to_string(int(*card)) : std::string("no card"));
       auto& tutorial = *game_->tutorialController;
-      tutorial.state = card;
-      tutorial.isEnabled = true;
+      tutorial.state = card.value_or(ETutorialState::FIND_A_TAXI);
+      tutorial.isEnabled = card.has_value();
       tutorial.objectToPoint = {};
       Step(1);
       LayOutBusy();
@@ -202,7 +206,7 @@ TEST_P(HudLayoutTest, TheBusyHudFitsTheSafeAreaWithoutOverlapsOrClippedText) {
         if (!o.ActiveInHierarchy() || o.Name() == "Background button" || o.Name() == "Arrow") continue;
         if (o.GetComponent<engine::Image>()) cards.push_back({"card " + o.Name(), RectOf(o)});
       }
-      ASSERT_EQ(cards.size(), 1u) << "one card shows for each step";
+      ASSERT_EQ(cards.size(), card ? 1u : 0u) << "one card shows for each step";
       std::vector<Box> all = top;
       all.insert(all.end(), cards.begin(), cards.end());
       for (size_t i = 0; i < all.size(); ++i) {
@@ -222,7 +226,9 @@ TEST_P(HudLayoutTest, TheBusyHudFitsTheSafeAreaWithoutOverlapsOrClippedText) {
       EXPECT_FALSE(Overlap(icon, count)) << "the icon beside the count";
       std::vector<Box> lines;
       for (const auto& task : *ui.displayedTasks) lines.push_back({"task", RectOf(task->GetGameObject())});
-      lines.push_back({"find the car", RectOf(*ui.findCarText)});
+      // The hint, while the card speaks for it, is not drawn and takes no line.
+      if (ui.findCarText->GetComponent<engine::Text>()->IsActiveAndEnabled())
+        lines.push_back({"find the car", RectOf(*ui.findCarText)});
       const ScreenRect list = RectOf(Named("Tasks"));
       for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_TRUE(Inside(lines[i].rect, list)) << lines[i].name << " " << i << " on the list's backing";
