@@ -179,6 +179,7 @@ void GameController::StartLevel() {
     uiController->SetTasksText(level.GetTaskStrings());
     if (uiController->levelNameText) uiController->levelNameText->SetText(level.levelName);
     if (uiController->gameCanvas) uiController->gameCanvas->SetEnabled(true);
+    if (uiController->pauseCanvas) uiController->pauseCanvas->SetEnabled(true);
   }
   if (playerController) {
     engine::Vec3 start =

@@ -22,6 +22,7 @@ void UIController::Reflect(engine::FieldVisitor& v) {
   v.Field("taskViewTemplate", taskViewTemplate);
   v.Field("uiCamera", uiCamera);
   v.Field("gameCanvas", gameCanvas);
+  v.Field("pauseCanvas", pauseCanvas);
   v.Field("moneyPickupViewTemplate", moneyPickupViewTemplate);
   v.Field("winScreenTemplate", winScreenTemplate);
   v.Field("levelTasksText", levelTasksText);
@@ -92,6 +93,7 @@ void UIController::ShowMoneyPickup(int value, std::optional<engine::Vec3> from) 
 
 void UIController::ShowWinScreen(int reward, int lvlNum) {
   if (gameCanvas) gameCanvas->SetEnabled(false);
+  if (pauseCanvas) pauseCanvas->SetEnabled(false);
   if (!winScreenTemplate) return;
   engine::GameObject& screen = GetEngine().Instantiate(*winScreenTemplate.Get(), &GetTransform());
   if (auto* view = screen.GetComponent<Source::UI::WinScreenView>()) {

@@ -35,6 +35,10 @@ class UIController final : public engine::Component {
   engine::TemplateRef<Source::UI::TaskView> taskViewTemplate;
   engine::Ref<engine::Camera> uiCamera;
   engine::Ref<engine::Canvas> gameCanvas;
+  /// The pause button's own canvas, above the tutorial's overlay: it stays while the tutorial keeps
+  /// the rest of the HUD hidden or a card waits for a tap, so a new player can pause from the first
+  /// moment; it goes with the HUD on the win screen.
+  engine::Ref<engine::Canvas> pauseCanvas;
   engine::TemplateRef<Source::MoneyPickupView> moneyPickupViewTemplate;
   engine::TemplateRef<Source::UI::WinScreenView> winScreenTemplate;
   engine::Ref<engine::Text> levelTasksText;
@@ -52,7 +56,7 @@ class UIController final : public engine::Component {
   /// A "+{value}$" label flying from `from`'s screen point (the leader's when not given) to the
   /// money counter, under canvasTransform, with the coins of the label's CoinFlight if it has one.
   void ShowMoneyPickup(int value, std::optional<engine::Vec3> from = std::nullopt);
-  /// Hides the HUD and opens the win screen under this object.
+  /// Hides the HUD (the pause button too) and opens the win screen under this object.
   void ShowWinScreen(int reward, int lvlNum);
   void ShowGameUI(bool value);
   void SetLevelNameText(const std::string& name);

@@ -137,8 +137,11 @@ class HudFixture : public ::testing::Test {
   }
 
   GameObject& Hud() { return game_->uiController->gameCanvas->GetGameObject(); }
+  /// An element of the HUD, or the pause button on its own canvas beside it.
   GameObject& Named(const std::string& name) {
     Transform* t = FindDeep(Hud().GetTransform(), name);
+    if (!t && game_->uiController->pauseCanvas)
+      t = FindDeep(game_->uiController->pauseCanvas->GetGameObject().GetTransform(), name);
     EXPECT_NE(t, nullptr) << name;
     return t->GetGameObject();
   }

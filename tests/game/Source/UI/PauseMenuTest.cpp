@@ -220,6 +220,32 @@ TEST(PauseMenuTest, PausingOverATutorialCardKeepsTheCard) {
   EXPECT_TRUE(tutorial.isEnabled);
 }
 
+// The first town keeps its HUD hidden through the tutorial's first steps, but not the pause button:
+// a new player can pause from the welcome card on. The win screen takes the button away with the HUD.
+TEST(PauseMenuTest, ThePauseButtonWorksWhileTheTutorialHidesTheHudAndGoesWithTheWinScreen) {
+  ShippedGame game(0);
+  auto& tutorial = *game.Game().tutorialController;
+  for (int i = 0; i < 300 && !tutorial.isEnabled; ++i) game.Step();
+  ASSERT_TRUE(tutorial.isEnabled) << "the first town opens with its welcome card";
+  game.Step(3);
+  auto* ui = game.Game().uiController.Get();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_TRUE(ui->gameCanvas);
+  EXPECT_FALSE(ui->gameCanvas->Enabled()) << "the HUD waits for the tutorial";
+  const engine::Button* pause = game.Menu().pauseButton.Get();
+  game.Tap(pause);
+  EXPECT_EQ(game.Screen(), PauseScreen::MENU);
+  game.Menu().Press(Source::UI::PauseInput::CONTINUE);
+  ASSERT_EQ(game.Screen(), PauseScreen::PLAYING);
+
+  ui->ShowWinScreen(100, 1);
+  game.Step(2);
+  const engine::ScreenRect r = pause->GetGameObject().GetComponent<engine::RectTransform>()->Rect();
+  game.Play("0f tap " + std::to_string(r.x + 0.5f * r.width) + " " + std::to_string(r.y + 0.5f * r.height));
+  game.Step(2);
+  EXPECT_EQ(game.Screen(), PauseScreen::PLAYING) << "no pause button on the win screen";
+}
+
 // The car's ride is a tween on game time: paused halfway, the car stands where it is and the ride
 // ends only after the rest of its 2 s once the game goes on.
 TEST(PauseMenuTest, PausedDuringTheCarRideTheCarWaitsAndTheRideEndsAfterContinue) {
