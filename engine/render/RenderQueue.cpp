@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/jobs/JobSystem.h"
 #include "engine/render/InstanceBatch.h"
 #include "engine/render/Material.h"
 #include "engine/render/PosedMeshRenderer.h"
@@ -180,26 +181,47 @@ void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shad
     for (; j > 0 && DrawRank(p->batch) < DrawRank(_order[j - 1]->batch); --j) _order[j] = _order[j - 1];
     _order[j] = p;
   }
+  // Every batch's place in the upload arrays first, so the arrays are sized once (not zeroed: each
+  // instance is written in full) and the slots' instances can be written in any order.
   _batches.clear();
-  _standard.clear();
-  _crowd.clear();
+  _slotRuns.clear();
+  size_t standardCount = 0, crowdCount = 0, slotParts = 0;
   for (Pending* p : _order) {
     RenderBatch b = p->batch;
-    if (b.shader == ShaderKind::Crowd) {
-      b.firstInstance = _crowd.size();
-      b.instanceCount = p->crowd.size() + p->slots.size();
-      _crowd.insert(_crowd.end(), p->crowd.begin(), p->crowd.end());
-      WriteSlots(*p);
-      b.viewCount = b.instanceCount;
-    } else {
-      b.firstInstance = _standard.size();
-      b.viewCount = p->standard.size() + p->slots.size();
-      b.instanceCount = b.viewCount + p->shadowOnly.size();
-      _standard.insert(_standard.end(), p->standard.begin(), p->standard.end());
-      WriteSlots(*p);
-      _standard.insert(_standard.end(), p->shadowOnly.begin(), p->shadowOnly.end());
+    const bool crowd = b.shader == ShaderKind::Crowd;
+    size_t& count = crowd ? crowdCount : standardCount;
+    b.firstInstance = count;
+    b.viewCount = (crowd ? p->crowd.size() : p->standard.size()) + p->slots.size();
+    b.instanceCount = b.viewCount + (crowd ? 0 : p->shadowOnly.size());
+    if (!p->slots.empty()) {
+      _slotRuns.push_back({p, slotParts, b.firstInstance + (crowd ? p->crowd.size() : p->standard.size()), crowd});
+      slotParts += p->slots.size();
     }
+    count += b.instanceCount;
     _batches.push_back(b);
+  }
+  _slotPartCount = slotParts;
+  _standard.resize(standardCount);
+  _crowd.resize(crowdCount);
+  for (size_t i = 0; i < _order.size(); ++i) {
+    const Pending& p = *_order[i];
+    const RenderBatch& b = _batches[i];
+    if (b.shader == ShaderKind::Crowd) {
+      std::copy(p.crowd.begin(), p.crowd.end(), _crowd.begin() + static_cast<ptrdiff_t>(b.firstInstance));
+    } else {
+      auto out = std::copy(p.standard.begin(), p.standard.end(), _standard.begin() + static_cast<ptrdiff_t>(b.firstInstance));
+      std::copy(p.shadowOnly.begin(), p.shadowOnly.end(), out + static_cast<ptrdiff_t>(p.slots.size()));
+    }
+  }
+  if (_jobs && _jobs->ThreadCount() > 1 && slotParts >= parallelFrom) {
+    // A few ranges a thread, so one held up by the machine does not hold up the frame.
+    const int count = static_cast<int>(slotParts);
+    const int batch = std::max(512, count / (_jobs->ThreadCount() * 4));
+    _jobs->ParallelForRanges(count, batch, [this](int begin, int end, int) {
+      WriteSlots(static_cast<size_t>(begin), static_cast<size_t>(end));
+    });
+  } else {
+    WriteSlots(0, slotParts);
   }
 }
 
@@ -389,33 +411,62 @@ void RenderQueue::AddSlots(const InstanceBatch& batch) {
   }
 }
 
-void RenderQueue::WriteSlots(const Pending& p) {
-  const bool crowd = p.batch.shader == ShaderKind::Crowd;
-  for (const SlotRef& ref : p.slots) {
-    const InstanceBatch::Slot& slot = _slotBatches[ref.batch]->slots[ref.slot];
-    const SlotPart& part = _slotParts[ref.part];
-    // The slot's matrix as a root object's (translation times rotation), its parts' as children's.
-    Mat4 m = glm::mat4_cast(slot.rotation);
-    m[3] = Vec4(slot.position, 1.0f);
-    if (part.placed) m = m * part.local;
-    // glm is column-major: row i of the matrix is (m[0][i], m[1][i], m[2][i], m[3][i]).
-    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    if (crowd) {
-      CrowdInstance& c = _crowd.emplace_back();
-      c.row0 = row(0);
-      c.row1 = row(1);
-      c.row2 = row(2);
-      static_assert(sizeof(CrowdInstance) - 3 * sizeof(Vec4) == sizeof(slot.values));
-      std::memcpy(&c.color1, slot.values.data(), sizeof(slot.values));
-      continue;
+namespace {
+
+// The rows of a slot part's matrix: the slot's as a root object's (translation times rotation), a
+// placed part's as a child's. glm is column-major: row i is (m[0][i], m[1][i], m[2][i], m[3][i]).
+struct Rows {
+  Vec4 row[3];
+};
+inline Rows RowsOf(const InstanceBatch::Slot& slot, const Mat4& local, bool placed) {
+  Mat4 m = glm::mat4_cast(slot.rotation);
+  m[3] = Vec4(slot.position, 1.0f);
+  if (placed) m = m * local;
+  Rows r;
+  for (int i = 0; i < 3; ++i) r.row[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+  return r;
+}
+
+}  // namespace
+
+void RenderQueue::WriteSlots(size_t begin, size_t end) {
+  if (begin >= end) return;
+  // The run holding `begin`: the last one starting at or before it.
+  auto run = std::upper_bound(_slotRuns.begin(), _slotRuns.end(), begin,
+                              [](size_t i, const SlotRun& r) { return i < r.first; }) -
+             1;
+  for (; run != _slotRuns.end() && run->first < end; ++run) {
+    const size_t from = std::max(begin, run->first) - run->first;
+    const size_t to = std::min(end, run->first + run->pending->slots.size()) - run->first;
+    const SlotRef* refs = run->pending->slots.data();
+    if (run->crowd) {
+      CrowdInstance* out = _crowd.data() + run->destination;
+      for (size_t i = from; i < to; ++i) {
+        const InstanceBatch::Slot& slot = _slotBatches[refs[i].batch]->slots[refs[i].slot];
+        const SlotPart& part = _slotParts[refs[i].part];
+        const Rows rows = RowsOf(slot, part.local, part.placed);
+        CrowdInstance& c = out[i];
+        c.row0 = rows.row[0];
+        c.row1 = rows.row[1];
+        c.row2 = rows.row[2];
+        static_assert(sizeof(CrowdInstance) - 3 * sizeof(Vec4) == sizeof(slot.values));
+        std::memcpy(&c.color1, slot.values.data(), sizeof(slot.values));
+      }
+    } else {
+      StandardInstance* out = _standard.data() + run->destination;
+      for (size_t i = from; i < to; ++i) {
+        const InstanceBatch::Slot& slot = _slotBatches[refs[i].batch]->slots[refs[i].slot];
+        const SlotPart& part = _slotParts[refs[i].part];
+        const Rows rows = RowsOf(slot, part.local, part.placed);
+        StandardInstance& s = out[i];
+        s.row0 = rows.row[0];
+        s.row1 = rows.row[1];
+        s.row2 = rows.row[2];
+        s.color = part.color;
+        // The reveal cut is measured from the slot, as a child's is from its parent.
+        s.reveal = Vec4(slot.position.y, part.cut.x, part.cut.y, 0.0f);
+      }
     }
-    StandardInstance& s = _standard.emplace_back();
-    s.row0 = row(0);
-    s.row1 = row(1);
-    s.row2 = row(2);
-    s.color = part.color;
-    // The reveal cut is measured from the slot, as a child's is from its parent.
-    s.reveal = Vec4(slot.position.y, part.cut.x, part.cut.y, 0.0f);
   }
 }
 

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/InstanceArray.h"
 #include "engine/render/LevelOfDetail.h"
 #include "engine/render/MeshData.h"
 
 namespace engine {
 
 class InstanceBatch;
+class JobSystem;
 class Material;
 class Scene;
 class MeshRenderer;
@@ -81,6 +83,14 @@ class RenderQueue {
   using MeshResolver = std::function<const MeshData*(std::string_view name)>;
   explicit RenderQueue(MeshResolver resolver) : _resolve(std::move(resolver)) {}
 
+  /// Instance batches' slots written from this many instances on are shared out over `jobs`, each
+  /// thread writing its own run of the upload arrays (the arrays come out the same as from one
+  /// thread). Below it, handing out the work costs more than it saves.
+  static constexpr size_t kParallelFrom = 4096;
+  /// The job system that writes large batches' slots (none: the calling thread writes them all).
+  void SetJobs(JobSystem* jobs) { _jobs = jobs; }
+  size_t parallelFrom = kParallelFrom;
+
   /// Gathers the scene's enabled mesh renderers, skinned mesh renderers, sprite renderers and
   /// instance batches' shown slots on active objects; the skinned ones are posed anew (CPU skinning) for this frame. A sprite renderer is drawn
   /// as the "Quad" mesh in its object's xy plane, tinted by its `color` (the material's colour times
@@ -95,8 +105,8 @@ class RenderQueue {
   void Build(const Scene& scene, const Mat4* cullTo = nullptr, const Mat4* shadowsTo = nullptr);
 
   const std::vector<RenderBatch>& Batches() const { return _batches; }
-  const std::vector<StandardInstance>& StandardInstances() const { return _standard; }
-  const std::vector<CrowdInstance>& CrowdInstances() const { return _crowd; }
+  const InstanceArray<StandardInstance>& StandardInstances() const { return _standard; }
+  const InstanceArray<CrowdInstance>& CrowdInstances() const { return _crowd; }
   /// Renderers whose mesh name is unknown this frame (each name reported once by the backend).
   const std::vector<std::string_view>& UnknownMeshes() const { return _unknown; }
   /// Renderers (and batch slots) left out by the last Build as out of view.
@@ -143,8 +153,8 @@ class RenderQueue {
   Pending& BatchFor(const MeshData& mesh, const Material* material);
   /// Notes the batch's shown slots in view, each part of their look in the batch that draws it.
   void AddSlots(const InstanceBatch& batch);
-  /// Packs the noted slot parts of `p` onto the upload arrays.
-  void WriteSlots(const Pending& p);
+  /// Writes slot parts [begin, end) of the frame's runs (see SlotRun) into the upload arrays.
+  void WriteSlots(size_t begin, size_t end);
   /// Whether a mesh with these bounds, placed by `model`, lies wholly outside the frustum of `planes`.
   static bool Outside(const Vec4 (&planes)[6], const MeshData& mesh, const Mat4& model);
   static void PlanesOf(const Mat4& viewProjection, Vec4 (&planes)[6]);
@@ -155,8 +165,19 @@ class RenderQueue {
   std::unordered_map<Key, Pending, KeyHash> _pending;
   std::vector<Pending*> _order;  // batches in the order first seen this frame
   std::vector<RenderBatch> _batches;
-  std::vector<StandardInstance> _standard;
-  std::vector<CrowdInstance> _crowd;
+  InstanceArray<StandardInstance> _standard;
+  InstanceArray<CrowdInstance> _crowd;
+  /// A batch's noted slot parts and where they go in the upload arrays. The frame's runs number
+  /// their slot parts one after the other from 0, so any split of that count writes the same arrays.
+  struct SlotRun {
+    const Pending* pending;
+    size_t first;        // the run's first slot part in the frame's count
+    size_t destination;  // its first instance in _crowd or _standard
+    bool crowd;
+  };
+  std::vector<SlotRun> _slotRuns;
+  size_t _slotPartCount = 0;
+  JobSystem* _jobs = nullptr;
   std::vector<std::string_view> _unknown;
   bool _culling = false;
   bool _shadowCulling = false;
