@@ -78,7 +78,9 @@ struct GlRenderBackend::LightSetup {
 };
 
 GlRenderBackend::GlRenderBackend(Engine& engine, GlRenderOptions options)
-    : _engine(engine), _options(options), _queue([](std::string_view name) { return MeshLibrary::Find(name); }) {}
+    : _engine(engine), _options(options), _queue([](std::string_view name) { return MeshLibrary::Find(name); }) {
+  _queue.SetJobs(&engine.Jobs());
+}
 
 GlRenderBackend::~GlRenderBackend() {
   if (!_initialised) return;
