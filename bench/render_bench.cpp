@@ -6,7 +6,8 @@
 // llvmpipe) is counted. Prints a table and ends with one summary line:
 //   render-summary drawcalls_5k=<n> instancing_speedup_20k=<x> ... build_ms_20k=<ms> drawn_of_5k=<n>
 //                  grand_harbor_vertices_max=<n>
-// (build_ms: RenderQueue::Build culled to the camera's view, as the backend runs it; drawn_of_5k: the
+// (build_ms: RenderQueue::Build culled to the camera's view, as the backend runs it, over the job
+// system; build_ms_20k_one_thread: the same on the calling thread alone; drawn_of_5k: the
 // characters the main pass drew of the 5,000; grand_harbor_vertices_max: the most vertices the main
 // pass drew in a frame of the shipped game's last level, Grand Harbor, played by the autopilot in a
 // 390 x 844 window for 600 frames (300 with --quick), as the game itself reports it).
@@ -34,6 +35,7 @@
 #include "WindowBench.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/jobs/JobSystem.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/InstanceBatch.h"
@@ -183,7 +185,8 @@ struct Result {
   int frames = 0;
   double frameMs = 0.0;     // median of engine.Step + glFinish
   double sceneCpuMs = 0.0;  // median of the backend's own CPU time for the 3D scene (before glFinish)
-  double queueMs = 0.0;     // median of RenderQueue::Build alone on the same scene
+  double queueMs = 0.0;     // median of RenderQueue::Build alone on the same scene, over the job system
+  double queueMsOneThread = 0.0;  // the same on the calling thread alone
   double allocationsPerFrame = 0.0;
   engine::RenderStats stats;
 };
@@ -262,18 +265,26 @@ std::vector<Result> MeasureCrowd(int crowd, int framesOn, int framesOff, int rou
     if (!gl.SaveScreenshot(path, error)) fmt::print(stderr, "{}\n", error);
   }
 
-  engine::RenderQueue queue([](std::string_view name) { return engine::MeshLibrary::Find(name); });
-  std::vector<double> queueMs;
-  // Built as the backend builds it, culled to the camera's view.
+  // Built as the backend builds it, culled to the camera's view: over the game's job system, and on
+  // one thread, alternately, so both see the same load on the machine.
+  const auto resolve = [](std::string_view name) { return engine::MeshLibrary::Find(name); };
+  engine::RenderQueue queue(resolve), oneThread(resolve);
+  const std::unique_ptr<engine::JobSystem> jobs = engine::CreateJobSystem(engine::DefaultJobBackend());
+  queue.SetJobs(jobs.get());
+  std::vector<double> queueMs, oneThreadMs;
   const engine::Camera* camera = engine::Camera::Main(e);
   const engine::Mat4 view =
       camera->ProjectionMatrix(static_cast<float>(kWidth) / static_cast<float>(kHeight)) * camera->ViewMatrix();
   for (int i = 0; i < 11; ++i) {
-    const auto t0 = Clock::now();
+    auto t0 = Clock::now();
     queue.Build(e.GetScene(), &view);
     queueMs.push_back(MillisecondsSince(t0));
+    t0 = Clock::now();
+    oneThread.Build(e.GetScene(), &view);
+    oneThreadMs.push_back(MillisecondsSince(t0));
   }
   const double queueMedian = Median(queueMs);
+  const double oneThreadMedian = Median(oneThreadMs);
 
   std::vector<Result> results;
   for (const Samples* s : {&on, &off}) {
@@ -284,6 +295,7 @@ std::vector<Result> MeasureCrowd(int crowd, int framesOn, int framesOff, int rou
     r.frameMs = Median(s->frameMs);
     r.sceneCpuMs = Median(s->sceneMs);
     r.queueMs = queueMedian;
+    r.queueMsOneThread = oneThreadMedian;
     r.allocationsPerFrame = static_cast<double>(s->allocations) / r.frames;
     r.stats = s->stats;
     results.push_back(r);
@@ -413,9 +425,10 @@ int main(int argc, char** argv) {
       "draws apart\n");
   fmt::print(
       "render-summary drawcalls_5k={} instancing_speedup_20k={:.2f} crowd_drawcalls_5k={} frame_ms_20k={:.2f} "
-      "frame_ms_20k_off={:.2f} queue_ms_20k={:.2f} allocs_per_frame_20k={:.1f} build_ms_20k={:.2f} drawn_of_5k={} "
+      "frame_ms_20k_off={:.2f} queue_ms_20k={:.2f} allocs_per_frame_20k={:.1f} build_ms_20k={:.2f} build_ms_20k_one_thread={:.2f} "
+      "drawn_of_5k={} "
       "grand_harbor_vertices_max={}\n",
       on5k.stats.drawCalls, speedup20k, on5k.stats.crowdDrawCalls, on20k.frameMs, off20k.frameMs, on20k.queueMs,
-      on20k.allocationsPerFrame, on20k.queueMs, on5k.stats.crowdInstances, grandHarbor);
+      on20k.allocationsPerFrame, on20k.queueMs, on20k.queueMsOneThread, on5k.stats.crowdInstances, grandHarbor);
   return 0;
 }
