@@ -414,17 +414,23 @@ void RenderQueue::AddSlots(const InstanceBatch& batch) {
 namespace {
 
 // The rows of a slot part's matrix: the slot's as a root object's (translation times rotation), a
-// placed part's as a child's. glm is column-major: row i is (m[0][i], m[1][i], m[2][i], m[3][i]).
+// placed part's as a child's, the slot's rows times the part's local matrix. Worked out row by row
+// rather than as whole 4 x 4 products: the last row is never needed.
 struct Rows {
   Vec4 row[3];
 };
 inline Rows RowsOf(const InstanceBatch::Slot& slot, const Mat4& local, bool placed) {
-  Mat4 m = glm::mat4_cast(slot.rotation);
-  m[3] = Vec4(slot.position, 1.0f);
-  if (placed) m = m * local;
-  Rows r;
-  for (int i = 0; i < 3; ++i) r.row[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
-  return r;
+  // glm is column-major: row i of the rotation is (r[0][i], r[1][i], r[2][i]).
+  const Mat3 r = glm::mat3_cast(slot.rotation);
+  Rows rows;
+  for (int i = 0; i < 3; ++i) rows.row[i] = Vec4(r[0][i], r[1][i], r[2][i], slot.position[i]);
+  if (placed) {
+    for (Vec4& row : rows.row) {
+      const Vec4 a = row;
+      for (int j = 0; j < 4; ++j) row[j] = a.x * local[j].x + a.y * local[j].y + a.z * local[j].z + a.w * local[j].w;
+    }
+  }
+  return rows;
 }
 
 }  // namespace

@@ -85,8 +85,9 @@ class RenderQueue {
 
   /// Instance batches' slots written from this many instances on are shared out over `jobs`, each
   /// thread writing its own run of the upload arrays (the arrays come out the same as from one
-  /// thread). Below it, handing out the work costs more than it saves.
-  static constexpr size_t kParallelFrom = 4096;
+  /// thread). Below it, handing out the work costs about what it saves (render_bench: even at 8,000
+  /// instances, 5 % faster at 12,000, a third faster at 40,000).
+  static constexpr size_t kParallelFrom = 8192;
   /// The job system that writes large batches' slots (none: the calling thread writes them all).
   void SetJobs(JobSystem* jobs) { _jobs = jobs; }
   size_t parallelFrom = kParallelFrom;
