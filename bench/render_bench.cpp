@@ -378,8 +378,9 @@ int main(int argc, char** argv) {
       return 2;
     }
     for (const Result& r : MeasureCrowd(crowd, frames, frames, 1)) {
-      fmt::print("{} characters, instancing {}: {:.2f} ms / frame, {} draw calls\n", r.crowd,
-                 r.instancing ? "on" : "off", r.frameMs, r.stats.drawCalls);
+      fmt::print("{} characters, instancing {}: {:.2f} ms / frame, {} draw calls; queue build {:.3f} ms over the job "
+                 "system, {:.3f} ms on one thread\n",
+                 r.crowd, r.instancing ? "on" : "off", r.frameMs, r.stats.drawCalls, r.queueMs, r.queueMsOneThread);
     }
     return 0;
   }
