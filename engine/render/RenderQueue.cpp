@@ -200,7 +200,6 @@ void RenderQueue::Build(const Scene& scene, const Mat4* cullTo, const Mat4* shad
     count += b.instanceCount;
     _batches.push_back(b);
   }
-  _slotPartCount = slotParts;
   _standard.resize(standardCount);
   _crowd.resize(crowdCount);
   for (size_t i = 0; i < _order.size(); ++i) {

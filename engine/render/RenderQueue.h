@@ -177,7 +177,6 @@ class RenderQueue {
     bool crowd;
   };
   std::vector<SlotRun> _slotRuns;
-  size_t _slotPartCount = 0;
   JobSystem* _jobs = nullptr;
   std::vector<std::string_view> _unknown;
   bool _culling = false;
