@@ -27,6 +27,7 @@
 ///
 /// Unknown keys are errors, as are values out of range; every error names the file and JSON path.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,29 @@ class AssetDatabase;
 
 class SoundSynth {
  public:
+  /// A music loop being made a few notes at a time, so that a long loop need not stall a frame.
+  /// Its samples are the same as BuildMusic's, to the bit, however the work is split.
+  class Music {
+   public:
+    struct Plan;
+    explicit Music(std::unique_ptr<Plan> plan);
+    ~Music();
+    Music(Music&&) noexcept;
+    Music& operator=(Music&&) noexcept;
+
+    /// Renders up to `count` more samples of the notes' layers (a note's layer may stop and resume
+    /// mid-way); true once the loop is finished.
+    bool RenderSamples(size_t count);
+    /// Renders pieces (at least one) until `seconds` of wall time have passed; true once finished.
+    bool RenderFor(double seconds);
+    bool Finished() const;
+    /// The finished loop's samples; once.
+    std::vector<float> TakeSamples();
+
+   private:
+    std::unique_ptr<Plan> _plan;
+  };
+
   explicit SoundSynth(int sampleRate = 48000);
 
   int SampleRate() const { return _sampleRate; }
@@ -51,8 +75,11 @@ class SoundSynth {
   Result<std::vector<float>> Build(const nlohmann::json& recipe, const std::string& file) const;
   Result<std::vector<float>> BuildSound(const nlohmann::json& recipe, const std::string& file) const;
   Result<std::vector<float>> BuildMusic(const nlohmann::json& recipe, const std::string& file) const;
+  /// Checks a music recipe and plans its notes, rendering none yet: the samples come from the
+  /// returned Music, piece by piece.
+  Result<Music> StartMusic(const nlohmann::json& recipe, const std::string& file) const;
   /// Reads the recipe file `path` and checks it as Load does, without making its samples where it
-  /// can (a sound's layers are checked, not played; music is built); the error Load would give.
+  /// can (a sound's layers are checked, not played; music's notes are planned, not rendered); the error Load would give.
   std::optional<LoadError> Check(const AssetDatabase& assets, const std::string& path) const;
 
  private:
