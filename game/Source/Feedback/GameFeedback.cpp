@@ -1,7 +1,10 @@
 #include "Source/Feedback/GameFeedback.h"
 
+#include <chrono>
+
 #include <fmt/format.h>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Assert.h"
@@ -11,6 +14,12 @@
 #include "engine/routines/DelayScheduler.h"
 
 namespace Source::Feedback {
+
+namespace {
+/// The synthesis a frame may hold: a few milliseconds keep every frame short on every platform,
+/// the one-thread page too, since it all runs on the main thread between frames' work.
+constexpr std::chrono::microseconds kSynthesisPerFrame{3000};
+}  // namespace
 
 GameFeedback& GameFeedback::Of(engine::Engine& engine) { return engine.GameService<GameFeedback>(); }
 
@@ -49,9 +58,17 @@ PlayerSettings& GameFeedback::Settings() {
 
 std::string GameFeedback::SoundPath(const std::string& name) { return "sounds/" + name + ".json"; }
 
-void GameFeedback::MakeCueSounds() {
+void GameFeedback::MakeCueSounds(size_t fromSlot) {
   if (!Started()) return;
-  for (size_t slot = 0; slot < _cues.size(); ++slot) CueSound(slot);
+  // A few cues a frame, so that making them all never stalls one frame.
+  const auto until = std::chrono::steady_clock::now() + kSynthesisPerFrame;
+  for (size_t slot = fromSlot; slot < _cues.size(); ++slot) {
+    if (std::chrono::steady_clock::now() >= until) {
+      _engine->Delays().InvokeDelayed(0.0, [this, slot] { MakeCueSounds(slot); });
+      return;
+    }
+    CueSound(slot);
+  }
 }
 
 engine::SoundId GameFeedback::CueSound(size_t slot) {
@@ -111,16 +128,60 @@ void GameFeedback::PlayTownMusic(int levelIndex) {
   if (_music != 0 && town == _musicLevel) return;
   StopMusic();
   if (!music) return;
-  std::string error;
-  const engine::SoundId sound = LoadSound(music->sound, error);
-  if (sound == 0) {
-    engine::Log::Error("Feedback: the music of level " + std::to_string(levelIndex) + " is silent: " + error);
+  engine::AudioSystem& audio = _engine->Audio();
+  if (const engine::SoundId made = audio.FindSound(music->sound)) {
+    PlayLoop(*music, made, town);
     return;
   }
+  _musicInProgressRequest = _musicRequest;
+  // The same loop already being made (a restart, or a level of the same town) just goes on.
+  if (_musicInProgress && _musicInProgressOf->sound == music->sound) {
+    _musicInProgressOf = music;
+    return;
+  }
+  const std::string path = SoundPath(music->sound);
+  auto fail = [&](const std::string& error) {
+    engine::Log::Error("Feedback: the music of level " + std::to_string(levelIndex) + " is silent: " + error);
+  };
+  engine::AssetDatabase& assets = _engine->Assets();
+  auto text = assets.ReadFile(path);
+  if (!text) return fail(text.Error().ToString());
+  auto document = assets.ParseDocument(path, text.Value());
+  if (!document) return fail(document.Error().ToString());
+  auto planned = engine::SoundSynth(audio.SampleRate()).StartMusic(*document.Value(), path);
+  if (!planned) return fail(planned.Error().ToString());
+  _musicInProgress.emplace(std::move(planned.Value()));
+  _musicInProgressOf = music;
+  const int build = ++_musicBuild;
+  ContinueMusic(build);
+}
+
+void GameFeedback::ContinueMusic(int build) {
+  if (build != _musicBuild || !_musicInProgress) return;
+  if (!_musicInProgress->RenderFor(std::chrono::duration<double>(kSynthesisPerFrame).count())) {
+    _engine->Delays().InvokeDelayed(0.0, [this, build] { ContinueMusic(build); });
+    return;
+  }
+  const TownMusic& music = *_musicInProgressOf;
+  std::vector<float> samples = _musicInProgress->TakeSamples();
+  _musicInProgress.reset();
+  _musicInProgressOf = nullptr;
   engine::AudioSystem& audio = _engine->Audio();
-  _music = audio.Play(sound, music->volume, 1.0f, engine::AudioBus::Music, true);
+  const engine::SoundId sound = audio.AddSound(music.sound, std::move(samples));
+  if (sound == 0) {
+    engine::Log::Error("Feedback: the music " + music.sound + " is silent: it could not be registered (see the log)");
+    return;
+  }
+  // A start or stop that came while the loop was made wins over this one (kept for later).
+  if (_musicInProgressRequest != _musicRequest) return;
+  PlayLoop(music, sound, static_cast<int>(&music - _table->townMusic.data()));
+}
+
+void GameFeedback::PlayLoop(const TownMusic& music, engine::SoundId sound, int town) {
+  engine::AudioSystem& audio = _engine->Audio();
+  _music = audio.Play(sound, music.volume, 1.0f, engine::AudioBus::Music, true);
   _musicLevel = town;
-  engine::Log::Info(fmt::format("Feedback: music {} at audio frame {}", music->sound, audio.DeviceFrame()));
+  engine::Log::Info(fmt::format("Feedback: music {} at audio frame {}", music.sound, audio.DeviceFrame()));
 }
 
 void GameFeedback::StopMusic() {
