@@ -413,46 +413,25 @@ std::optional<LoadError> SoundSynth::Check(const AssetDatabase& assets, const st
   auto document = assets.ParseDocument(path, text.Value());
   if (!document) return document.Error();
   const nlohmann::json& recipe = *document.Value();
-  // Music is checked by planning its notes, without rendering them.
-  if (recipe.is_object() && recipe.contains("tracks")) {
-    auto planned = StartMusic(recipe, path);
-    if (!planned) return planned.Error();
-    return std::nullopt;
-  }
-  auto checked = ReadSound(recipe, path, false);
-  if (!checked) return checked.Error();
+  // Checked by planning its layers or notes, without rendering them.
+  auto planned = Start(recipe, path);
+  if (!planned) return planned.Error();
   return std::nullopt;
 }
 
 Result<std::vector<float>> SoundSynth::BuildSound(const nlohmann::json& recipe, const std::string& file) const {
-  return ReadSound(recipe, file, true);
+  auto sound = StartSound(recipe, file);
+  if (!sound) return sound.Error();
+  sound.Value().RenderSamples(std::numeric_limits<size_t>::max());
+  return sound.Value().TakeSamples();
 }
 
-Result<std::vector<float>> SoundSynth::ReadSound(const nlohmann::json& recipe, const std::string& file,
-                                                 bool render) const {
-  try {
-    const ObjectReader reader(recipe, "$", {"volume", "layers"});
-    const double volume = reader.Number("volume", 1.0, 0.0, 1.0);
-    const std::vector<Layer> layers = ReadLayers(reader, false, _sampleRate / 2.0);
-    double length = 0.0;
-    for (const Layer& layer : layers) length = std::max(length, layer.start + layer.duration + layer.envelope.release);
-    if (length <= 0.0) throw RecipeError{"$.layers", "the sound lasts no time: give a layer a duration or a release"};
-    if (length > kMaxSoundSeconds) {
-      throw RecipeError{"$.layers", fmt::format("the sound lasts {} s, more than {} s", length, kMaxSoundSeconds)};
-    }
-    if (!render) return std::vector<float>();
-    std::vector<float> samples(FramesFor(length, _sampleRate), 0.0f);
-    for (const Layer& layer : layers) {
-      LayerVoice(layer, 1.0, layer.duration, 1.0, _sampleRate, 0, false).Render(samples, std::numeric_limits<size_t>::max());
-    }
-    FinishSamples(samples, volume);
-    return samples;
-  } catch (const RecipeError& error) {
-    return LoadError{file, error.path, error.message};
-  }
+Result<SoundSynth::Rendering> SoundSynth::Start(const nlohmann::json& recipe, const std::string& file) const {
+  if (recipe.is_object() && recipe.contains("tracks")) return StartMusic(recipe, file);
+  return StartSound(recipe, file);
 }
 
-struct SoundSynth::Music::Plan {
+struct SoundSynth::Rendering::Plan {
   /// One layer of one note: what a LayerVoice needs to add it into the loop.
   struct Stroke {
     const Layer* layer;
@@ -463,6 +442,7 @@ struct SoundSynth::Music::Plan {
   };
   int sampleRate = 0;
   double volume = 1.0;
+  bool wrap = true;  // a loop: what rings past the end is added at the start
   std::vector<std::vector<Layer>> instruments;
   std::vector<Stroke> strokes;  // in the order the one-shot build adds them, so the sums match bit for bit
   size_t next = 0;                  // the stroke after the one sounding
@@ -471,25 +451,25 @@ struct SoundSynth::Music::Plan {
   bool finished = false;
 };
 
-SoundSynth::Music::Music(std::unique_ptr<Plan> plan) : _plan(std::move(plan)) {}
-SoundSynth::Music::~Music() = default;
-SoundSynth::Music::Music(Music&&) noexcept = default;
-SoundSynth::Music& SoundSynth::Music::operator=(Music&&) noexcept = default;
+SoundSynth::Rendering::Rendering(std::unique_ptr<Plan> plan) : _plan(std::move(plan)) {}
+SoundSynth::Rendering::~Rendering() = default;
+SoundSynth::Rendering::Rendering(Rendering&&) noexcept = default;
+SoundSynth::Rendering& SoundSynth::Rendering::operator=(Rendering&&) noexcept = default;
 
-bool SoundSynth::Music::Finished() const { return _plan->finished; }
+bool SoundSynth::Rendering::Finished() const { return _plan->finished; }
 
-bool SoundSynth::Music::RenderSamples(size_t count) {
+bool SoundSynth::Rendering::RenderSamples(size_t count) {
   Plan& plan = *_plan;
   while (count > 0 && !plan.finished) {
     if (!plan.voice) {
       if (plan.next == plan.strokes.size()) {
-        // The final scaling needs the whole loop (its peak, and the tail that wraps into its start).
+        // The final scaling needs the whole sound (its peak, and the tail that wraps into its start).
         FinishSamples(plan.samples, plan.volume);
         plan.finished = true;
         break;
       }
       const Plan::Stroke& s = plan.strokes[plan.next++];
-      plan.voice.emplace(*s.layer, s.frequency, s.held, s.gain, plan.sampleRate, s.offset, true);
+      plan.voice.emplace(*s.layer, s.frequency, s.held, s.gain, plan.sampleRate, s.offset, plan.wrap);
     }
     count -= plan.voice->Render(plan.samples, count);
     if (plan.voice->Done()) plan.voice.reset();
@@ -502,7 +482,7 @@ bool SoundSynth::Music::RenderSamples(size_t count) {
   return plan.finished;
 }
 
-bool SoundSynth::Music::RenderFor(double seconds) {
+bool SoundSynth::Rendering::RenderFor(double seconds) {
   using Clock = std::chrono::steady_clock;
   const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   // Small pieces between looks at the clock (a few hundred microseconds each), and at least one a
@@ -514,9 +494,33 @@ bool SoundSynth::Music::RenderFor(double seconds) {
   return Finished();
 }
 
-std::vector<float> SoundSynth::Music::TakeSamples() {
+std::vector<float> SoundSynth::Rendering::TakeSamples() {
   ENGINE_ASSERT(Finished(), "the music's samples are taken once every note is rendered");
   return std::move(_plan->samples);
+}
+
+Result<SoundSynth::Rendering> SoundSynth::StartSound(const nlohmann::json& recipe, const std::string& file) const {
+  try {
+    auto plan = std::make_unique<Rendering::Plan>();
+    plan->sampleRate = _sampleRate;
+    plan->wrap = false;
+    const ObjectReader reader(recipe, "$", {"volume", "layers"});
+    plan->volume = reader.Number("volume", 1.0, 0.0, 1.0);
+    plan->instruments.push_back(ReadLayers(reader, false, _sampleRate / 2.0));
+    double length = 0.0;
+    for (const Layer& layer : plan->instruments.front()) {
+      length = std::max(length, layer.start + layer.duration + layer.envelope.release);
+      plan->strokes.push_back({&layer, 1.0, layer.duration, 1.0, 0});
+    }
+    if (length <= 0.0) throw RecipeError{"$.layers", "the sound lasts no time: give a layer a duration or a release"};
+    if (length > kMaxSoundSeconds) {
+      throw RecipeError{"$.layers", fmt::format("the sound lasts {} s, more than {} s", length, kMaxSoundSeconds)};
+    }
+    plan->samples.assign(FramesFor(length, _sampleRate), 0.0f);
+    return Rendering(std::move(plan));
+  } catch (const RecipeError& error) {
+    return LoadError{file, error.path, error.message};
+  }
 }
 
 Result<std::vector<float>> SoundSynth::BuildMusic(const nlohmann::json& recipe, const std::string& file) const {
@@ -526,9 +530,9 @@ Result<std::vector<float>> SoundSynth::BuildMusic(const nlohmann::json& recipe, 
   return music.Value().TakeSamples();
 }
 
-Result<SoundSynth::Music> SoundSynth::StartMusic(const nlohmann::json& recipe, const std::string& file) const {
+Result<SoundSynth::Rendering> SoundSynth::StartMusic(const nlohmann::json& recipe, const std::string& file) const {
   try {
-    auto plan = std::make_unique<Music::Plan>();
+    auto plan = std::make_unique<Rendering::Plan>();
     plan->sampleRate = _sampleRate;
     const ObjectReader reader(recipe, "$", {"tempo", "beats", "volume", "instruments", "tracks"});
     const double tempo = reader.Number("tempo", std::nullopt, 20.0, 400.0);
@@ -591,7 +595,7 @@ Result<SoundSynth::Music> SoundSynth::StartMusic(const nlohmann::json& recipe, c
       }
     }
     plan->samples.assign(loopFrames, 0.0f);
-    return Music(std::move(plan));
+    return Rendering(std::move(plan));
   } catch (const RecipeError& error) {
     return LoadError{file, error.path, error.message};
   }

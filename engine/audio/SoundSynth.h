@@ -42,23 +42,23 @@ class AssetDatabase;
 
 class SoundSynth {
  public:
-  /// A music loop being made a few notes at a time, so that a long loop need not stall a frame.
-  /// Its samples are the same as BuildMusic's, to the bit, however the work is split.
-  class Music {
+  /// A sound or music loop being made a piece at a time, so that a long one need not stall a
+  /// frame. Its samples are the same as the one-shot build's, to the bit, however the work is split.
+  class Rendering {
    public:
     struct Plan;
-    explicit Music(std::unique_ptr<Plan> plan);
-    ~Music();
-    Music(Music&&) noexcept;
-    Music& operator=(Music&&) noexcept;
+    explicit Rendering(std::unique_ptr<Plan> plan);
+    ~Rendering();
+    Rendering(Rendering&&) noexcept;
+    Rendering& operator=(Rendering&&) noexcept;
 
-    /// Renders up to `count` more samples of the notes' layers (a note's layer may stop and resume
-    /// mid-way); true once the loop is finished.
+    /// Renders up to `count` more samples of the layers (a layer may stop and resume mid-way);
+    /// true once the whole sound is finished.
     bool RenderSamples(size_t count);
     /// Renders pieces (at least one) until `seconds` of wall time have passed; true once finished.
     bool RenderFor(double seconds);
     bool Finished() const;
-    /// The finished loop's samples; once.
+    /// The finished samples; once.
     std::vector<float> TakeSamples();
 
    private:
@@ -76,15 +76,17 @@ class SoundSynth {
   Result<std::vector<float>> BuildSound(const nlohmann::json& recipe, const std::string& file) const;
   Result<std::vector<float>> BuildMusic(const nlohmann::json& recipe, const std::string& file) const;
   /// Checks a music recipe and plans its notes, rendering none yet: the samples come from the
-  /// returned Music, piece by piece.
-  Result<Music> StartMusic(const nlohmann::json& recipe, const std::string& file) const;
+  /// returned Rendering, piece by piece.
+  Result<Rendering> StartMusic(const nlohmann::json& recipe, const std::string& file) const;
+  /// The same for a sound recipe, or a music one (as Build chooses).
+  Result<Rendering> Start(const nlohmann::json& recipe, const std::string& file) const;
   /// Reads the recipe file `path` and checks it as Load does, without making its samples where it
   /// can (a sound's layers are checked, not played; music's notes are planned, not rendered); the error Load would give.
   std::optional<LoadError> Check(const AssetDatabase& assets, const std::string& path) const;
 
  private:
-  /// A sound's samples, or with `render` false an empty list once the recipe is found sound.
-  Result<std::vector<float>> ReadSound(const nlohmann::json& recipe, const std::string& file, bool render) const;
+  /// A sound recipe checked and planned, its layers not rendered yet.
+  Result<Rendering> StartSound(const nlohmann::json& recipe, const std::string& file) const;
   int _sampleRate;
 };
 

@@ -1,6 +1,7 @@
 #include "Source/Feedback/GameFeedback.h"
 
 #include <chrono>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -42,6 +43,7 @@ std::string GameFeedback::Start(engine::Engine& engine, const std::string& table
     }
   }
   engine::DelayScheduler& delays = engine.Delays();
+  _makingCueSounds = true;
   delays.InvokeDelayed(0.0, [this, &delays] { delays.InvokeDelayed(0.0, [this] { MakeCueSounds(); }); });
   // A copy of the game's generator gives a seed that follows --seed while the game's own draws stay as they were.
   engine::Random copy = engine.GetRandom();
@@ -60,19 +62,58 @@ std::string GameFeedback::SoundPath(const std::string& name) { return "sounds/" 
 
 void GameFeedback::MakeCueSounds(size_t fromSlot) {
   if (!Started()) return;
-  // A few cues a frame, so that making them all never stalls one frame.
+  // A piece of synthesis a frame, so that making them all never stalls one frame.
   const auto until = std::chrono::steady_clock::now() + kSynthesisPerFrame;
-  for (size_t slot = fromSlot; slot < _cues.size(); ++slot) {
-    if (std::chrono::steady_clock::now() >= until) {
-      _engine->Delays().InvokeDelayed(0.0, [this, slot] { MakeCueSounds(slot); });
-      return;
+  size_t slot = fromSlot;
+  while (slot < _cues.size() && std::chrono::steady_clock::now() < until) {
+    if (!_cueInProgress) {
+      if (_sounds[slot] != 0 || !_cues[slot]) {
+        ++slot;
+        continue;
+      }
+      if ((_sounds[slot] = _engine->Audio().FindSound(_cues[slot]->sound)) != 0) continue;
+      std::string error;
+      _cueInProgress = StartSynthesis(_cues[slot]->sound, error);
+      if (!_cueInProgress) {
+        engine::Log::Error("Feedback: " + std::string(engine::EnumName(_cues[slot]->event)) + " is silent: " + error);
+        ++slot;
+        continue;
+      }
+      _cueInProgressSlot = slot;
     }
-    CueSound(slot);
+    const std::chrono::duration<double> left = until - std::chrono::steady_clock::now();
+    if (_cueInProgress->RenderFor(left.count())) {
+      FinishCueSound();
+      ++slot;
+    }
+  }
+  _makingCueSounds = slot < _cues.size();
+  if (_makingCueSounds) _engine->Delays().InvokeDelayed(0.0, [this, slot] { MakeCueSounds(slot); });
+}
+
+void GameFeedback::FinishCueSound() {
+  const size_t slot = _cueInProgressSlot;
+  std::vector<float> samples = _cueInProgress->TakeSamples();
+  _cueInProgress.reset();
+  // Played meanwhile under another cue with the same sound: that one is already registered.
+  const std::string& name = _cues[slot]->sound;
+  engine::AudioSystem& audio = _engine->Audio();
+  _sounds[slot] = audio.FindSound(name);
+  if (_sounds[slot] == 0) _sounds[slot] = audio.AddSound(name, std::move(samples));
+  if (_sounds[slot] == 0) {
+    engine::Log::Error("Feedback: " + std::string(engine::EnumName(_cues[slot]->event)) + " is silent: " + SoundPath(name) +
+                       ": the sound could not be registered (see the log)");
   }
 }
 
 engine::SoundId GameFeedback::CueSound(size_t slot) {
   if (_sounds[slot] != 0 || !_cues[slot]) return _sounds[slot];
+  // Being made over frames: the rest is made now.
+  if (_cueInProgress && _cueInProgressSlot == slot) {
+    _cueInProgress->RenderSamples(std::numeric_limits<size_t>::max());
+    FinishCueSound();
+    return _sounds[slot];
+  }
   std::string error;
   _sounds[slot] = LoadSound(_cues[slot]->sound, error);
   if (_sounds[slot] == 0) {
@@ -81,17 +122,35 @@ engine::SoundId GameFeedback::CueSound(size_t slot) {
   return _sounds[slot];
 }
 
+std::optional<engine::SoundSynth::Rendering> GameFeedback::StartSynthesis(const std::string& name, std::string& error) {
+  const std::string path = SoundPath(name);
+  engine::AssetDatabase& assets = _engine->Assets();
+  auto text = assets.ReadFile(path);
+  if (!text) {
+    error = text.Error().ToString();
+    return std::nullopt;
+  }
+  auto document = assets.ParseDocument(path, text.Value());
+  if (!document) {
+    error = document.Error().ToString();
+    return std::nullopt;
+  }
+  auto planned = engine::SoundSynth(_engine->Audio().SampleRate()).Start(*document.Value(), path);
+  if (!planned) {
+    error = planned.Error().ToString();
+    return std::nullopt;
+  }
+  return std::move(planned.Value());
+}
+
 engine::SoundId GameFeedback::LoadSound(const std::string& name, std::string& error) {
   engine::AudioSystem& audio = _engine->Audio();
   if (engine::SoundId known = audio.FindSound(name)) return known;
-  const std::string path = SoundPath(name);
-  auto samples = engine::SoundSynth(audio.SampleRate()).Load(_engine->Assets(), path);
-  if (!samples) {
-    error = samples.Error().ToString();
-    return 0;
-  }
-  engine::SoundId id = audio.AddSound(name, std::move(samples.Value()));
-  if (id == 0) error = path + ": the sound could not be registered (see the log)";
+  auto synthesis = StartSynthesis(name, error);
+  if (!synthesis) return 0;
+  synthesis->RenderSamples(std::numeric_limits<size_t>::max());
+  engine::SoundId id = audio.AddSound(name, synthesis->TakeSamples());
+  if (id == 0) error = SoundPath(name) + ": the sound could not be registered (see the log)";
   return id;
 }
 
@@ -139,18 +198,13 @@ void GameFeedback::PlayTownMusic(int levelIndex) {
     _musicInProgressOf = music;
     return;
   }
-  const std::string path = SoundPath(music->sound);
-  auto fail = [&](const std::string& error) {
+  std::string error;
+  auto planned = StartSynthesis(music->sound, error);
+  if (!planned) {
     engine::Log::Error("Feedback: the music of level " + std::to_string(levelIndex) + " is silent: " + error);
-  };
-  engine::AssetDatabase& assets = _engine->Assets();
-  auto text = assets.ReadFile(path);
-  if (!text) return fail(text.Error().ToString());
-  auto document = assets.ParseDocument(path, text.Value());
-  if (!document) return fail(document.Error().ToString());
-  auto planned = engine::SoundSynth(audio.SampleRate()).StartMusic(*document.Value(), path);
-  if (!planned) return fail(planned.Error().ToString());
-  _musicInProgress.emplace(std::move(planned.Value()));
+    return;
+  }
+  _musicInProgress = std::move(planned);
   _musicInProgressOf = music;
   const int build = ++_musicBuild;
   ContinueMusic(build);
@@ -158,7 +212,8 @@ void GameFeedback::PlayTownMusic(int levelIndex) {
 
 void GameFeedback::ContinueMusic(int build) {
   if (build != _musicBuild || !_musicInProgress) return;
-  if (!_musicInProgress->RenderFor(std::chrono::duration<double>(kSynthesisPerFrame).count())) {
+  // The cues' sounds come first, and one frame holds one share of synthesis.
+  if (_makingCueSounds || !_musicInProgress->RenderFor(std::chrono::duration<double>(kSynthesisPerFrame).count())) {
     _engine->Delays().InvokeDelayed(0.0, [this, build] { ContinueMusic(build); });
     return;
   }

@@ -60,8 +60,12 @@ class GameFeedback {
   void ContinueMusic(int build);
   void PlayLoop(const TownMusic& music, engine::SoundId sound, int town);
   static std::string SoundPath(const std::string& name);
-  /// Makes the cues' sounds not made yet from `fromSlot` on, a few each frame.
+  /// Makes the cues' sounds not made yet from `fromSlot` on, a few milliseconds' worth each frame.
   void MakeCueSounds(size_t fromSlot = 0);
+  /// Registers the cue sound whose synthesis has just finished.
+  void FinishCueSound();
+  /// The sound `name`'s recipe read and checked, ready to render; nothing (and `error` says why) on failure.
+  std::optional<engine::SoundSynth::Rendering> StartSynthesis(const std::string& name, std::string& error);
   /// The cue's sound in `slot`, made now if it is not yet (0, logged, when it cannot be).
   engine::SoundId CueSound(size_t slot);
   /// The sound `name` from its recipe sounds/<name>.json, synthesised on first use; 0 on failure
@@ -77,11 +81,14 @@ class GameFeedback {
   /// The pitch draws: a stream of their own, seeded from the game's generator without drawing from
   /// it, so that sound never changes what the crowd does with the same seed.
   engine::Random _pitchRandom{0};
+  std::optional<engine::SoundSynth::Rendering> _cueInProgress;  // the cue sound being made over frames
+  size_t _cueInProgressSlot = 0;
+  bool _makingCueSounds = false;  // the music waits for them: a frame holds one share of synthesis
   engine::VoiceId _music = 0;
   int _musicLevel = -1;
   int _musicRequest = 0;  // the latest StartTownMusic or StopMusic: an older waiting start is dropped
   /// The town music being synthesised over frames, the request that waits for it and its build number.
-  std::optional<engine::SoundSynth::Music> _musicInProgress;
+  std::optional<engine::SoundSynth::Rendering> _musicInProgress;
   const TownMusic* _musicInProgressOf = nullptr;
   int _musicInProgressRequest = 0;
   int _musicBuild = 0;

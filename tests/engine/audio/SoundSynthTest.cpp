@@ -249,6 +249,22 @@ TEST(SoundSynthTest, MusicMadeInPiecesIsTheOneShotLoopSampleForSample) {
   }
 }
 
+// A sound's layers, one starting late and one sweeping, made in pieces: the one-shot sound again.
+TEST(SoundSynthTest, ASoundMadeInPiecesIsTheOneShotSoundSampleForSample) {
+  const json chime = {{"volume", 0.8},
+                      {"layers", {{{"wave", "triangle"}, {"frequency", 660}, {"sweepTo", 990}, {"duration", 0.3}},
+                                  {{"wave", "noise"}, {"start", 0.1}, {"duration", 0.05}, {"highPass", 3000}},
+                                  {{"wave", "sine"}, {"frequency", 220}, {"duration", 0.4}, {"envelope", {{"release", 0.3}}}}}}};
+  engine::SoundSynth synth(kRate);
+  const std::vector<float> oneShot = Build(chime);
+  auto sound = synth.Start(chime, "chime.json");
+  ASSERT_TRUE(sound.Ok()) << sound.Error().ToString();
+  int calls = 0;
+  while (!sound.Value().RenderSamples(333)) ++calls;
+  EXPECT_GT(calls, 1);
+  EXPECT_EQ(sound.Value().TakeSamples(), oneShot);
+}
+
 // A time budget too small for any work still makes a piece a call, so the loop gets done; and
 // planning a loop renders nothing yet.
 TEST(SoundSynthTest, MusicMadeInTimedPiecesFinishesWithTheSameLoop) {
