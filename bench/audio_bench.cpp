@@ -4,6 +4,11 @@
 // device asks for them) with 8 and 32 looping voices at various pitches. The figure to read is the
 // time per iteration: the share of one core that sound takes.
 //
+// BM_TownMusicOneShot: the first town's music loop made in one go, the stall the game avoids.
+// BM_TownMusicInFramePieces: the same loop made as the game makes it, in pieces of a 3 ms budget;
+// "longest_piece_ms" is the longest piece in wall time (the most synthesis one frame holds; a busy
+// machine's preemption shows here), "longest_piece_cpu_ms" in this thread's CPU time, "pieces" the frames.
+//
 // Latency (run with --latency, SDL_AUDIODRIVER=disk or a real sound card): the time from Play to the
 // callback that has mixed the sound's first frame and hands it to the driver, measured over many
 // plays; a sound card then plays the buffer ahead of it first, one buffer more.
@@ -14,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <numeric>
 #include <thread>
@@ -21,7 +27,9 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlAudioDevice.h"
@@ -60,6 +68,49 @@ void BM_MixOneSecond(benchmark::State& state) {
   state.counters["voices"] = double(audio.Mixer().ActiveVoices());
 }
 BENCHMARK(BM_MixOneSecond)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+nlohmann::json TownMusicRecipe() {
+  const engine::AssetDatabase assets(TRADESFOLK_SOURCE_ASSETS);
+  return nlohmann::json::parse(assets.ReadFile("sounds/music_town0.json").Value());
+}
+
+void BM_TownMusicOneShot(benchmark::State& state) {
+  const nlohmann::json recipe = TownMusicRecipe();
+  const engine::SoundSynth synth(48000);
+  for (auto _ : state) benchmark::DoNotOptimize(synth.BuildMusic(recipe, "music_town0.json").Value().data());
+}
+BENCHMARK(BM_TownMusicOneShot)->Unit(benchmark::kMillisecond);
+
+void BM_TownMusicInFramePieces(benchmark::State& state) {
+  const nlohmann::json recipe = TownMusicRecipe();
+  const engine::SoundSynth synth(48000);
+  double longest = 0.0, longestCpu = 0.0;
+  size_t pieces = 0;
+  for (auto _ : state) {
+    auto music = synth.StartMusic(recipe, "music_town0.json");
+    pieces = 0;
+    bool done = false;
+    while (!done) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const double cpu0 = ThreadCpuMs();
+      done = music.Value().RenderFor(0.003);
+      longestCpu = std::max(longestCpu, ThreadCpuMs() - cpu0);
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      ++pieces;
+    }
+    benchmark::DoNotOptimize(music.Value().TakeSamples().data());
+  }
+  state.counters["longest_piece_ms"] = longest;
+  state.counters["longest_piece_cpu_ms"] = longestCpu;
+  state.counters["pieces"] = double(pieces);
+}
+BENCHMARK(BM_TownMusicInFramePieces)->Unit(benchmark::kMillisecond);
 
 int MeasureLatency() {
   engine::Log::SetConsoleEnabled(false);

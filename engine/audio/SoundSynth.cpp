@@ -5,6 +5,7 @@
 #include "engine/audio/SoundSynth.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/core/Assert.h"
 
 namespace engine {
 
@@ -229,60 +231,84 @@ double PolyBlep(double phase, double dt) {
   return 0.0;
 }
 
-/// Adds `layer`, played at `pitch` times its frequency and held for `held` seconds, into `out`
-/// from frame `offset` on. With `wrap`, frames past the end land at the start (a loop).
-void RenderLayer(const Layer& layer, double pitch, double held, double gain, int rate, std::vector<float>& out,
-                 size_t offset, bool wrap) {
-  const double length = held + layer.envelope.release;
-  const size_t frames = FramesFor(length, rate);
-  const double a = layer.lowPass > 0.0 ? 1.0 - std::exp(-2.0 * std::numbers::pi * layer.lowPass / rate) : 1.0;
-  const double b = layer.highPass > 0.0 ? 1.0 - std::exp(-2.0 * std::numbers::pi * layer.highPass / rate) : 0.0;
-  const double f0 = layer.frequency * pitch;
-  const double f1 = layer.sweepTo.value_or(layer.frequency) * pitch;
-  double phase = 0.0, low = 0.0, highLow = 0.0;
-  uint32_t noise = layer.seed;
-  const size_t start = offset + size_t(std::llround(layer.start * rate));
-  for (size_t i = 0; i < frames; ++i) {
-    const double t = double(i) / rate;
-    const double u = held > 0.0 ? std::min(1.0, t / held) : 1.0;
-    const double frequency = layer.exponentialSweep ? f0 * std::pow(f1 / f0, u) : f0 + (f1 - f0) * u;
-    const double dt = std::min(0.5, frequency / rate);
-    double x = 0.0;
-    switch (layer.wave) {
-      case Wave::Sine: x = std::sin(2.0 * std::numbers::pi * phase); break;
-      case Wave::Triangle: x = 1.0 - 4.0 * std::fabs(phase - 0.5); break;
-      case Wave::Saw: x = 2.0 * phase - 1.0 - PolyBlep(phase, dt); break;
-      case Wave::Square: {
-        x = phase < layer.duty ? 1.0 : -1.0;
-        x += PolyBlep(phase, dt) - PolyBlep(std::fmod(phase + 1.0 - layer.duty, 1.0), dt);
+/// `layer`, played at `pitch` times its frequency and held for `held` seconds, added into a sound
+/// from frame `offset` on; with `wrap`, frames past the end land at the start (a loop). It renders
+/// resumably: the oscillator and filter state carry over, so a layer made in pieces adds the same samples.
+class LayerVoice {
+ public:
+  LayerVoice(const Layer& layer, double pitch, double held, double gain, int rate, size_t offset, bool wrap)
+      : _layer(&layer), _held(held), _gain(gain), _rate(rate), _wrap(wrap),
+        _frames(FramesFor(held + layer.envelope.release, rate)),
+        _a(layer.lowPass > 0.0 ? 1.0 - std::exp(-2.0 * std::numbers::pi * layer.lowPass / rate) : 1.0),
+        _b(layer.highPass > 0.0 ? 1.0 - std::exp(-2.0 * std::numbers::pi * layer.highPass / rate) : 0.0),
+        _f0(layer.frequency * pitch),
+        _f1(layer.sweepTo.value_or(layer.frequency) * pitch),
+        _noise(layer.seed),
+        _start(offset + size_t(std::llround(layer.start * rate))) {}
+
+  bool Done() const { return _i >= _frames; }
+
+  /// Adds up to `count` more samples into `out` (wrapping at its end for a loop); returns how many.
+  size_t Render(std::vector<float>& out, size_t count) {
+    const Layer& layer = *_layer;
+    const size_t end = _i + std::min(count, _frames - _i);
+    const size_t from = _i;
+    for (; _i < end; ++_i) {
+      const double t = double(_i) / _rate;
+      const double u = _held > 0.0 ? std::min(1.0, t / _held) : 1.0;
+      const double frequency = layer.exponentialSweep ? _f0 * std::pow(_f1 / _f0, u) : _f0 + (_f1 - _f0) * u;
+      const double dt = std::min(0.5, frequency / _rate);
+      double x = 0.0;
+      switch (layer.wave) {
+        case Wave::Sine: x = std::sin(2.0 * std::numbers::pi * _phase); break;
+        case Wave::Triangle: x = 1.0 - 4.0 * std::fabs(_phase - 0.5); break;
+        case Wave::Saw: x = 2.0 * _phase - 1.0 - PolyBlep(_phase, dt); break;
+        case Wave::Square: {
+          x = _phase < layer.duty ? 1.0 : -1.0;
+          x += PolyBlep(_phase, dt) - PolyBlep(std::fmod(_phase + 1.0 - layer.duty, 1.0), dt);
+          break;
+        }
+        case Wave::Noise: {
+          _noise ^= _noise << 13;
+          _noise ^= _noise >> 17;
+          _noise ^= _noise << 5;
+          x = double(_noise) / 2147483648.0 - 1.0;
+          break;
+        }
+      }
+      _phase += dt;
+      if (_phase >= 1.0) _phase -= 1.0;
+      _low += _a * (x - _low);
+      x = _low;
+      if (_b > 0.0) {
+        _highLow += _b * (x - _highLow);
+        x -= _highLow;
+      }
+      const float sample = float(x * EnvelopeLevel(layer.envelope, _held, t) * layer.volume * _gain);
+      size_t at = _start + _i;
+      if (_wrap) {
+        at %= out.size();
+      } else if (at >= out.size()) {
+        _i = _frames;  // the rest falls past the sound's end
         break;
       }
-      case Wave::Noise: {
-        noise ^= noise << 13;
-        noise ^= noise >> 17;
-        noise ^= noise << 5;
-        x = double(noise) / 2147483648.0 - 1.0;
-        break;
-      }
+      out[at] += sample;
     }
-    phase += dt;
-    if (phase >= 1.0) phase -= 1.0;
-    low += a * (x - low);
-    x = low;
-    if (b > 0.0) {
-      highLow += b * (x - highLow);
-      x -= highLow;
-    }
-    const float sample = float(x * EnvelopeLevel(layer.envelope, held, t) * layer.volume * gain);
-    size_t at = start + i;
-    if (wrap) {
-      at %= out.size();
-    } else if (at >= out.size()) {
-      break;
-    }
-    out[at] += sample;
+    return _i - from;
   }
-}
+
+ private:
+  const Layer* _layer;
+  double _held, _gain;
+  int _rate;
+  bool _wrap;
+  size_t _frames;
+  double _a, _b, _f0, _f1;
+  double _phase = 0.0, _low = 0.0, _highLow = 0.0;
+  uint32_t _noise;
+  size_t _start;
+  size_t _i = 0;
+};
 
 /// Scales the samples by `volume`, then down to full scale if they still pass it.
 void FinishSamples(std::vector<float>& samples, double volume) {
@@ -387,44 +413,131 @@ std::optional<LoadError> SoundSynth::Check(const AssetDatabase& assets, const st
   auto document = assets.ParseDocument(path, text.Value());
   if (!document) return document.Error();
   const nlohmann::json& recipe = *document.Value();
-  auto checked = recipe.is_object() && recipe.contains("tracks") ? BuildMusic(recipe, path)
-                                                                 : ReadSound(recipe, path, false);
-  if (!checked) return checked.Error();
+  // Checked by planning its layers or notes, without rendering them.
+  auto planned = Start(recipe, path);
+  if (!planned) return planned.Error();
   return std::nullopt;
 }
 
 Result<std::vector<float>> SoundSynth::BuildSound(const nlohmann::json& recipe, const std::string& file) const {
-  return ReadSound(recipe, file, true);
+  auto sound = StartSound(recipe, file);
+  if (!sound) return sound.Error();
+  sound.Value().RenderSamples(std::numeric_limits<size_t>::max());
+  return sound.Value().TakeSamples();
 }
 
-Result<std::vector<float>> SoundSynth::ReadSound(const nlohmann::json& recipe, const std::string& file,
-                                                 bool render) const {
+Result<SoundSynth::Rendering> SoundSynth::Start(const nlohmann::json& recipe, const std::string& file) const {
+  if (recipe.is_object() && recipe.contains("tracks")) return StartMusic(recipe, file);
+  return StartSound(recipe, file);
+}
+
+struct SoundSynth::Rendering::Plan {
+  /// One layer of one note: what a LayerVoice needs to add it into the loop.
+  struct Stroke {
+    const Layer* layer;
+    double frequency;
+    double held;
+    double gain;
+    size_t offset;
+  };
+  int sampleRate = 0;
+  double volume = 1.0;
+  bool wrap = true;  // a loop: what rings past the end is added at the start
+  std::vector<std::vector<Layer>> instruments;
+  std::vector<Stroke> strokes;  // in the order the one-shot build adds them, so the sums match bit for bit
+  size_t next = 0;                  // the stroke after the one sounding
+  std::optional<LayerVoice> voice;  // the stroke being rendered, part done
+  std::vector<float> samples;
+  bool finished = false;
+};
+
+SoundSynth::Rendering::Rendering(std::unique_ptr<Plan> plan) : _plan(std::move(plan)) {}
+SoundSynth::Rendering::~Rendering() = default;
+SoundSynth::Rendering::Rendering(Rendering&&) noexcept = default;
+SoundSynth::Rendering& SoundSynth::Rendering::operator=(Rendering&&) noexcept = default;
+
+bool SoundSynth::Rendering::Finished() const { return _plan->finished; }
+
+bool SoundSynth::Rendering::RenderSamples(size_t count) {
+  Plan& plan = *_plan;
+  while (count > 0 && !plan.finished) {
+    if (!plan.voice) {
+      if (plan.next == plan.strokes.size()) {
+        // The final scaling needs the whole sound (its peak, and the tail that wraps into its start).
+        FinishSamples(plan.samples, plan.volume);
+        plan.finished = true;
+        break;
+      }
+      const Plan::Stroke& s = plan.strokes[plan.next++];
+      plan.voice.emplace(*s.layer, s.frequency, s.held, s.gain, plan.sampleRate, s.offset, plan.wrap);
+    }
+    count -= plan.voice->Render(plan.samples, count);
+    if (plan.voice->Done()) plan.voice.reset();
+  }
+  // Every sample rendered: finish now rather than on a call that renders nothing.
+  if (!plan.finished && !plan.voice && plan.next == plan.strokes.size()) {
+    FinishSamples(plan.samples, plan.volume);
+    plan.finished = true;
+  }
+  return plan.finished;
+}
+
+bool SoundSynth::Rendering::RenderFor(double seconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  // Small pieces between looks at the clock (a few hundred microseconds each), and at least one a
+  // call, so that a tiny budget still makes progress.
+  constexpr size_t kSamplesPerPiece = 4096;
+  do {
+    RenderSamples(kSamplesPerPiece);
+  } while (!Finished() && Clock::now() < until);
+  return Finished();
+}
+
+std::vector<float> SoundSynth::Rendering::TakeSamples() {
+  ENGINE_ASSERT(Finished(), "the music's samples are taken once every note is rendered");
+  return std::move(_plan->samples);
+}
+
+Result<SoundSynth::Rendering> SoundSynth::StartSound(const nlohmann::json& recipe, const std::string& file) const {
   try {
+    auto plan = std::make_unique<Rendering::Plan>();
+    plan->sampleRate = _sampleRate;
+    plan->wrap = false;
     const ObjectReader reader(recipe, "$", {"volume", "layers"});
-    const double volume = reader.Number("volume", 1.0, 0.0, 1.0);
-    const std::vector<Layer> layers = ReadLayers(reader, false, _sampleRate / 2.0);
+    plan->volume = reader.Number("volume", 1.0, 0.0, 1.0);
+    plan->instruments.push_back(ReadLayers(reader, false, _sampleRate / 2.0));
     double length = 0.0;
-    for (const Layer& layer : layers) length = std::max(length, layer.start + layer.duration + layer.envelope.release);
+    for (const Layer& layer : plan->instruments.front()) {
+      length = std::max(length, layer.start + layer.duration + layer.envelope.release);
+      plan->strokes.push_back({&layer, 1.0, layer.duration, 1.0, 0});
+    }
     if (length <= 0.0) throw RecipeError{"$.layers", "the sound lasts no time: give a layer a duration or a release"};
     if (length > kMaxSoundSeconds) {
       throw RecipeError{"$.layers", fmt::format("the sound lasts {} s, more than {} s", length, kMaxSoundSeconds)};
     }
-    if (!render) return std::vector<float>();
-    std::vector<float> samples(FramesFor(length, _sampleRate), 0.0f);
-    for (const Layer& layer : layers) RenderLayer(layer, 1.0, layer.duration, 1.0, _sampleRate, samples, 0, false);
-    FinishSamples(samples, volume);
-    return samples;
+    plan->samples.assign(FramesFor(length, _sampleRate), 0.0f);
+    return Rendering(std::move(plan));
   } catch (const RecipeError& error) {
     return LoadError{file, error.path, error.message};
   }
 }
 
 Result<std::vector<float>> SoundSynth::BuildMusic(const nlohmann::json& recipe, const std::string& file) const {
+  auto music = StartMusic(recipe, file);
+  if (!music) return music.Error();
+  music.Value().RenderSamples(std::numeric_limits<size_t>::max());
+  return music.Value().TakeSamples();
+}
+
+Result<SoundSynth::Rendering> SoundSynth::StartMusic(const nlohmann::json& recipe, const std::string& file) const {
   try {
+    auto plan = std::make_unique<Rendering::Plan>();
+    plan->sampleRate = _sampleRate;
     const ObjectReader reader(recipe, "$", {"tempo", "beats", "volume", "instruments", "tracks"});
     const double tempo = reader.Number("tempo", std::nullopt, 20.0, 400.0);
     const double beats = reader.Number("beats", std::nullopt, 1.0, 1024.0);
-    const double volume = reader.Number("volume", 1.0, 0.0, 1.0);
+    plan->volume = reader.Number("volume", 1.0, 0.0, 1.0);
     const double secondsPerBeat = 60.0 / tempo;
     if (beats * secondsPerBeat > kMaxLoopSeconds) {
       throw RecipeError{"$.beats", fmt::format("the loop lasts {} s, more than {} s", beats * secondsPerBeat, kMaxLoopSeconds)};
@@ -435,21 +548,22 @@ Result<std::vector<float>> SoundSynth::BuildMusic(const nlohmann::json& recipe, 
                         "expected \"instruments\": an object of named instruments"};
     }
     const json& instrumentsJson = reader.At("instruments");
-    std::vector<std::pair<std::string, std::vector<Layer>>> instruments;
+    std::vector<std::string> names;
     for (auto it = instrumentsJson.begin(); it != instrumentsJson.end(); ++it) {
       const ObjectReader instrument(it.value(), "$.instruments." + it.key(), {"layers"});
-      instruments.emplace_back(it.key(), ReadLayers(instrument, true, _sampleRate / 2.0));
+      names.push_back(it.key());
+      plan->instruments.push_back(ReadLayers(instrument, true, _sampleRate / 2.0));
     }
 
     const auto loopFrames = size_t(std::llround(beats * secondsPerBeat * _sampleRate));
-    std::vector<float> samples(loopFrames, 0.0f);
     const json& tracks = reader.Array("tracks", kMaxTracks);
     for (size_t t = 0; t < tracks.size(); ++t) {
       const std::string path = "$.tracks[" + std::to_string(t) + "]";
       const ObjectReader track(tracks[t], path, {"instrument", "volume", "notes"});
       const std::string name = track.String("instrument", std::nullopt);
-      auto found = std::find_if(instruments.begin(), instruments.end(), [&](const auto& i) { return i.first == name; });
-      if (found == instruments.end()) throw RecipeError{track.Path("instrument"), "no instrument named \"" + name + "\""};
+      auto found = std::find(names.begin(), names.end(), name);
+      if (found == names.end()) throw RecipeError{track.Path("instrument"), "no instrument named \"" + name + "\""};
+      const std::vector<Layer>& layers = plan->instruments[size_t(found - names.begin())];
       const double trackVolume = track.Number("volume", 1.0, 0.0, 1.0);
       const json& notesJson = track.Array("notes", kMaxNotes);
       std::vector<Note> notes;
@@ -468,20 +582,20 @@ Result<std::vector<float>> SoundSynth::BuildMusic(const nlohmann::json& recipe, 
         for (const Note& note : notes) {
           const auto offset = size_t(std::llround(at * secondsPerBeat * _sampleRate));
           for (double frequency : note.frequencies) {
-            for (const Layer& layer : found->second) {
+            for (const Layer& layer : layers) {
               // The note's frequency times the layer's ratio must stay under half the rate.
               if (layer.wave != Wave::Noise && frequency * std::max(layer.frequency, layer.sweepTo.value_or(0.0)) >= _sampleRate / 2.0) {
                 throw RecipeError{track.Path("notes"), "a note of instrument \"" + name + "\" is too high for the sample rate"};
               }
-              RenderLayer(layer, frequency, note.beats * secondsPerBeat, trackVolume, _sampleRate, samples, offset, true);
+              plan->strokes.push_back({&layer, frequency, note.beats * secondsPerBeat, trackVolume, offset});
             }
           }
           at += note.beats;
         }
       }
     }
-    FinishSamples(samples, volume);
-    return samples;
+    plan->samples.assign(loopFrames, 0.0f);
+    return Rendering(std::move(plan));
   } catch (const RecipeError& error) {
     return LoadError{file, error.path, error.message};
   }

@@ -27,6 +27,7 @@
 ///
 /// Unknown keys are errors, as are values out of range; every error names the file and JSON path.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,29 @@ class AssetDatabase;
 
 class SoundSynth {
  public:
+  /// A sound or music loop being made a piece at a time, so that a long one need not stall a
+  /// frame. Its samples are the same as the one-shot build's, to the bit, however the work is split.
+  class Rendering {
+   public:
+    struct Plan;
+    explicit Rendering(std::unique_ptr<Plan> plan);
+    ~Rendering();
+    Rendering(Rendering&&) noexcept;
+    Rendering& operator=(Rendering&&) noexcept;
+
+    /// Renders up to `count` more samples of the layers (a layer may stop and resume mid-way);
+    /// true once the whole sound is finished.
+    bool RenderSamples(size_t count);
+    /// Renders pieces (at least one) until `seconds` of wall time have passed; true once finished.
+    bool RenderFor(double seconds);
+    bool Finished() const;
+    /// The finished samples; once.
+    std::vector<float> TakeSamples();
+
+   private:
+    std::unique_ptr<Plan> _plan;
+  };
+
   explicit SoundSynth(int sampleRate = 48000);
 
   int SampleRate() const { return _sampleRate; }
@@ -51,13 +75,18 @@ class SoundSynth {
   Result<std::vector<float>> Build(const nlohmann::json& recipe, const std::string& file) const;
   Result<std::vector<float>> BuildSound(const nlohmann::json& recipe, const std::string& file) const;
   Result<std::vector<float>> BuildMusic(const nlohmann::json& recipe, const std::string& file) const;
+  /// Checks a music recipe and plans its notes, rendering none yet: the samples come from the
+  /// returned Rendering, piece by piece.
+  Result<Rendering> StartMusic(const nlohmann::json& recipe, const std::string& file) const;
+  /// The same for a sound recipe, or a music one (as Build chooses).
+  Result<Rendering> Start(const nlohmann::json& recipe, const std::string& file) const;
   /// Reads the recipe file `path` and checks it as Load does, without making its samples where it
-  /// can (a sound's layers are checked, not played; music is built); the error Load would give.
+  /// can (a sound's layers are checked, not played; music's notes are planned, not rendered); the error Load would give.
   std::optional<LoadError> Check(const AssetDatabase& assets, const std::string& path) const;
 
  private:
-  /// A sound's samples, or with `render` false an empty list once the recipe is found sound.
-  Result<std::vector<float>> ReadSound(const nlohmann::json& recipe, const std::string& file, bool render) const;
+  /// A sound recipe checked and planned, its layers not rendered yet.
+  Result<Rendering> StartSound(const nlohmann::json& recipe, const std::string& file) const;
   int _sampleRate;
 };
 

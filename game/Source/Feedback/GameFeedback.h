@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Source/Feedback/CueLimiter.h"
@@ -16,6 +17,7 @@
 #include "Source/Feedback/FeedbackTable.h"
 #include "Source/PlayerSettings.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/core/Event.h"
 #include "engine/core/Random.h"
 
@@ -39,9 +41,10 @@ class GameFeedback {
 
   /// Plays the event's cue now, unless its rate limit drops it. Logs each play with the audio clock.
   void Play(EFeedbackEvent event);
-  /// Starts the music loop of level `levelIndex` after the level's first frame is drawn (it is
-  /// synthesised the first time the level starts: silence until then), fading out whatever music
-  /// played before. The same town's music already playing goes on.
+  /// Starts the music loop of level `levelIndex` after the level's first frame is drawn, fading out
+  /// whatever music played before. The first time a town's music is wanted it is synthesised a few
+  /// milliseconds a frame (silence until the whole loop is made), so the town never freezes for it.
+  /// The same town's music already playing goes on.
   void StartTownMusic(int levelIndex);
   /// Fades the music out (the win).
   void StopMusic();
@@ -50,11 +53,19 @@ class GameFeedback {
   PlayerSettings& Settings();
 
  private:
-  /// Synthesises (once) and plays the town's music now.
+  /// Plays the town's music now if it is made, else starts (or goes on) making it.
   void PlayTownMusic(int levelIndex);
+  /// Renders the next piece of the music being made; when done, registers it and plays it unless
+  /// another start or stop came meanwhile. `build` tells a stale frame's call from the current one.
+  void ContinueMusic(int build);
+  void PlayLoop(const TownMusic& music, engine::SoundId sound, int town);
   static std::string SoundPath(const std::string& name);
-  /// Makes every cue's sound that is not made yet.
-  void MakeCueSounds();
+  /// Makes the cues' sounds not made yet from `fromSlot` on, a few milliseconds' worth each frame.
+  void MakeCueSounds(size_t fromSlot = 0);
+  /// Registers the cue sound whose synthesis has just finished.
+  void FinishCueSound();
+  /// The sound `name`'s recipe read and checked, ready to render; nothing (and `error` says why) on failure.
+  std::optional<engine::SoundSynth::Rendering> StartSynthesis(const std::string& name, std::string& error);
   /// The cue's sound in `slot`, made now if it is not yet (0, logged, when it cannot be).
   engine::SoundId CueSound(size_t slot);
   /// The sound `name` from its recipe sounds/<name>.json, synthesised on first use; 0 on failure
@@ -70,9 +81,17 @@ class GameFeedback {
   /// The pitch draws: a stream of their own, seeded from the game's generator without drawing from
   /// it, so that sound never changes what the crowd does with the same seed.
   engine::Random _pitchRandom{0};
+  std::optional<engine::SoundSynth::Rendering> _cueInProgress;  // the cue sound being made over frames
+  size_t _cueInProgressSlot = 0;
+  bool _makingCueSounds = false;  // the music waits for them: a frame holds one share of synthesis
   engine::VoiceId _music = 0;
   int _musicLevel = -1;
   int _musicRequest = 0;  // the latest StartTownMusic or StopMusic: an older waiting start is dropped
+  /// The town music being synthesised over frames, the request that waits for it and its build number.
+  std::optional<engine::SoundSynth::Rendering> _musicInProgress;
+  const TownMusic* _musicInProgressOf = nullptr;
+  int _musicInProgressRequest = 0;
+  int _musicBuild = 0;
 };
 
 }  // namespace Source::Feedback

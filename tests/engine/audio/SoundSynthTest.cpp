@@ -216,6 +216,73 @@ TEST(SoundSynthTest, ALoopIsSeamlessASoundRingingPastTheEndIsAtTheStart) {
   EXPECT_LT(step, float(2.0 * std::numbers::pi * 880.0 / kRate) * 1.1f);
 }
 
+// A loop made in pieces, each note's layer stopped and resumed mid-way at whatever sample the
+// piece ends on, adds exactly the samples of the loop made in one go: chords, noise hits, sweeps,
+// filters and a long release ringing past the loop's end into its start.
+TEST(SoundSynthTest, MusicMadeInPiecesIsTheOneShotLoopSampleForSample) {
+  const json lead = {{"layers", {{{"wave", "square"}, {"duty", 0.3}, {"sweepToRatio", 1.5}, {"lowPass", 3000},
+                                  {"envelope", {{"attack", 0.01}, {"decay", 0.1}, {"sustain", 0.6}, {"release", 0.8}}}},
+                                 {{"wave", "saw"}, {"ratio", 2}, {"volume", 0.3}, {"highPass", 200}}}}};
+  const json drum = {{"layers", {{{"wave", "noise"}, {"lowPass", 2000}, {"envelope", {{"attack", 0.0}, {"release", 0.2}}}}}}};
+  const json song = {{"tempo", 150},
+                     {"beats", 8},
+                     {"volume", 0.9},
+                     {"instruments", {{"lead", lead}, {"drum", drum}, {"organ", Organ()}}},
+                     {"tracks", {{{"instrument", "lead"}, {"notes", {"C4+E4:1.5", "-:0.5", "G4:2", "A3:3", "B3:1"}}},
+                                 {{"instrument", "drum"}, {"volume", 0.7}, {"notes", {"x:0.5", "-:0.5"}}},
+                                 {{"instrument", "organ"}, {"notes", {"F3+A3+C4:4"}}}}}};
+  engine::SoundSynth synth(kRate);
+  const std::vector<float> oneShot = Build(song);
+
+  for (size_t piece : {size_t(7), size_t(4096), size_t(100'003)}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece) + " samples");
+    auto music = synth.StartMusic(song, "song.json");
+    ASSERT_TRUE(music.Ok()) << music.Error().ToString();
+    int calls = 0;
+    while (!music.Value().RenderSamples(piece)) ++calls;
+    EXPECT_GT(calls, 1) << "more than one piece";
+    const std::vector<float> pieced = music.Value().TakeSamples();
+    ASSERT_EQ(pieced.size(), oneShot.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < pieced.size(); ++i) differing += pieced[i] != oneShot[i];
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+// A sound's layers, one starting late and one sweeping, made in pieces: the one-shot sound again.
+TEST(SoundSynthTest, ASoundMadeInPiecesIsTheOneShotSoundSampleForSample) {
+  const json chime = {{"volume", 0.8},
+                      {"layers", {{{"wave", "triangle"}, {"frequency", 660}, {"sweepTo", 990}, {"duration", 0.3}},
+                                  {{"wave", "noise"}, {"start", 0.1}, {"duration", 0.05}, {"highPass", 3000}},
+                                  {{"wave", "sine"}, {"frequency", 220}, {"duration", 0.4}, {"envelope", {{"release", 0.3}}}}}}};
+  engine::SoundSynth synth(kRate);
+  const std::vector<float> oneShot = Build(chime);
+  auto sound = synth.Start(chime, "chime.json");
+  ASSERT_TRUE(sound.Ok()) << sound.Error().ToString();
+  int calls = 0;
+  while (!sound.Value().RenderSamples(333)) ++calls;
+  EXPECT_GT(calls, 1);
+  EXPECT_EQ(sound.Value().TakeSamples(), oneShot);
+}
+
+// A time budget too small for any work still makes a piece a call, so the loop gets done; and
+// planning a loop renders nothing yet.
+TEST(SoundSynthTest, MusicMadeInTimedPiecesFinishesWithTheSameLoop) {
+  const json song = {{"tempo", 120},
+                     {"beats", 4},
+                     {"instruments", {{"organ", Organ()}}},
+                     {"tracks", {{{"instrument", "organ"}, {"notes", {"A4:2", "E5+A5:2"}}}}}};
+  engine::SoundSynth synth(kRate);
+  auto music = synth.StartMusic(song, "song.json");
+  ASSERT_TRUE(music.Ok()) << music.Error().ToString();
+  EXPECT_FALSE(music.Value().Finished());
+  // Three layer-notes of 1 s held and a 50 ms release: over 150 000 samples, not made in one call.
+  int calls = 0;
+  while (!music.Value().RenderFor(1e-9)) ASSERT_LT(++calls, 151'200);
+  EXPECT_GT(calls, 1);
+  EXPECT_EQ(music.Value().TakeSamples(), Build(song));
+}
+
 // ---- Errors ----
 
 struct BadRecipe {

@@ -51,6 +51,26 @@ class GameFeedbackTest : public ::testing::Test {
     return n;
   }
 
+  /// The music loops started so far, in order.
+  static std::vector<std::string> MusicStarts(const test::LogCapture& log) {
+    std::vector<std::string> names;
+    const std::string prefix = "Feedback: music ";
+    for (const auto& line : log.Lines()) {
+      if (line.text.rfind(prefix, 0) == 0) names.push_back(line.text.substr(prefix.size(), line.text.find(' ', prefix.size()) - prefix.size()));
+    }
+    return names;
+  }
+  /// Steps frames until `starts` music loops have started (or a long while); returns the frames run.
+  int StepUntilMusic(const test::LogCapture& log, size_t starts = 1) {
+    int frames = 0;
+    while (MusicStarts(log).size() < starts && frames < 2000) {
+      engine.Step(0.02f);
+      ++frames;
+    }
+    EXPECT_EQ(MusicStarts(log).size(), starts) << "the music started after " << frames << " frames";
+    return frames;
+  }
+
   engine::Engine engine;
   std::shared_ptr<std::vector<RecordingHaptics::Pulse>> pulses;
 };
@@ -98,8 +118,9 @@ TEST_F(GameFeedbackTest, AButtonClickAnywhereIsATap) {
   EXPECT_EQ(Plays(log, "BUTTON_TAP"), 1);
 }
 
-// Synthesis waits for the first frame to be drawn: the cues' sounds exist from the second frame
-// on, the town's music starts then too, and a cue played before that is made when it is played.
+// Synthesis waits for the first frame to be drawn: the cues' sounds are made from the second frame
+// on, and a cue played before that is made when it is played. The town's music is made over the
+// following frames too, silent until the whole loop is there.
 TEST_F(GameFeedbackTest, SoundsAndMusicAreMadeAfterTheFirstFrame) {
   ASSERT_EQ(GameFeedback::Of(engine).Start(engine), "");
   GameFeedback& feedback = GameFeedback::Of(engine);
@@ -114,8 +135,53 @@ TEST_F(GameFeedbackTest, SoundsAndMusicAreMadeAfterTheFirstFrame) {
   EXPECT_EQ(audio.FindSound("win"), 0u) << "not in the first frame";
   EXPECT_FALSE(log.HasContaining(engine::LogLevel::Info, "Feedback: music"));
   engine.Step(0.02f);
+  EXPECT_EQ(audio.FindSound("music_town0"), 0u) << "the loop takes more than a frame's share";
+  const int frames = StepUntilMusic(log);
+  EXPECT_GT(frames, 1);
+  EXPECT_NE(audio.FindSound("music_town0"), 0u);
   EXPECT_NE(audio.FindSound("win"), 0u);
-  EXPECT_TRUE(log.HasContaining(engine::LogLevel::Info, "Feedback: music music_town0"));
+  EXPECT_EQ(MusicStarts(log), std::vector<std::string>{"music_town0"});
+}
+
+// Starts and stops that come while a town's loop is being made: only the latest one sounds, once,
+// and leaving the game mid-way is clean.
+TEST_F(GameFeedbackTest, AStartOrStopDuringTheMusicsSynthesisLeavesOnlyTheLatestToPlay) {
+  ASSERT_EQ(GameFeedback::Of(engine).Start(engine), "");
+  GameFeedback& feedback = GameFeedback::Of(engine);
+  test::LogCapture log;
+  feedback.StartTownMusic(0);
+  for (int i = 0; i < 4; ++i) engine.Step(0.02f);
+  ASSERT_EQ(engine.Audio().FindSound("music_town0"), 0u) << "still being made";
+
+  // The next level, another town: the first town's loop is dropped and never plays.
+  feedback.StartTownMusic(1);
+  StepUntilMusic(log);
+  EXPECT_EQ(MusicStarts(log), std::vector<std::string>{"music_town1"});
+  EXPECT_EQ(engine.Audio().FindSound("music_town0"), 0u);
+
+  // A restart of the level whose loop is being made goes on with it and plays it once.
+  feedback.StartTownMusic(2);
+  for (int i = 0; i < 4; ++i) engine.Step(0.02f);
+  feedback.StartTownMusic(2);
+  StepUntilMusic(log, 2);
+  EXPECT_EQ(MusicStarts(log), (std::vector<std::string>{"music_town1", "music_town2"}));
+
+  // A stop (the win) while the loop is made: it is kept for later but does not start.
+  feedback.StartTownMusic(3);
+  for (int i = 0; i < 4; ++i) engine.Step(0.02f);
+  feedback.StopMusic();
+  for (int i = 0; i < 600 && engine.Audio().FindSound("music_town3") == 0; ++i) engine.Step(0.02f);
+  EXPECT_NE(engine.Audio().FindSound("music_town3"), 0u);
+  for (int i = 0; i < 10; ++i) engine.Step(0.02f);
+  EXPECT_EQ(MusicStarts(log).size(), 2u);
+
+  // Quitting mid-way: the engine goes with a loop half made.
+  auto leaving = std::make_unique<engine::Engine>(Options());
+  ASSERT_EQ(GameFeedback::Of(*leaving).Start(*leaving), "");
+  GameFeedback::Of(*leaving).StartTownMusic(4);
+  for (int i = 0; i < 4; ++i) leaving->Step(0.02f);
+  EXPECT_EQ(leaving->Audio().FindSound("music_town4"), 0u);
+  leaving.reset();
 }
 
 TEST_F(GameFeedbackTest, ABadTableOrRecipeIsNamedAndNothingPlays) {
