@@ -95,9 +95,18 @@ set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 # when the build is started without scripts/build_web.sh.
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
 
+# Native WebAssembly exceptions (every browser that runs WebGL2 and is still updated, phones' from 2022
+# on, Chromium here) throw and unwind inside the module; Emscripten's JavaScript form instead wraps every
+# call that may need a cleanup in a call out to JavaScript and back.
+option(TRADESFOLK_WEB_WASM_EXCEPTIONS "Build the page with native WebAssembly exceptions" ON)
+if(TRADESFOLK_WEB_WASM_EXCEPTIONS)
+  set(WEB_EXCEPTIONS -fwasm-exceptions)
+else()
+  set(WEB_EXCEPTIONS -fexceptions)
+endif()
 # The whole program, every target: exceptions are caught at the loading boundary (JSON parsing), and
 # the coroutine header comes from the compatibility folder.
-add_compile_options(-fexceptions "SHELL:-isystem ${WEB_COMPAT_INCLUDE}" -Wno-deprecated-experimental-coroutine)
+add_compile_options(${WEB_EXCEPTIONS} "SHELL:-isystem ${WEB_COMPAT_INCLUDE}" -Wno-deprecated-experimental-coroutine)
 # WebAssembly SIMD (every browser that has WebGL2 and is still updated runs it): what the compiler
 # vectorises uses it, as SSE2 on the desktop. Off only to measure what it buys.
 option(TRADESFOLK_WEB_SIMD "Build the page with WebAssembly SIMD" ON)
@@ -111,4 +120,4 @@ if(TRADESFOLK_WEB_THREADS)
   add_compile_options(-pthread)
   add_link_options(-pthread -sPTHREAD_POOL_SIZE=4)
 endif()
-add_link_options(-fexceptions)
+add_link_options(${WEB_EXCEPTIONS})

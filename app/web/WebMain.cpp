@@ -34,9 +34,17 @@ namespace {
 
 namespace web = engine::web;
 
-// The page's one engine (it lives on main's stack for as long as the page is open), for the
-// functions the page's scripts call.
+// The page's one engine (never destroyed: the page runs until it is closed), for the functions the
+// page's scripts call.
 engine::Engine* pageEngine = nullptr;
+
+// What the frames use after main() has returned: on the heap, never freed.
+struct PageState {
+  explicit PageState(const engine::EngineOptions& options) : engine(options) {}
+  engine::Engine engine;
+  std::unique_ptr<app::WebPlatform> platform;
+  std::vector<double> times, ownTimes;  // the timed frames, whole and less the GPU waits
+};
 
 float LeaderCoordinate(float engine::Vec3::*axis) {
   return pageEngine ? Source::Controllers::GameController::PlayerPosition(*pageEngine).*axis : 0.0f;
@@ -88,13 +96,13 @@ int main() {
   options.assetsRoot = "/assets";  // the packed assets folder
   // The threads variant's pool: the caller and the 4 workers started with the page, at most one a core.
   if (kThreads) options.jobThreads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 5u));
-  // Everything below lives on main's stack for as long as the page is open: the frame loop never
-  // returns to main.
-  engine::Engine e(options);
+  // main() returns once the frame loop is started; the browser then calls the frames.
+  auto* page = new PageState(options);
+  engine::Engine& e = page->engine;
   pageEngine = &e;
   std::string error;
-  std::unique_ptr<app::WebPlatform> platform = app::WebPlatform::Open(e, error, mark);
-  if (!platform) return Fail(error);
+  page->platform = app::WebPlatform::Open(e, error, mark);
+  if (!page->platform) return Fail(error);
   mark("platform");
 
   // ?autoplay=1 lets an autopilot play: ?autopilot=sighted the one that plays from the screen, else the full one.
@@ -111,15 +119,15 @@ int main() {
   if (!framesParameter.empty() && timedFrames == 0) {
     engine::Log::Warning("?frames=" + framesParameter + " is not a positive number of frames; no frames are timed");
   }
-  std::vector<double> times, ownTimes;
   web::WebFrameLoopOptions loop;
-  if (platform->Drawn()) {
+  if (page->platform->Drawn()) {
     // The lost context's objects are let go while every call on them does nothing.
     loop.dropGraphics = [&e] { e.SetRenderBackend(std::make_unique<engine::NullRenderBackend>()); };
     loop.rebuildGraphics = [&e] { return app::WebPlatform::StartRenderer(e); };
   }
   loop.timeGpuWaits = timedFrames > 0;
-  loop.afterFrame = [timedFrames, &times, &ownTimes, startup](int frame, double ms, double gpuWaitMs) {
+  loop.afterFrame = [timedFrames, &times = page->times, &ownTimes = page->ownTimes, startup](int frame, double ms,
+                                                                                           double gpuWaitMs) {
     if (frame == 1) {
       web::ShowPageReady();
       engine::Log::Info(fmt::format("First frame {:.0f} ms after the page started loading ({}, first frame took {:.0f})",
@@ -133,5 +141,6 @@ int main() {
     engine::Log::Info("frame ms: " + Spread(times));
     engine::Log::Info("page work ms: " + Spread(ownTimes));
   };
-  web::RunWebFrameLoop(e, platform->Window(), std::move(loop));
+  web::RunWebFrameLoop(e, page->platform->Window(), std::move(loop));
+  return 0;
 }

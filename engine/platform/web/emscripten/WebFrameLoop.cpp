@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
@@ -105,8 +104,9 @@ void RunWebFrameLoop(Engine& engine, WebWindow& window, WebFrameLoopOptions opti
   if (options.timeGpuWaits) TradesfolkTimeGpuWaits();
   // Lives as long as the page: the loop never ends while it is open.
   auto* state = new LoopState{engine, window, std::move(options)};
-  emscripten_set_main_loop_arg(Frame, state, 0, EM_TRUE);
-  std::abort();  // not reached: the call above leaves main()
+  // Not simulating an infinite loop: that leaves main() by throwing a JavaScript exception, which
+  // native WebAssembly exceptions unwind like a C++ one, destroying what main() holds.
+  emscripten_set_main_loop_arg(Frame, state, 0, EM_FALSE);
 }
 
 }  // namespace engine::web

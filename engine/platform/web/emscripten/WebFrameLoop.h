@@ -29,8 +29,8 @@ struct WebFrameLoopOptions {
   std::function<std::string()> rebuildGraphics;
 };
 
-/// Starts the loop and leaves main() without returning to it (the page keeps running): objects on
-/// main's stack stay alive for as long as the page is open.
-[[noreturn]] void RunWebFrameLoop(Engine& engine, WebWindow& window, WebFrameLoopOptions options);
+/// Starts the loop and returns; the browser calls the frames once main() has returned, so the engine
+/// and the window must not be on main's stack.
+void RunWebFrameLoop(Engine& engine, WebWindow& window, WebFrameLoopOptions options);
 
 }  // namespace engine::web
