@@ -205,9 +205,10 @@ TEST_P(ShippedLevelsTest, EachLevelIsWonInTurnAndTheLastReplaysWithEveryEventDel
   if (replaysTheLast) expectedWon.push_back(levels - 1);
   const int wins = static_cast<int>(expectedWon.size());
 
-  // Five minutes of game time a level at most: a level that can be left unwinnable, or an
-  // autopilot that gets stuck, runs out of frames before its win.
-  constexpr int kFramesPerLevel = 60 * 300;
+  // Seven minutes of game time a level at most: a level that can be left unwinnable, or an
+  // autopilot that gets stuck, runs out of frames before its win. The last town, the largest, takes
+  // the autopilot 5.5 to 6 minutes on seeds 1 and 2, each time it is played.
+  constexpr int kFramesPerLevel = 60 * 420;
   test::TempDir data;
   if (stretch.first > 0) {  // a profile that has got this far
     auto prefs = engine::SqlitePreferenceStore::Open(data / "prefs.db");
